@@ -1,5 +1,7 @@
 // An effect with its slider-panel editor: the class a plug-in's entry point makes. It keeps
 // the editor's sliders and displays in step with every parameter change, whoever makes it.
+// Each plug-in gives its own unique identifier: hosts key their plug-in lists and saved
+// sessions by it, so two plug-ins sharing one would be taken for each other.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +11,11 @@
 #include "framework/effect/Module.h"
 #include "framework/effect/vst2/Interface.h"
 
-template <class Effect, class Editor> class SliderPanelEditEffect : public Effect {
+template <class Effect, class Editor, std::int32_t UniqueId>
+class SliderPanelEditEffect : public Effect {
 public:
     explicit SliderPanelEditEffect(audioMasterCallback hostCallback) : Effect(hostCallback) {
-        this->setUniqueId(fourCharCode("Qmtw"));
+        this->setUniqueId(UniqueId);
         // The editor attaches itself to this effect, which owns it from then on. Without it
         // the entry point hands out no record.
         if (new (std::nothrow) Editor(this) == nullptr) {

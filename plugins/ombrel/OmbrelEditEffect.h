@@ -5,7 +5,8 @@
 #include "plugins/ombrel/OmbrelEditor.h"
 #include "plugins/ombrel/OmbrelEffect.h"
 
-class OmbrelEditEffect : public SliderPanelEditEffect<OmbrelEffect, OmbrelEditor> {
+class OmbrelEditEffect
+    : public SliderPanelEditEffect<OmbrelEffect, OmbrelEditor, fourCharCode("QmtO")> {
 public:
     using SliderPanelEditEffect::SliderPanelEditEffect;
 };

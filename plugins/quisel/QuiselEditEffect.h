@@ -5,7 +5,8 @@
 #include "plugins/quisel/QuiselEditor.h"
 #include "plugins/quisel/QuiselEffect.h"
 
-class QuiselEditEffect : public SliderPanelEditEffect<QuiselEffect, QuiselEditor> {
+class QuiselEditEffect
+    : public SliderPanelEditEffect<QuiselEffect, QuiselEditor, fourCharCode("QmtQ")> {
 public:
     using SliderPanelEditEffect::SliderPanelEditEffect;
 };

@@ -5,7 +5,8 @@
 #include "plugins/tarvik/TarvikEditor.h"
 #include "plugins/tarvik/TarvikEffect.h"
 
-class TarvikEditEffect : public SliderPanelEditEffect<TarvikEffect, TarvikEditor> {
+class TarvikEditEffect
+    : public SliderPanelEditEffect<TarvikEffect, TarvikEditor, fourCharCode("QmtT")> {
 public:
     using SliderPanelEditEffect::SliderPanelEditEffect;
 };

@@ -2,6 +2,9 @@
 // open again, the effect going while the editor is open) and the record the host sees.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "framework/gui/Bitmap.h"
 #include "tests/editors/EditorFixture.h"
 
@@ -12,7 +15,11 @@ using editortest::pointer;
 
 TEST_P(EditorTest, TheRecordAnnouncesTheEditor) {
     EXPECT_EQ(record()->flags, 21); // editor, meter, replacing
-    EXPECT_EQ(record()->uniqueID, 0x516D7477);
+    // Each plug-in its own identifier: hosts key their plug-in lists and sessions by it.
+    const std::map<std::string, std::int32_t> identifiers{{"Tarvik", fourCharCode("QmtT")},
+                                                          {"Ombrel", fourCharCode("QmtO")},
+                                                          {"Quisel", fourCharCode("QmtQ")}};
+    EXPECT_EQ(record()->uniqueID, identifiers.at(GetParam()));
     ERect* rect = nullptr;
     ASSERT_EQ(record()->dispatcher(record(), effEditGetRect, 0, 0, &rect, 0.0f), 1);
     ASSERT_NE(rect, nullptr);

@@ -14,6 +14,7 @@ struct Library {
     const char* path;
     int width;
     int height;
+    std::int32_t uniqueId;
 };
 
 class LibraryTest : public ::testing::TestWithParam<Library> {};
@@ -31,7 +32,7 @@ TEST_P(LibraryTest, TheLoadedLibraryHasItsEditorAndItsBitmaps) {
     AEffect* record = entry(host.callback());
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->flags, 21);
-    EXPECT_EQ(record->uniqueID, 0x516D7477);
+    EXPECT_EQ(record->uniqueID, GetParam().uniqueId);
 
     ERect* rect = nullptr;
     EXPECT_EQ(record->dispatcher(record, effEditGetRect, 0, 0, &rect, 0.0f), 1);
@@ -48,8 +49,8 @@ TEST_P(LibraryTest, TheLoadedLibraryHasItsEditorAndItsBitmaps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, LibraryTest,
-                         ::testing::Values(Library{TARVIK_LIBRARY, 350, 290},
-                                           Library{OMBREL_LIBRARY, 285, 290},
-                                           Library{QUISEL_LIBRARY, 215, 270}));
+                         ::testing::Values(Library{TARVIK_LIBRARY, 350, 290, 0x516D7454},
+                                           Library{OMBREL_LIBRARY, 285, 290, 0x516D744F},
+                                           Library{QUISEL_LIBRARY, 215, 270, 0x516D7451}));
 
 } // namespace
