@@ -16,9 +16,9 @@ using editortest::pointer;
 TEST_P(EditorTest, TheRecordAnnouncesTheEditor) {
     EXPECT_EQ(record()->flags, 21); // editor, meter, replacing
     // Each plug-in its own identifier: hosts key their plug-in lists and sessions by it.
-    const std::map<std::string, std::int32_t> identifiers{{"Tarvik", fourCharCode("QmtT")},
-                                                          {"Ombrel", fourCharCode("QmtO")},
-                                                          {"Quisel", fourCharCode("QmtQ")}};
+    const std::map<std::string, std::int32_t> identifiers{{"tarvik", fourCharCode("QmtT")},
+                                                          {"ombrel", fourCharCode("QmtO")},
+                                                          {"quisel", fourCharCode("QmtQ")}};
     EXPECT_EQ(record()->uniqueID, identifiers.at(GetParam()));
     ERect* rect = nullptr;
     ASSERT_EQ(record()->dispatcher(record(), effEditGetRect, 0, 0, &rect, 0.0f), 1);
