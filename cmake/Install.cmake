@@ -15,6 +15,9 @@
 set(QMT_PACKAGE_NAME qmt-effects)
 
 if(WIN32)
+    # The Windows builds make only the plug-ins and plughost.exe (their build presets name
+    # those targets); packing them must not build the rest first.
+    set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
     set(QMT_INSTALL_PLUGIN_DIR .)
     set(QMT_INSTALL_BIN_DIR .)
     set(QMT_INSTALL_DOC_DIR .)

@@ -1,5 +1,6 @@
 # Makes the Windows archive with CPack from the x64 and x86 builds and checks what it holds.
 #   cmake -DBUILD=<native build> -DVERSION=<version> -DOUTPUT=<folder> -P WindowsArchiveTest.cmake
+cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${OUTPUT})
 file(MAKE_DIRECTORY ${OUTPUT})
 execute_process(COMMAND cpack --config ${BUILD}/CPackWindowsConfig.cmake -B ${OUTPUT}
