@@ -15,6 +15,7 @@ namespace {
 
 void printUsage(std::ostream& out) {
     out << "usage: plughost COMMAND PLUGIN [OPTIONS]\n"
+           "       plughost --version\n"
            "\n"
            "commands:\n"
            "  info PLUGIN [--json]\n"
@@ -68,6 +69,10 @@ int main(int argc, char** argv) {
 #endif
     if (command == "check") {
         return plughost::checkCommand(arguments);
+    }
+    if (command == "--version" || command == "version") {
+        std::cout << "plughost " QMT_VERSION "\n";
+        return plughost::exitSuccess;
     }
     if (command == "help" || command == "--help" || command == "-h") {
         printUsage(std::cout);

@@ -1,8 +1,13 @@
 # Configures (the first time) and builds one MinGW preset of the source tree; run by the test
 # that the Windows tests depend on. Cheap when the build is up to date.
 #   cmake -DSOURCE=<root> -DPRESET=mingw-x64 -P BuildWindows.cmake
+# Continuous integration builds them with warnings as errors, as its native builds.
+set(werror "")
+if("$ENV{CI}" STREQUAL "true")
+    set(werror -DQMT_WERROR=ON)
+endif()
 if(NOT EXISTS ${SOURCE}/build/${PRESET}/CMakeCache.txt)
-    execute_process(COMMAND ${CMAKE_COMMAND} --preset ${PRESET} WORKING_DIRECTORY ${SOURCE}
+    execute_process(COMMAND ${CMAKE_COMMAND} --preset ${PRESET} ${werror} WORKING_DIRECTORY ${SOURCE}
                     RESULT_VARIABLE configured)
     if(NOT configured EQUAL 0)
         message(FATAL_ERROR "configuring ${PRESET} failed")

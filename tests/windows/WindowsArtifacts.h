@@ -20,6 +20,12 @@ inline void PrintTo(const PluginNames& plugin, std::ostream* out) {
 }
 
 enum class Machine { x64, x86 };
+inline const char* machineName(Machine machine) {
+    return machine == Machine::x64 ? "x64" : "x86";
+}
+inline void PrintTo(Machine machine, std::ostream* out) {
+    *out << machineName(machine);
+}
 
 std::string windowsBuildFolder(Machine machine);
 std::string windowsPlugin(Machine machine, const PluginNames& plugin);

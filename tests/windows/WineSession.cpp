@@ -21,7 +21,7 @@ bool executable(const std::string& path) {
 } // namespace
 
 const WineTools& wineTools() {
-    static const WineTools tools{QMT_WINE64, QMT_WINESERVER, QMT_XVFB, QMT_XDOTOOL};
+    static const WineTools tools{QMT_WINE64, QMT_WINE32, QMT_WINESERVER, QMT_XVFB, QMT_XDOTOOL};
     return tools;
 }
 
@@ -32,6 +32,14 @@ std::string wineUnavailableReason() {
     }
     if (!executable(tools.xvfb)) {
         return "Xvfb is not installed (Debian's xvfb package)";
+    }
+    return "";
+}
+
+std::string wine32UnavailableReason() {
+    if (!executable(wineTools().wine32)) {
+        return "Wine's 32-bit loader is not installed (Debian's wine32:i386 package, after dpkg "
+               "--add-architecture i386; scripts/setup does both)";
     }
     return "";
 }
@@ -113,15 +121,16 @@ void WineSession::stop() {
     }
 }
 
-std::vector<std::string> WineSession::command(const std::vector<std::string>& arguments) const {
-    std::vector<std::string> all{wineTools().wine64};
+std::vector<std::string> WineSession::command(const std::vector<std::string>& arguments,
+                                              Machine machine) const {
+    std::vector<std::string> all{machine == Machine::x64 ? wineTools().wine64 : wineTools().wine32};
     all.insert(all.end(), arguments.begin(), arguments.end());
     return all;
 }
 
-ProcessResult WineSession::run(const std::vector<std::string>& arguments,
-                               int timeoutSeconds) const {
-    return runProcess(command(arguments), timeoutSeconds);
+ProcessResult WineSession::run(const std::vector<std::string>& arguments, int timeoutSeconds,
+                               Machine machine) const {
+    return runProcess(command(arguments, machine), timeoutSeconds);
 }
 
 bool makePrefix(const std::string& prefix, std::string& error) {

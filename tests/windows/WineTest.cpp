@@ -1,7 +1,8 @@
-// The x64 plug-ins and plughost.exe, built with MinGW-w64 against the real Windows API, run
-// under Wine and compared with the Linux build: the same report, the same audio to within a
-// few units in the last place, the same editor picture outside text; a real pointer drag in
-// the editor reaches the host as automation; closing leaves no window behind.
+// The x64 and x86 plug-ins and plughost.exe, built with MinGW-w64 against the real Windows API,
+// run under Wine and compared with the Linux build: the same report, the same audio to within
+// a few units in the last place, the same editor picture outside text, the conformance checks
+// passed; a real pointer drag in the x64 editor reaches the host as automation; closing leaves
+// no window behind.
 #include "tests/windows/Files.h"
 #include "tests/windows/Processes.h"
 #include "tests/windows/WindowsArtifacts.h"
@@ -29,7 +30,7 @@
 #include <memory>
 #include <regex>
 #include <thread>
-#include <unistd.h>
+#include <tuple>
 
 namespace windows_tests {
 namespace {
@@ -67,7 +68,9 @@ private:
     static inline WineSession* instance = nullptr;
 };
 
-#define WINE_OR_SKIP(name)                                                                         \
+// A test of an x86 program also needs the 32-bit loader; without it the test skips, saying
+// why (a build for continuous integration does not configure without it).
+#define WINE_OR_SKIP(name, machine)                                                                \
     std::string wineProblem;                                                                       \
     WineSession* name = WineEnvironment::session(wineProblem);                                     \
     if (name == nullptr) {                                                                         \
@@ -75,10 +78,29 @@ private:
             FAIL() << wineProblem;                                                                 \
         }                                                                                          \
         GTEST_SKIP() << wineProblem;                                                               \
+    }                                                                                              \
+    if ((machine) == Machine::x86 && !wine32UnavailableReason().empty()) {                         \
+        GTEST_SKIP() << wine32UnavailableReason();                                                 \
     }
+
+const std::vector<Machine> machines{Machine::x64, Machine::x86};
+
+// "x64_Tarvik" and the like: the machine, then the case's own name.
+template <typename Case>
+std::string machineTestName(const ::testing::TestParamInfo<std::tuple<Machine, Case>>& info,
+                            std::string caseName) {
+    std::replace(caseName.begin(), caseName.end(), '-', '_');
+    return std::string(machineName(std::get<0>(info.param))) + "_" + caseName;
+}
 
 std::string pluginTestName(const ::testing::TestParamInfo<PluginNames>& info) {
     return info.param.name;
+}
+
+using MachinePlugin = std::tuple<Machine, PluginNames>;
+
+std::string machinePluginTestName(const ::testing::TestParamInfo<MachinePlugin>& info) {
+    return machineTestName(info, std::get<1>(info.param).name);
 }
 
 const snapshot::EditorPlugin& snapshotPlugin(const PluginNames& plugin) {
@@ -92,15 +114,16 @@ const snapshot::EditorPlugin& snapshotPlugin(const PluginNames& plugin) {
 
 // ---- info --------------------------------------------------------------------------------
 
-class WineInfo : public ::testing::TestWithParam<PluginNames> {};
+class WineInfo : public ::testing::TestWithParam<MachinePlugin> {};
 
 TEST_P(WineInfo, EqualsTheLinuxLibrarys) {
-    WINE_OR_SKIP(wine);
-    const PluginNames& plugin = GetParam();
+    const auto& [machine, plugin] = GetParam();
+    WINE_OR_SKIP(wine, machine);
     const ProcessResult native = runProcess({linuxPlughost(), "info", linuxPlugin(plugin)});
     ASSERT_EQ(native.exitCode, 0) << native.err;
-    const ProcessResult windows = wine->run(
-        {windowsPlughost(Machine::x64), "info", windowsPath(windowsPlugin(Machine::x64, plugin))});
+    const ProcessResult windows =
+        wine->run({windowsPlughost(machine), "info", windowsPath(windowsPlugin(machine, plugin))},
+                  120, machine);
     ASSERT_EQ(windows.exitCode, 0) << windows.err;
     std::vector<std::string> expected = linesOf(native.out);
     std::vector<std::string> got = linesOf(windows.out);
@@ -112,7 +135,10 @@ TEST_P(WineInfo, EqualsTheLinuxLibrarys) {
     EXPECT_EQ(got, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, WineInfo, ::testing::ValuesIn(pluginNames()), pluginTestName);
+INSTANTIATE_TEST_SUITE_P(Plugins, WineInfo,
+                         ::testing::Combine(::testing::ValuesIn(machines),
+                                            ::testing::ValuesIn(pluginNames())),
+                         machinePluginTestName);
 
 // ---- render ------------------------------------------------------------------------------
 
@@ -168,28 +194,28 @@ void PrintTo(const RenderCase& renderCase, std::ostream* out) {
     *out << renderCase.plugin << " " << renderCase.label;
 }
 
-class WineRender : public ::testing::TestWithParam<RenderCase> {};
+class WineRender : public ::testing::TestWithParam<std::tuple<Machine, RenderCase>> {};
 
 TEST_P(WineRender, MatchesTheLinuxLibrarysOutput) {
-    WINE_OR_SKIP(wine);
-    const RenderCase& renderCase = GetParam();
+    const auto& [machine, renderCase] = GetParam();
+    WINE_OR_SKIP(wine, machine);
     const PluginNames& plugin = pluginNamed(renderCase.plugin);
-    const std::string folder =
-        outputFolder(std::string("render-") + renderCase.plugin + "-" + renderCase.label);
+    const std::string folder = outputFolder(std::string("render-") + machineName(machine) + "-" +
+                                            renderCase.plugin + "-" + renderCase.label);
     const std::string input = folder + "/input.wav";
     ASSERT_TRUE(writeFloatWav(input, testSignal()));
 
     std::vector<std::string> nativeCommand{linuxPlughost(), "render", linuxPlugin(plugin), input,
                                            folder + "/linux.wav"};
     std::vector<std::string> windowsCommand{
-        windowsPlughost(Machine::x64), "render", windowsPath(windowsPlugin(Machine::x64, plugin)),
+        windowsPlughost(machine), "render", windowsPath(windowsPlugin(machine, plugin)),
         windowsPath(input), windowsPath(folder + "/windows.wav")};
     nativeCommand.insert(nativeCommand.end(), renderCase.options.begin(), renderCase.options.end());
     windowsCommand.insert(windowsCommand.end(), renderCase.options.begin(),
                           renderCase.options.end());
     const ProcessResult native = runProcess(nativeCommand);
     ASSERT_EQ(native.exitCode, 0) << native.err;
-    const ProcessResult windows = wine->run(windowsCommand);
+    const ProcessResult windows = wine->run(windowsCommand, 120, machine);
     ASSERT_EQ(windows.exitCode, 0) << windows.err;
 
     Audio expected;
@@ -224,9 +250,10 @@ TEST_P(WineRender, MatchesTheLinuxLibrarysOutput) {
         worstUlps = std::max(worstUlps, ulps);
         outside += ulps > ulpTolerance;
     }
-    std::cout << "render " << renderCase.plugin << " " << renderCase.label << ": " << identical
-              << " of " << got.samples.size() << " samples identical, largest difference "
-              << worstUlps << " ulp, below 2^-16 at most " << worstSmall << "\n";
+    std::cout << "render " << machineName(machine) << " " << renderCase.plugin << " "
+              << renderCase.label << ": " << identical << " of " << got.samples.size()
+              << " samples identical, largest difference " << worstUlps
+              << " ulp, below 2^-16 at most " << worstSmall << "\n";
     RecordProperty("identicalSamples", static_cast<int>(identical));
     RecordProperty("worstUlps", static_cast<int>(worstUlps));
     EXPECT_EQ(outside, 0u) << "samples beyond " << ulpTolerance << " ulp; worst " << worstUlps;
@@ -243,12 +270,13 @@ const std::vector<RenderCase> renderCases{
     {"Quisel", "add-settings", {"--mode", "add", "--set", "1=0.7", "--set", "2=0.25"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Plugins, WineRender, ::testing::ValuesIn(renderCases),
-                         [](const ::testing::TestParamInfo<RenderCase>& info) {
-                             std::string name =
-                                 std::string(info.param.plugin) + "_" + info.param.label;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
+INSTANTIATE_TEST_SUITE_P(Plugins, WineRender,
+                         ::testing::Combine(::testing::ValuesIn(machines),
+                                            ::testing::ValuesIn(renderCases)),
+                         [](const ::testing::TestParamInfo<std::tuple<Machine, RenderCase>>& info) {
+                             const RenderCase& renderCase = std::get<1>(info.param);
+                             return machineTestName(info, std::string(renderCase.plugin) + "_" +
+                                                              renderCase.label);
                          });
 
 // ---- editor picture ----------------------------------------------------------------------
@@ -297,28 +325,28 @@ void PrintTo(const PictureCase& pictureCase, std::ostream* out) {
     *out << pictureCase.plugin << " " << pictureCase.label;
 }
 
-class WinePicture : public ::testing::TestWithParam<PictureCase> {};
+class WinePicture : public ::testing::TestWithParam<std::tuple<Machine, PictureCase>> {};
 
 TEST_P(WinePicture, MatchesTheLinuxPictureOutsideText) {
-    WINE_OR_SKIP(wine);
-    const PictureCase& pictureCase = GetParam();
+    const auto& [machine, pictureCase] = GetParam();
+    WINE_OR_SKIP(wine, machine);
     const PluginNames& plugin = pluginNamed(pictureCase.plugin);
-    const std::string folder =
-        outputFolder(std::string("picture-") + pictureCase.plugin + "-" + pictureCase.label);
+    const std::string folder = outputFolder(std::string("picture-") + machineName(machine) + "-" +
+                                            pictureCase.plugin + "-" + pictureCase.label);
 
     SliderPanelLayout layout{};
     const platform::testing::Image expected = linuxPicture(plugin, pictureCase, layout);
     ASSERT_GT(expected.width, 0) << "the Linux editor did not open";
 
-    std::vector<std::string> command{windowsPlughost(Machine::x64), "shot",
-                                     windowsPath(windowsPlugin(Machine::x64, plugin)),
+    std::vector<std::string> command{windowsPlughost(machine), "shot",
+                                     windowsPath(windowsPlugin(machine, plugin)),
                                      windowsPath(folder + "/windows.bmp")};
     for (std::int32_t k = 0; k < layout.columnCount && !pictureCase.values.empty(); ++k) {
         command.push_back("--set");
         command.push_back(std::to_string(layout.columns[k].parameter) + "=" +
                           exactText(pictureCase.valueOf(k)));
     }
-    const ProcessResult shot = wine->run(command);
+    const ProcessResult shot = wine->run(command, 120, machine);
     ASSERT_EQ(shot.exitCode, 0) << shot.out << shot.err;
     EXPECT_NE(shot.out.find("closed with no window left"), std::string::npos) << shot.out;
     Picture got;
@@ -356,9 +384,10 @@ TEST_P(WinePicture, MatchesTheLinuxPictureOutsideText) {
     savePicture(got, folder + "/windows.png");
     platform::testing::savePng(expected, folder + "/linux.png");
     savePicture(difference, folder + "/difference.png");
-    std::cout << "picture " << pictureCase.plugin << " " << pictureCase.label << ": "
-              << otherDifferences << " pixels differ outside text, " << textDifferences << " of "
-              << textPixels << " inside the value displays (pictures in " << folder << ")\n";
+    std::cout << "picture " << machineName(machine) << " " << pictureCase.plugin << " "
+              << pictureCase.label << ": " << otherDifferences << " pixels differ outside text, "
+              << textDifferences << " of " << textPixels
+              << " inside the value displays (pictures in " << folder << ")\n";
     RecordProperty("differencesOutsideText", otherDifferences);
     RecordProperty("differencesInText", textDifferences);
     EXPECT_EQ(otherDifferences, 0);
@@ -377,10 +406,13 @@ const std::vector<PictureCase> pictureCases{
     {"Quisel", "zero", {0.0f}},     {"Quisel", "full", {1.0f}},     {"Quisel", "between", between},
 };
 
-INSTANTIATE_TEST_SUITE_P(Plugins, WinePicture, ::testing::ValuesIn(pictureCases),
-                         [](const ::testing::TestParamInfo<PictureCase>& info) {
-                             return std::string(info.param.plugin) + "_" + info.param.label;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Plugins, WinePicture,
+    ::testing::Combine(::testing::ValuesIn(machines), ::testing::ValuesIn(pictureCases)),
+    [](const ::testing::TestParamInfo<std::tuple<Machine, PictureCase>>& info) {
+        const PictureCase& pictureCase = std::get<1>(info.param);
+        return machineTestName(info, std::string(pictureCase.plugin) + "_" + pictureCase.label);
+    });
 
 // ---- pointer drag ------------------------------------------------------------------------
 
@@ -435,7 +467,7 @@ std::string xdotool(const std::vector<std::string>& arguments) {
 class WineDrag : public ::testing::TestWithParam<PluginNames> {};
 
 TEST_P(WineDrag, RealPointerMovesTheSliderAndAutomatesTheHost) {
-    WINE_OR_SKIP(wine);
+    WINE_OR_SKIP(wine, Machine::x64);
     if (wineTools().xdotool.empty()) {
         GTEST_SKIP() << "xdotool is not installed (Debian's xdotool package)";
     }
@@ -522,51 +554,25 @@ INSTANTIATE_TEST_SUITE_P(Plugins, WineDrag, ::testing::ValuesIn(pluginNames()), 
 
 // ---- conformance -------------------------------------------------------------------------
 
-class WineCheck : public ::testing::TestWithParam<PluginNames> {};
+class WineCheck : public ::testing::TestWithParam<MachinePlugin> {};
 
 TEST_P(WineCheck, PassesTheConformanceChecks) {
-    WINE_OR_SKIP(wine);
-    const ProcessResult help = wine->run({windowsPlughost(Machine::x64), "help"});
+    const auto& [machine, plugin] = GetParam();
+    WINE_OR_SKIP(wine, machine);
+    const ProcessResult help = wine->run({windowsPlughost(machine), "help"}, 120, machine);
     if (help.out.find("  check ") == std::string::npos) {
         GTEST_SKIP() << "this plughost has no check command";
     }
-    const ProcessResult check = wine->run({windowsPlughost(Machine::x64), "check",
-                                           windowsPath(windowsPlugin(Machine::x64, GetParam()))},
-                                          300);
+    const ProcessResult check =
+        wine->run({windowsPlughost(machine), "check", windowsPath(windowsPlugin(machine, plugin))},
+                  300, machine);
     EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, WineCheck, ::testing::ValuesIn(pluginNames()), pluginTestName);
-
-// ---- 32-bit ------------------------------------------------------------------------------
-
-// Debian's 32-bit Wine loader, from the wine32 package of the i386 architecture.
-const char* const wine32Loader = "/usr/lib/wine/wine";
-
-class WineX86 : public ::testing::TestWithParam<PluginNames> {};
-
-TEST_P(WineX86, InfoEqualsTheLinuxLibrarys) {
-    if (access(wine32Loader, X_OK) != 0) {
-        GTEST_SKIP() << "this machine type cannot execute 32-bit Windows code (no 32-bit Wine "
-                        "loader at "
-                     << wine32Loader << "); the x86 DLLs are checked statically only";
-    }
-    WINE_OR_SKIP(wine);
-    const PluginNames& plugin = GetParam();
-    const ProcessResult native = runProcess({linuxPlughost(), "info", linuxPlugin(plugin)});
-    const ProcessResult windows = runProcess({wine32Loader, windowsPlughost(Machine::x86), "info",
-                                              windowsPath(windowsPlugin(Machine::x86, plugin))});
-    ASSERT_EQ(windows.exitCode, 0) << windows.err;
-    std::vector<std::string> expected = linesOf(native.out);
-    std::vector<std::string> got = linesOf(windows.out);
-    ASSERT_FALSE(expected.empty());
-    ASSERT_FALSE(got.empty());
-    expected.erase(expected.begin());
-    got.erase(got.begin());
-    EXPECT_EQ(got, expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Plugins, WineX86, ::testing::ValuesIn(pluginNames()), pluginTestName);
+INSTANTIATE_TEST_SUITE_P(Plugins, WineCheck,
+                         ::testing::Combine(::testing::ValuesIn(machines),
+                                            ::testing::ValuesIn(pluginNames())),
+                         machinePluginTestName);
 
 } // namespace
 } // namespace windows_tests

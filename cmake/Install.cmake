@@ -1,0 +1,60 @@
+# Where everything goes on `cmake --install`.
+#
+# Linux hosts look for plug-ins in lib/vst below the usual prefixes (/usr/local/lib/vst,
+# /usr/lib/vst) and in ~/.vst; plughost goes with the other programs; the README and the
+# licence to the documentation folder. Windows builds put the DLLs and plughost.exe side by
+# side at the top of the prefix, as a user copies them into a host's plug-in folder.
+#
+#   cmake --install build/release                       into /usr/local
+#   cmake --install build/release --prefix /opt/qmt     anywhere else
+#   cmake --build build/release --target install-user   the plug-ins alone, into ~/.vst
+#
+# Components: plugins, tools (plughost), docs.
+
+# The name the packages and the documentation folder go by (no "_" in a Debian name).
+set(QMT_PACKAGE_NAME qmt-effects)
+
+if(WIN32)
+    # The Windows builds make only the plug-ins and plughost.exe (their build presets name
+    # those targets); packing them must not build the rest first.
+    set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+    set(QMT_INSTALL_PLUGIN_DIR .)
+    set(QMT_INSTALL_BIN_DIR .)
+    set(QMT_INSTALL_DOC_DIR .)
+else()
+    set(QMT_INSTALL_PLUGIN_DIR lib/vst)
+    set(QMT_INSTALL_BIN_DIR bin)
+    set(QMT_INSTALL_DOC_DIR share/doc/${QMT_PACKAGE_NAME})
+endif()
+
+set(installed_plugins "")
+foreach(plugin Tarvik Ombrel Quisel)
+    if(TARGET ${plugin})
+        list(APPEND installed_plugins ${plugin})
+    endif()
+endforeach()
+if(installed_plugins)
+    install(TARGETS ${installed_plugins}
+            LIBRARY DESTINATION ${QMT_INSTALL_PLUGIN_DIR} COMPONENT plugins
+            RUNTIME DESTINATION ${QMT_INSTALL_PLUGIN_DIR} COMPONENT plugins)
+endif()
+if(TARGET plughost)
+    install(TARGETS plughost RUNTIME DESTINATION ${QMT_INSTALL_BIN_DIR} COMPONENT tools)
+endif()
+install(FILES ${QMT_ROOT}/README.md ${QMT_ROOT}/LICENSE DESTINATION ${QMT_INSTALL_DOC_DIR}
+        COMPONENT docs)
+
+# The per-user install: the plug-ins into the folder hosts search for the user, ~/.vst
+# (the HOME of whoever runs the build, read when it runs).
+if(installed_plugins AND NOT WIN32)
+    # "|" between the files: a ";" would split the argument.
+    set(copies "")
+    foreach(plugin IN LISTS installed_plugins)
+        string(APPEND copies "|$<TARGET_FILE:${plugin}>")
+    endforeach()
+    add_custom_target(install-user
+        COMMAND ${CMAKE_COMMAND} "-DFILES=${copies}" -P ${CMAKE_CURRENT_LIST_DIR}/InstallUser.cmake
+        DEPENDS ${installed_plugins}
+        COMMENT "Installing the plug-ins into ~/.vst"
+        VERBATIM)
+endif()

@@ -1,0 +1,16 @@
+# Copies the plug-in libraries in FILES into ~/.vst, making the folder if needed.
+#   cmake -DFILES="|a.so|b.so" -P InstallUser.cmake
+if("$ENV{HOME}" STREQUAL "")
+    message(FATAL_ERROR "install-user: HOME is not set")
+endif()
+set(folder "$ENV{HOME}/.vst")
+file(MAKE_DIRECTORY "${folder}")
+string(REPLACE "|" ";" libraries "${FILES}")
+foreach(library IN LISTS libraries)
+    if(library STREQUAL "")
+        continue()
+    endif()
+    get_filename_component(name "${library}" NAME)
+    file(COPY_FILE "${library}" "${folder}/${name}" ONLY_IF_DIFFERENT)
+    message(STATUS "Installed: ${folder}/${name}")
+endforeach()

@@ -1,0 +1,102 @@
+# Packages, made with CPack from the install rules (cmake/Install.cmake):
+#
+#   cd build/release && cpack                  qmt-effects_<version>_<arch>.deb and
+#                                              qmt-effects-<version>-Linux.tar.gz
+#   cd build/release && cpack --config CPackWindowsConfig.cmake
+#                                              qmt-effects-<version>-windows.zip, from the
+#                                              build/mingw-x64 and build/mingw-x86 builds
+#
+# The Debian package puts the plug-ins in /usr/lib/vst and plughost in /usr/bin; its
+# dependencies are what dpkg-shlibdeps finds the files need. The version is the project's.
+if(CMAKE_CROSSCOMPILING)
+    # The Windows archive is made from the native build, which sees both Windows builds.
+    return()
+endif()
+
+# A stand-in (example.org is reserved for examples) until the project names its maintainer.
+set(QMT_PACKAGE_MAINTAINER "QMT effects developers <maintainer@example.org>"
+    CACHE STRING "The maintainer named in the Debian package")
+
+# What Debian wants beside the files in the documentation folder: the copyright file and a
+# compressed changelog.
+set(debian_doc ${CMAKE_CURRENT_BINARY_DIR}/debian-doc)
+file(MAKE_DIRECTORY ${debian_doc})
+file(READ ${QMT_ROOT}/LICENSE licence_text)
+file(WRITE ${debian_doc}/copyright
+     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+     "Upstream-Name: ${QMT_PACKAGE_NAME}\n"
+     "\n"
+     "Files: *\n"
+     "Copyright: the QMT effects developers\n"
+     "License: unknown\n"
+     "Comment: The text of the project's LICENSE file follows.\n")
+string(REGEX REPLACE "\n$" "" licence_text "${licence_text}")
+string(REGEX REPLACE "\n\n" "\n.\n" licence_text "${licence_text}")
+string(REGEX REPLACE "\n" "\n " licence_text "${licence_text}")
+file(APPEND ${debian_doc}/copyright " ${licence_text}\n")
+# The configure's date, or SOURCE_DATE_EPOCH's for a reproducible build.
+string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+file(WRITE ${debian_doc}/changelog
+     "${QMT_PACKAGE_NAME} (${PROJECT_VERSION}) unstable; urgency=medium\n"
+     "\n"
+     "  * Release ${PROJECT_VERSION}.\n"
+     "\n"
+     " -- ${QMT_PACKAGE_MAINTAINER}  ${changelog_date}\n")
+file(REMOVE ${debian_doc}/changelog.gz)
+execute_process(COMMAND gzip -9n ${debian_doc}/changelog RESULT_VARIABLE zipped)
+if(NOT zipped EQUAL 0)
+    message(FATAL_ERROR "gzip could not compress ${debian_doc}/changelog")
+endif()
+install(FILES ${debian_doc}/copyright ${debian_doc}/changelog.gz
+        DESTINATION ${QMT_INSTALL_DOC_DIR} COMPONENT docs)
+
+set(CPACK_PACKAGE_NAME ${QMT_PACKAGE_NAME})
+set(CPACK_PACKAGE_VENDOR "QMT effects")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${QMT_PACKAGE_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "audio effect plug-ins Tarvik, Ombrel and Quisel")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Three real-time audio effect plug-ins with their editors, for Linux hosts\n"
+    "that load plug-ins from /usr/lib/vst, and plughost, a command-line host\n"
+    "that reports on, renders audio through, measures and checks a plug-in.")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_RESOURCE_FILE_LICENSE ${QMT_ROOT}/LICENSE)
+set(CPACK_RESOURCE_FILE_README ${QMT_ROOT}/README.md)
+set(CPACK_GENERATOR DEB TGZ)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_THREADS 0)
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION sound)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The archive unpacks into one folder named after the package and version.
+set(CPACK_ARCHIVE_FILE_NAME ${QMT_PACKAGE_NAME}-${PROJECT_VERSION}-Linux)
+set(CPACK_SOURCE_IGNORE_FILES /build/ /demo-out/ /\\\\.git)
+include(CPack)
+
+# The Windows archive: the two MinGW builds' plug-ins and plughost.exe in x64/ and x86/, the
+# README and the licence at the top.
+set(QMT_WINDOWS_X64_BUILD ${QMT_ROOT}/build/mingw-x64 CACHE PATH "The MinGW-w64 x64 build")
+set(QMT_WINDOWS_X86_BUILD ${QMT_ROOT}/build/mingw-x86 CACHE PATH "The MinGW-w64 x86 build")
+set(windows_projects "")
+foreach(component plugins tools)
+    list(APPEND windows_projects ${QMT_WINDOWS_X64_BUILD} ${PROJECT_NAME} ${component} /x64)
+    list(APPEND windows_projects ${QMT_WINDOWS_X86_BUILD} ${PROJECT_NAME} ${component} /x86)
+endforeach()
+list(APPEND windows_projects ${QMT_WINDOWS_X64_BUILD} ${PROJECT_NAME} docs /)
+file(WRITE ${CMAKE_BINARY_DIR}/CPackWindowsConfig.cmake
+     "# The Windows archive; made by cpack --config CPackWindowsConfig.cmake\n"
+     "set(CPACK_GENERATOR ZIP)\n"
+     "set(CPACK_PACKAGE_NAME ${QMT_PACKAGE_NAME})\n"
+     "set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})\n"
+     "set(CPACK_PACKAGE_VENDOR \"${CPACK_PACKAGE_VENDOR}\")\n"
+     "set(CPACK_PACKAGE_DESCRIPTION_SUMMARY \"${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\")\n"
+     "set(CPACK_PACKAGE_DESCRIPTION_FILE ${QMT_ROOT}/README.md)\n"
+     "set(CPACK_PACKAGE_FILE_NAME ${QMT_PACKAGE_NAME}-${PROJECT_VERSION}-windows)\n"
+     "set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)\n"
+     "set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)\n"
+     "set(CPACK_CMAKE_GENERATOR \"${CMAKE_GENERATOR}\")\n"
+     "set(CPACK_INSTALL_CMAKE_PROJECTS \"${windows_projects}\")\n"
+     "set(CPACK_STRIP_FILES OFF)\n")

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# cmake --install into a scratch prefix and the per-user install into a scratch HOME; the
+# installed plughost reports on the installed plug-ins, and the hosts' scanners find the
+# three in the installed folder.
+#   install-test.sh BUILD OUTPUT VERSION QTRACTOR_SCANNER ARDOUR_SCANNER
+set -euo pipefail
+build=$1 output=$2 version=$3 qtractor=$4 ardour=$5
+plugins=(Tarvik Ombrel Quisel)
+failures=0
+fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
+
+rm -rf "$output"
+mkdir -p "$output"
+prefix=$output/prefix
+cmake --install "$build" --prefix "$prefix" >"$output/install.log" ||
+    { cat "$output/install.log" >&2; exit 1; }
+
+for file in bin/plughost share/doc/qmt-effects/README.md share/doc/qmt-effects/LICENSE \
+    lib/vst/Tarvik.so lib/vst/Ombrel.so lib/vst/Quisel.so; do
+    [[ -f "$prefix/$file" ]] || fail "cmake --install left no $file in the prefix"
+done
+[[ -x "$prefix/bin/plughost" ]] || { fail "no installed plughost"; exit 1; }
+
+got=$("$prefix/bin/plughost" --version) || fail "plughost --version failed"
+[[ "$got" == "plughost $version" ]] || fail "plughost --version says '$got', not 'plughost $version'"
+
+# The installed tool on the installed plug-ins, loaded from the installed folder.
+for plugin in "${plugins[@]}"; do
+    info=$("$prefix/bin/plughost" info "$prefix/lib/vst/$plugin.so" 2>&1) ||
+        { fail "installed plughost info on the installed $plugin: $info"; continue; }
+    grep -q "$plugin" <<<"$info" || fail "plughost info on the installed $plugin does not name it"
+done
+
+# The per-user install: the plug-ins alone, into ~/.vst.
+home=$output/home
+mkdir -p "$home"
+HOME=$home cmake --build "$build" --target install-user >"$output/install-user.log" 2>&1 ||
+    { cat "$output/install-user.log" >&2; fail "the install-user target failed"; }
+for plugin in "${plugins[@]}"; do
+    [[ -f "$home/.vst/$plugin.so" ]] || { fail "install-user left no ~/.vst/$plugin.so"; continue; }
+    "$prefix/bin/plughost" info "$home/.vst/$plugin.so" >/dev/null 2>&1 ||
+        fail "plughost info on ~/.vst/$plugin.so failed"
+done
+
+# A host pointed at the installed folder: each scanner is given every library it finds there
+# and must report all three plug-ins.
+mapfile -t libraries < <(find "$prefix/lib/vst" -name '*.so' | sort)
+((${#libraries[@]} == 3)) || fail "${#libraries[@]} libraries in lib/vst, not 3"
+scanned=0
+if [[ -n "$qtractor" && -x "$qtractor" ]]; then
+    scanned=1
+    # Qtractor's scanner reads "TYPE:path" lines and answers "VST|name|..." for each plug-in.
+    report=$(printf 'VST2:%s\n' "${libraries[@]}" | timeout 120 "$qtractor" 2>"$output/qtractor.err") ||
+        fail "Qtractor's scanner failed: $(cat "$output/qtractor.err")"
+    for library in "${libraries[@]}"; do
+        grep -qF "|$library|" <<<"$report" || fail "Qtractor's scanner did not report $library: $report"
+    done
+fi
+if [[ -n "$ardour" && -x "$ardour" ]]; then
+    scanned=1
+    # Ardour's scanner needs Ardour's private libraries and writes its cache below HOME.
+    for library in "${libraries[@]}"; do
+        report=$(LD_LIBRARY_PATH=$(dirname "$ardour") HOME=$home XDG_CACHE_HOME=$home/cache \
+            timeout 120 "$ardour" -v -f "$library" 2>&1) || fail "Ardour's scanner failed on $library: $report"
+        grep -q '<VST2Info id=' <<<"$report" || fail "Ardour's scanner did not report $library: $report"
+        ! grep -q ERROR <<<"$report" || fail "Ardour's scanner reports an error on $library: $report"
+    done
+fi
+if ((scanned == 0)); then
+    if [[ "${CI:-}" == "true" ]]; then
+        fail "neither Qtractor's nor Ardour's scanner is installed"
+    else
+        echo "note: neither Qtractor's nor Ardour's scanner is installed; the installed folder was not scanned"
+    fi
+fi
+
+((failures == 0)) || exit 1
+echo "installed into $prefix and ~/.vst of $home; plughost and the scanners read all three"

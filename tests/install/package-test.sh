@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The Debian package and the archive CPack makes from the build: what they hold, the Debian
+# package's dependencies and version, the package installed into a scratch root and run
+# there, and lintian's verdict.
+#   package-test.sh BUILD OUTPUT VERSION
+set -euo pipefail
+build=$1 output=$2 version=$3
+plugins=(Tarvik Ombrel Quisel)
+failures=0
+fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
+
+rm -rf "$output"
+mkdir -p "$output"
+(cd "$build" && cpack -G "DEB;TGZ" -B "$output" >"$output/cpack.log" 2>&1) ||
+    { cat "$output/cpack.log" >&2; exit 1; }
+deb=$(find "$output" -maxdepth 1 -name "qmt-effects_${version}_*.deb")
+archive=$output/qmt-effects-$version-Linux.tar.gz
+[[ -f "$deb" ]] || { fail "no qmt-effects_${version}_*.deb"; ls "$output" >&2; exit 1; }
+[[ -f "$archive" ]] || fail "no $(basename "$archive")"
+
+# What the Debian package holds, where Debian hosts and users look.
+contents=$(dpkg-deb -c "$deb")
+echo "$contents"
+for file in usr/bin/plughost usr/lib/vst/Tarvik.so usr/lib/vst/Ombrel.so usr/lib/vst/Quisel.so \
+    usr/share/doc/qmt-effects/copyright usr/share/doc/qmt-effects/changelog.gz \
+    usr/share/doc/qmt-effects/README.md usr/share/doc/qmt-effects/LICENSE; do
+    grep -qE " \./$file\$" <<<"$contents" || fail "the Debian package holds no /$file"
+done
+! grep -qE ' \./usr/local/|\./lib/vst' <<<"$contents" || fail "the Debian package holds files outside /usr"
+
+# Its fields: the project's version, and dependencies found from what the files link.
+[[ "$(dpkg-deb -f "$deb" Version)" == "$version" ]] ||
+    fail "the package's version is $(dpkg-deb -f "$deb" Version), not $version"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+names=$(tr ',|' '\n\n' <<<"$depends" | sed -E 's/^ *//; s/ .*//')
+for needed in libc6 libstdc++6 libsndfile1; do
+    grep -qxF "$needed" <<<"$names" || fail "the package does not depend on $needed: $depends"
+done
+
+# Installed into a scratch root by dpkg itself, then run from there.
+root=$output/root
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+touch "$root/var/lib/dpkg/status" "$root/var/lib/dpkg/available"
+dpkg --root="$root" --log=/dev/null --force-not-root --force-depends --force-script-chrootless \
+    -i "$deb" >"$output/dpkg.log" 2>&1 || { cat "$output/dpkg.log" >&2; fail "dpkg could not install the package"; }
+got=$("$root/usr/bin/plughost" --version 2>&1) || fail "the installed plughost --version failed: $got"
+[[ "$got" == "plughost $version" ]] || fail "the installed plughost --version says '$got'"
+for plugin in "${plugins[@]}"; do
+    "$root/usr/bin/plughost" info "$root/usr/lib/vst/$plugin.so" >"$output/info-$plugin.txt" 2>&1 ||
+        fail "the installed plughost info on $plugin: $(cat "$output/info-$plugin.txt")"
+done
+dpkg --root="$root" --log=/dev/null --force-not-root --force-script-chrootless -r qmt-effects \
+    >>"$output/dpkg.log" 2>&1 || fail "dpkg could not remove the package"
+leftover=$(find "$root/usr" -type f 2>/dev/null || true)
+[[ -z "$leftover" ]] || fail "removing the package left files behind: $leftover"
+
+# lintian: no errors (warnings are shown, not counted).
+lintian --tag-display-limit 0 "$deb" >"$output/lintian.txt" 2>&1 || true
+cat "$output/lintian.txt"
+! grep -q '^E: ' "$output/lintian.txt" || fail "lintian finds errors in the Debian package"
+
+# The archive for other Linux systems: the same files below one folder.
+if [[ -f "$archive" ]]; then
+    listing=$(tar -tzf "$archive")
+    for file in bin/plughost lib/vst/Tarvik.so lib/vst/Ombrel.so lib/vst/Quisel.so \
+        share/doc/qmt-effects/README.md share/doc/qmt-effects/LICENSE; do
+        grep -qx "qmt-effects-$version-Linux/$file" <<<"$listing" ||
+            fail "the archive holds no qmt-effects-$version-Linux/$file"
+    done
+    mkdir -p "$output/unpacked"
+    tar -xzf "$archive" -C "$output/unpacked"
+    unpacked=$output/unpacked/qmt-effects-$version-Linux
+    "$unpacked/bin/plughost" info "$unpacked/lib/vst/Quisel.so" >/dev/null 2>&1 ||
+        fail "plughost info from the unpacked archive failed"
+fi
+
+((failures == 0)) || exit 1
+echo "$(basename "$deb") and $(basename "$archive") are complete, install and run"
