@@ -28,7 +28,7 @@ file(WRITE ${debian_doc}/copyright
      "\n"
      "Files: *\n"
      "Copyright: the QMT effects developers\n"
-     "License: unknown\n"
+     "License: proprietary\n"
      "Comment: The text of the project's LICENSE file follows.\n")
 string(REGEX REPLACE "\n$" "" licence_text "${licence_text}")
 string(REGEX REPLACE "\n\n" "\n.\n" licence_text "${licence_text}")
