@@ -54,7 +54,6 @@ const auto* const environment = ::testing::AddGlobalTestEnvironment(new ServerEn
 
 } // namespace
 
-
 Picture headlessPicture(const char* name, const std::vector<float>& values) {
     for (const snapshot::EditorPlugin& plugin : snapshot::editorPlugins()) {
         if (std::string(plugin.name) != name) {
@@ -125,8 +124,8 @@ bool X11Host::openEditor(std::string& error, int x, int y) {
         error = "no editor rectangle";
         return false;
     }
-    if (window.id() == 0 && !window.create(x, y, rect->right - rect->left,
-                                           rect->bottom - rect->top, blankColor, error)) {
+    if (window.id() == 0 && !window.create(x, y, rect->right - rect->left, rect->bottom - rect->top,
+                                           blankColor, error)) {
         return false;
     }
     if (instance->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(window.id())) != 1) {

@@ -8,6 +8,7 @@
 #include <X11/extensions/XRes.h>
 
 #include <atomic>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <thread>
@@ -140,57 +141,6 @@ TEST_F(X11EditorTest, OpeningTakesNoKeyboardFocus) {
     XGetInputFocus(display, &focus, &revert);
     EXPECT_EQ(focus, host.window.id()) << "the editor took the keyboard focus";
     host.closeEditor();
-}
-
-// ---- the host's window going first
-
-int hostErrors = 0;
-int countHostError(Display*, XErrorEvent*) {
-    ++hostErrors;
-    return 0;
-}
-
-// The host destroys its window and only then closes the editor, on the thread that opened it
-// or another; with and without idles in between. Nothing the library does reaches the host's
-// error handler, and the host's own errors still do.
-TEST_F(X11EditorTest, AParentDestroyedBeforeClosingReachesNoHostHandler) {
-    struct Case {
-        const char* name;
-        int idlesBetween;
-        bool closeOnAnotherThread;
-    };
-    const Case cases[] = {
-        {"closed at once", 0, false},
-        {"idled, then closed", 5, false},
-        {"closed from another thread", 0, true},
-    };
-    for (const Case& c : cases) {
-        X11Host host;
-        std::string error;
-        ASSERT_TRUE(host.load(QMT_OMBREL, error)) << c.name << ": " << error;
-        XErrorHandler previous = XSetErrorHandler(countHostError);
-        hostErrors = 0;
-        ASSERT_TRUE(host.openEditor(error)) << c.name << ": " << error;
-        host.settledPicture();
-        host.window.destroyWindow();
-        for (int i = 0; i < c.idlesBetween; ++i) {
-            host.idle();
-        }
-        if (c.closeOnAnotherThread) {
-            std::thread([&] { host.closeEditor(); }).join();
-        } else {
-            host.closeEditor();
-        }
-        // Late replies and errors of the library's requests would arrive by now.
-        host.instance->dispatch(effEditIdle);
-        XSync(host.window.display(), False);
-        EXPECT_EQ(hostErrors, 0) << c.name;
-        XWindowAttributes attributes{};
-        XGetWindowAttributes(host.window.display(), 0x1FFFFFF, &attributes);
-        XSync(host.window.display(), False);
-        EXPECT_EQ(hostErrors, 1) << c.name << ": the host's own error went elsewhere";
-        XSetErrorHandler(previous);
-    }
 }
 
 // ---- many openings
@@ -339,10 +289,10 @@ TEST_F(X11EditorTest, AChangeShowsInFullAfterASmallExposure) {
             XSetWindowAttributes attributes{};
             attributes.override_redirect = True;
             attributes.background_pixel = 0x00FF00;
-            const ::Window menu = XCreateWindow(
-                display, DefaultRootWindow(display), hostX + 4, hostY + 4, 16, 12, 0,
-                CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel,
-                &attributes);
+            const ::Window menu =
+                XCreateWindow(display, DefaultRootWindow(display), hostX + 4, hostY + 4, 16, 12, 0,
+                              CopyFromParent, InputOutput, CopyFromParent,
+                              CWOverrideRedirect | CWBackPixel, &attributes);
             XMapRaised(display, menu);
             XSync(display, False);
             std::this_thread::sleep_for(20ms);
@@ -352,8 +302,15 @@ TEST_F(X11EditorTest, AChangeShowsInFullAfterASmallExposure) {
 
             c.change(*host.instance);
             Picture shown;
-            EXPECT_TRUE(showsItsValues(host, plugin.name, shown, 1000ms))
-                << "the server still shows the editor before the change";
+            const bool full = showsItsValues(host, plugin.name, shown, 1000ms);
+            EXPECT_TRUE(full) << "the server still shows the editor before the change";
+            if (!full) {
+                std::filesystem::create_directories(QMT_TEST_OUTPUT);
+                std::string ignored;
+                plughost::savePng(
+                    shown, std::string(QMT_TEST_OUTPUT) + "/" + plugin.name + "-after-exposure.png",
+                    ignored);
+            }
             host.closeEditor();
         }
     }

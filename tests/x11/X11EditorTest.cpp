@@ -283,30 +283,50 @@ int countHostError(Display*, XErrorEvent*) {
     return 0;
 }
 
+// The host destroys its window and only then closes the editor: at once, after idles, or from
+// another thread than the one that opened it. Nothing the library does reaches the host's error
+// handler, the host's own errors still do, and the editor opens again afterwards.
 TEST_F(X11EditorTest, HostDestroyingTheParentFirstIsSurvived) {
-    // With and without an idle between the parent's end and effEditClose.
-    for (const bool idleBetween : {true, false}) {
+    struct Case {
+        const char* name;
+        int idlesBetween;
+        bool closeOnAnotherThread;
+    };
+    const Case cases[] = {
+        {"closed at once", 0, false},
+        {"idled, then closed", 20, false},
+        {"closed from another thread", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         X11Host host;
         std::string error;
         ASSERT_TRUE(host.load(QMT_TARVIK, error)) << error;
         const int descriptors = openDescriptors();
         XErrorHandler previous = XSetErrorHandler(countHostError);
+        hostErrors = 0;
         ASSERT_TRUE(host.openEditor(error)) << error;
         host.settledPicture();
         host.window.destroyWindow();
-        if (idleBetween) {
-            for (int i = 0; i < 20; ++i) {
-                host.idle();
-                std::this_thread::sleep_for(1ms);
-            }
+        for (int i = 0; i < c.idlesBetween; ++i) {
+            host.idle();
+            std::this_thread::sleep_for(1ms);
+        }
+        if (c.idlesBetween > 0) {
             // The window went with the parent, and with the last window the connection.
             EXPECT_EQ(openDescriptors(), descriptors);
         }
-        host.closeEditor();
+        if (c.closeOnAnotherThread) {
+            std::thread([&] { host.closeEditor(); }).join();
+        } else {
+            host.closeEditor();
+        }
         EXPECT_EQ(openDescriptors(), descriptors);
+        host.instance->dispatch(effEditIdle);
+        XSync(host.window.display(), False);
+        EXPECT_EQ(hostErrors, 0) << "an error of the library reached the host's handler";
 
         // Errors of the host's own connection still reach the host's handler.
-        hostErrors = 0;
         XWindowAttributes attributes{};
         XGetWindowAttributes(host.window.display(), 0x1FFFFFF, &attributes);
         XSync(host.window.display(), False);
