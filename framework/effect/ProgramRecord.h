@@ -1,6 +1,6 @@
 // One program of the bank: a value per parameter and a name. Any host thread may read or
 // write either while another does (automation stores values while the user renames or
-// switches programs), so both are made of relaxed atomics and no call ever waits.
+// switches programs), so both are made of atomics and no call ever waits.
 #pragma once
 
 #include <array>
@@ -14,7 +14,7 @@ static_assert(std::atomic<char>::is_always_lock_free);
 static_assert(std::atomic<float>::is_always_lock_free);
 
 // A program name that one thread may rename while others read it, without a lock. The
-// characters are relaxed atomics, so a read that overlaps a rename is no data race; what
+// characters are atomics, so a read that overlaps a rename is no data race; what
 // remains is to keep a reader from taking half of one name and half of another. Two counters
 // do that: a rename counts itself started before it writes and finished after it, and a
 // reader copies again when a rename was running before or during its copy. A rename never
@@ -33,13 +33,13 @@ public:
     // Stores at most capacity - 1 characters of text.
     void set(const char* text) {
         started.fetch_add(1, std::memory_order_relaxed);
-        // The characters below are not seen before the count above.
-        std::atomic_thread_fence(std::memory_order_release);
+        // Each character is stored with release: a reader that sees it also sees the start
+        // counted above.
         std::size_t length = 0;
         for (; length < capacity - 1 && text[length] != 0; ++length) {
-            characters[length].store(text[length], std::memory_order_relaxed);
+            characters[length].store(text[length], std::memory_order_release);
         }
-        characters[length].store(0, std::memory_order_relaxed);
+        characters[length].store(0, std::memory_order_release);
         finished.fetch_add(1, std::memory_order_release);
     }
 
@@ -49,8 +49,7 @@ public:
             const std::uint32_t done = finished.load(std::memory_order_acquire);
             const std::uint32_t begun = started.load(std::memory_order_relaxed);
             copy(text);
-            // Had a rename written any character copied, its start count is seen below.
-            std::atomic_thread_fence(std::memory_order_acquire);
+            // Had a rename written any character copied, its start is counted here.
             if (begun == done && started.load(std::memory_order_relaxed) == begun) {
                 return;
             }
@@ -61,7 +60,7 @@ private:
     void copy(char* text) const {
         std::size_t length = 0;
         for (; length < capacity - 1; ++length) {
-            text[length] = characters[length].load(std::memory_order_relaxed);
+            text[length] = characters[length].load(std::memory_order_acquire);
             if (text[length] == 0) {
                 return;
             }
