@@ -22,8 +22,10 @@
 #include <vector>
 
 #include "framework/effect/vst2/Interface.h"
+#ifdef QMT_STRESS_X11
 #include "host/plughost/X11HostWindow.h"
 #include "tests/x11/XvfbServer.h"
+#endif
 
 namespace {
 
@@ -89,6 +91,7 @@ std::intptr_t dispatch(AEffect* effect, std::int32_t opcode, std::int32_t index 
     return effect->dispatcher(effect, opcode, index, value, ptr, opt);
 }
 
+#ifdef QMT_STRESS_X11
 XvfbServer& server() {
     static XvfbServer instance;
     return instance;
@@ -110,6 +113,37 @@ public:
 };
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ServerEnvironment);
+
+bool serverRunning(std::string& why) {
+    why = serverProblem();
+    return server().running();
+}
+
+// The host's top-level window on the server.
+class HostWindow {
+public:
+    bool create(std::string& error) {
+        return window.connect(error) && window.create(10, 10, 400, 320, 0x202020, error);
+    }
+    void* parent() const { return reinterpret_cast<void*>(window.id()); }
+    void destroy() { window.destroyWindow(); }
+
+private:
+    plughost::X11HostWindow window;
+};
+#else
+bool serverRunning(std::string& why) {
+    why = "built without Xlib (Debian package libx11-dev)";
+    return false;
+}
+
+class HostWindow {
+public:
+    bool create(std::string&) { return false; }
+    void* parent() const { return nullptr; }
+    void destroy() {}
+};
+#endif
 
 struct Counts {
     std::atomic<long> blocks{0};
@@ -188,19 +222,18 @@ class EditorStress : public ::testing::TestWithParam<Case> {};
 
 TEST_P(EditorStress, AutomationProgramsAndEditorOpenCloseAtOnce) {
     const Case c = GetParam();
-    plughost::X11HostWindow hostWindow;
+    HostWindow hostWindow;
     void* parent = nullptr;
     if (c.backend == Backend::x11) {
-        if (!server().running()) {
+        std::string why;
+        if (!serverRunning(why)) {
             if (std::getenv("CI") != nullptr) {
-                FAIL() << serverProblem();
+                FAIL() << why;
             }
-            GTEST_SKIP() << serverProblem();
+            GTEST_SKIP() << why;
         }
-        std::string error;
-        ASSERT_TRUE(hostWindow.connect(error)) << error;
-        ASSERT_TRUE(hostWindow.create(10, 10, 400, 320, 0x202020, error)) << error;
-        parent = reinterpret_cast<void*>(hostWindow.id());
+        ASSERT_TRUE(hostWindow.create(why)) << why;
+        parent = hostWindow.parent();
     }
 
     std::string error;
@@ -233,7 +266,7 @@ TEST_P(EditorStress, AutomationProgramsAndEditorOpenCloseAtOnce) {
 
     dispatch(effect, effMainsChanged, 0, 0);
     dispatch(effect, effClose);
-    hostWindow.destroyWindow();
+    hostWindow.destroy();
 
     std::printf("%s %s: %.2f s, %ld editor cycles, %ld idles, %ld blocks, %ld program changes\n",
                 c.plugin.name, c.backend == Backend::x11 ? "x11" : "headless", seconds,
