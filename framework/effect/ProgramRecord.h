@@ -14,14 +14,20 @@ static_assert(std::atomic<char>::is_always_lock_free);
 static_assert(std::atomic<float>::is_always_lock_free);
 
 // A program name that one thread may rename while others read it, without a lock. The
-// characters are atomics, so a read that overlaps a rename is no data race; what
-// remains is to keep a reader from taking half of one name and half of another. Two counters
-// do that: a rename counts itself started before it writes and finished after it, and a
-// reader copies again when a rename was running before or during its copy. A rename never
-// waits. A reader tries a bounded number of times and then keeps its last copy: no host
-// renames that fast, and even that copy is a terminated text of characters some rename
-// wrote. (Two renames of one program at the same moment may leave a mixture of the two,
-// still a terminated text; the last rename either thread makes afterwards wins.)
+// characters are atomics, so a read that overlaps a rename is no data race; what remains is
+// to keep a reader from taking half of one name and half of another, without making either
+// side wait for the other.
+//
+// The name lives in three slots. A rename writes the slot after the one readers are shown,
+// then shows that one; a reader copies the slot shown. So a rename that is slow or stopped
+// half-way (its thread preempted) never disturbs a reader: the slot being written is not
+// the one shown. Only when renames finish twice and start a third time while one reader
+// copies does a slot it copies change under it; each slot counts the renames that started
+// and finished writing it, and the reader copies again when they tell it so. A reader
+// tries a bounded number of times and then keeps its last copy, still a terminated text of
+// characters some rename wrote; no host renames that fast. Two renames at the same moment
+// may write one slot together and leave a mixture of the two names, still a terminated
+// text; the next rename replaces it.
 class ProgramName {
 public:
     static constexpr std::size_t capacity = kProgramNameSize; // terminator included
@@ -32,35 +38,47 @@ public:
 
     // Stores at most capacity - 1 characters of text.
     void set(const char* text) {
-        started.fetch_add(1, std::memory_order_relaxed);
-        // Each character is stored with release: a reader that sees it also sees the start
-        // counted above.
+        const std::uint32_t next = (shown.load(std::memory_order_relaxed) + 1) % slotCount;
+        Slot& slot = slots[next];
+        slot.started.fetch_add(1, std::memory_order_relaxed);
+        // Each character is stored with release: a reader that copies it also sees the
+        // start counted above.
         std::size_t length = 0;
         for (; length < capacity - 1 && text[length] != 0; ++length) {
-            characters[length].store(text[length], std::memory_order_release);
+            slot.characters[length].store(text[length], std::memory_order_release);
         }
-        characters[length].store(0, std::memory_order_release);
-        finished.fetch_add(1, std::memory_order_release);
+        slot.characters[length].store(0, std::memory_order_release);
+        slot.finished.fetch_add(1, std::memory_order_release);
+        shown.store(next, std::memory_order_release);
     }
 
     // Copies the name and its terminator into text, which holds capacity bytes.
     void get(char* text) const {
         for (int attempt = 0; attempt < 64; ++attempt) {
-            const std::uint32_t done = finished.load(std::memory_order_acquire);
-            const std::uint32_t begun = started.load(std::memory_order_relaxed);
-            copy(text);
+            const Slot& slot = slots[shown.load(std::memory_order_acquire)];
+            const std::uint32_t done = slot.finished.load(std::memory_order_acquire);
+            const std::uint32_t begun = slot.started.load(std::memory_order_relaxed);
+            copy(slot, text);
             // Had a rename written any character copied, its start is counted here.
-            if (begun == done && started.load(std::memory_order_relaxed) == begun) {
+            if (begun == done && slot.started.load(std::memory_order_relaxed) == begun) {
                 return;
             }
         }
     }
 
 private:
-    void copy(char* text) const {
+    static constexpr std::uint32_t slotCount = 3;
+
+    struct Slot {
+        std::array<std::atomic<char>, capacity> characters{};
+        std::atomic<std::uint32_t> started{0};
+        std::atomic<std::uint32_t> finished{0};
+    };
+
+    static void copy(const Slot& slot, char* text) {
         std::size_t length = 0;
         for (; length < capacity - 1; ++length) {
-            text[length] = characters[length].load(std::memory_order_acquire);
+            text[length] = slot.characters[length].load(std::memory_order_acquire);
             if (text[length] == 0) {
                 return;
             }
@@ -68,9 +86,8 @@ private:
         text[length] = 0;
     }
 
-    std::array<std::atomic<char>, capacity> characters{};
-    std::atomic<std::uint32_t> started{0};
-    std::atomic<std::uint32_t> finished{0};
+    std::array<Slot, slotCount> slots{};
+    std::atomic<std::uint32_t> shown{0};
 };
 
 template <int N> struct ProgramRecord {
