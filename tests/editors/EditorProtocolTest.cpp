@@ -236,6 +236,59 @@ TEST_P(EditorTest, ClosingTheEffectWithTheEditorOpenTakesTheWindowAlong) {
     EXPECT_EQ(platform::testing::liveObjectCount(), objectsBefore - 1); // the background too
 }
 
+// An idle with nothing changed since the last one draws nothing; one after a change draws the
+// changed parameter's controls and nothing else. A mark painted over every display shows
+// which were drawn.
+TEST_P(EditorTest, AnIdleDrawsOnlyWhatChangedSinceTheLast) {
+    ASSERT_EQ(open(), 1);
+    paint();
+    idle();
+    constexpr COLORREF mark = RGB(255, 0, 255);
+    auto markDisplays = [&] {
+        HDC dc = GetDC(frameWindow());
+        HBRUSH brush = CreateSolidBrush(mark);
+        for (ValueDisplay* display : displaysLeftToRight()) {
+            const Rect& r = display->getSize();
+            const RECT area{r.left + 2, r.top + 2, r.left + 4, r.top + 4};
+            FillRect(dc, &area, brush);
+        }
+        DeleteObject(brush);
+        ReleaseDC(frameWindow(), dc);
+    };
+    auto markedDisplays = [&] {
+        const platform::testing::Image picture = platform::testing::windowPicture(frameWindow());
+        std::vector<std::int32_t> marked;
+        for (std::int32_t p = 0; p < parameterCount(); ++p) {
+            const Rect& r = editor()->getDisplay(p)->getSize();
+            if (picture.colorAt(r.left + 2, r.top + 2) == mark) {
+                marked.push_back(p);
+            }
+        }
+        return marked;
+    };
+    std::vector<std::int32_t> all;
+    for (std::int32_t p = 0; p < parameterCount(); ++p) {
+        all.push_back(p);
+    }
+
+    markDisplays();
+    ASSERT_EQ(markedDisplays(), all);
+    idle();
+    idle();
+    EXPECT_EQ(markedDisplays(), all) << "an idle with nothing changed drew";
+
+    // The same value again changes nothing that is seen.
+    hostSets(1, effect->getParameter(1));
+    idle();
+    EXPECT_EQ(markedDisplays(), all);
+
+    hostSets(1, effect->getParameter(1) < 0.5f ? 0.9f : 0.1f);
+    idle();
+    std::vector<std::int32_t> others = all;
+    others.erase(others.begin() + 1);
+    EXPECT_EQ(markedDisplays(), others);
+}
+
 // A program switch or rename the host makes with the editor open and idled shows at the
 // next idle: the open editor then looks exactly as one opened afresh on that program.
 TEST_P(EditorTest, AProgramSwitchOrRenameShowsAtTheNextIdleAsAFreshEditorWould) {
