@@ -524,15 +524,22 @@ INSTANTIATE_TEST_SUITE_P(Plugins, WineDrag, ::testing::ValuesIn(pluginNames()), 
 
 class WineCheck : public ::testing::TestWithParam<PluginNames> {};
 
+// The ceiling each plug-in states for plughost check --ceiling, as in tests/host: Tarvik's
+// filter saturates far above full scale where it is set to resonate without bound.
+const char* checkCeiling(const PluginNames& plugin) {
+    return std::string(plugin.name) == "Tarvik" ? "32768" : "1000";
+}
+
 TEST_P(WineCheck, PassesTheConformanceChecks) {
     WINE_OR_SKIP(wine);
     const ProcessResult help = wine->run({windowsPlughost(Machine::x64), "help"});
     if (help.out.find("  check ") == std::string::npos) {
         GTEST_SKIP() << "this plughost has no check command";
     }
-    const ProcessResult check = wine->run({windowsPlughost(Machine::x64), "check",
-                                           windowsPath(windowsPlugin(Machine::x64, GetParam()))},
-                                          300);
+    const ProcessResult check =
+        wine->run({windowsPlughost(Machine::x64), "check", "--ceiling", checkCeiling(GetParam()),
+                   windowsPath(windowsPlugin(Machine::x64, GetParam()))},
+                  300);
     EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
 }
 
