@@ -23,6 +23,17 @@ public:
     // Slots 0 to 44100 are written; the rest keeps every index of a rounded tap inside.
     static constexpr std::int32_t kChorusLineSize = 44105;
 
+    // Safety limits far above anything the effect gives at settings within 0 to 1 from input
+    // within full scale: below them they change nothing. Every write into either delay line
+    // and the adding processing's input stay within kSignalLimit, the mix and feedback
+    // values within kSettingLimit, a value that is not a number becoming 0; so no setting
+    // or input a host sends can leave a value in the state that is not a number, and the
+    // outputs stay finite: within kOutputCeiling at mix values within 1 (added to what the
+    // adding processing finds there).
+    static constexpr float kSignalLimit = 16384.0f;
+    static constexpr float kSettingLimit = 1024.0f;
+    static constexpr float kOutputCeiling = 2.0f * kSignalLimit;
+
     // What the adding processing carries from one sample to the next.
     struct ChorusState {
         // Starts below 0, so the first oscillator cycle runs from -2 up to 0.

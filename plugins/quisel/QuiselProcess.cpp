@@ -1,12 +1,14 @@
 // Quisel's two signal paths: the adding processing is a modulated three-tap delay over the
 // line inside the object, the replacing one a plain feedback delay over the heap ring. Every
 // value is a 32-bit float; the tap positions especially must be, since one unit in the last
-// place there reads a neighbouring slot.
+// place there reads a neighbouring slot. The limits of QuiselEffect.h keep every value that
+// is carried over finite, whatever the settings and the input.
 #include <cmath>
 
 #include "framework/effect/DelayRead.h"
 #include "framework/effect/DenormalGuard.h"
 #include "framework/effect/ProcessBlock.h"
+#include "framework/effect/SignalLimit.h"
 #include "plugins/quisel/QuiselEffect.h"
 
 namespace {
@@ -37,6 +39,14 @@ std::int32_t tapSlot(float position) {
     return static_cast<std::int32_t>(whole);
 }
 
+// A value for the ring: within the signal limit, 0 for one that is not a number. Without
+// branches, so that the loop around it stays vectorised.
+float ringValue(float value) {
+    value = value == value ? value : 0.0f;
+    value = value < QuiselEffect::kSignalLimit ? value : QuiselEffect::kSignalLimit;
+    return value > -QuiselEffect::kSignalLimit ? value : -QuiselEffect::kSignalLimit;
+}
+
 } // namespace
 
 void QuiselEffect::process(float** inputs, float** outputs, std::int32_t sampleFrames) {
@@ -54,12 +64,13 @@ void QuiselEffect::process(float** inputs, float** outputs, std::int32_t sampleF
     float* const line = chorus.chorusLine.data();
 
     for (std::int32_t i = 0; i < sampleFrames; ++i) {
-        const float x = input[i];
+        const float x = withinLimit(input[i], QuiselEffect::kSignalLimit);
 
         phase += liveValue(lfoFreq) / 4410.0f;
         if (phase > 1.0f) {
             phase -= 1.0f;
         }
+        phase = phaseWithinCycle(phase);
         float t = 2.0f * phase;
         if (phase > 0.5f) {
             t = 2.0f - 2.0f * phase;
@@ -82,7 +93,7 @@ void QuiselEffect::process(float** inputs, float** outputs, std::int32_t sampleF
 
         // The full tap is read before this sample's write, the other two after it.
         const float d = line[tapSlot(full)];
-        line[writeSlot] = x + d * liveValue(delayFeedback);
+        line[writeSlot] = withinLimit(x + d * liveValue(delayFeedback), QuiselEffect::kSignalLimit);
         const float wetLeft = line[tapSlot(tapLeft)];
         const float wetRight = line[tapSlot(tapRight)];
 
@@ -93,7 +104,7 @@ void QuiselEffect::process(float** inputs, float** outputs, std::int32_t sampleF
             writeSlot = 0;
         }
 
-        const float wet = liveValue(mix);
+        const float wet = withinLimit(liveValue(mix), QuiselEffect::kSettingLimit);
         left[i] += wetLeft * wet + x;
         right[i] += wetRight * wet + x;
     }
@@ -140,8 +151,8 @@ void QuiselEffect::processReplacing(float** inputs, float** outputs, std::int32_
         }
         const std::int32_t n = runLength(cursor, readPosition, remaining);
 
-        const float feedback = liveValue(delayFeedback);
-        const float wet = liveValue(mix);
+        const float feedback = withinLimit(liveValue(delayFeedback), kSettingLimit);
+        const float wet = withinLimit(liveValue(mix), kSettingLimit);
         float level = meterLevel.load(std::memory_order_relaxed);
         const float* const from = ring + readPosition;
         float* const to = ring + cursor;
@@ -151,7 +162,7 @@ void QuiselEffect::processReplacing(float** inputs, float** outputs, std::int32_
             if (y > level) {
                 level = y;
             }
-            to[i] = y * feedback + x;
+            to[i] = ringValue(y * feedback + x);
             left[i] = y;
             right[i] = y;
         }
