@@ -25,14 +25,13 @@ public:
 
     // Safety limits far above anything the effect gives at settings within 0 to 1 from input
     // within full scale: below them they change nothing. Every write into either delay line
-    // and the adding processing's input stay within kSignalLimit, the mix and feedback
-    // values within kSettingLimit, a value that is not a number becoming 0; so no setting
-    // or input a host sends can leave a value in the state that is not a number, and the
-    // outputs stay finite: within kOutputCeiling at mix values within 1 (added to what the
-    // adding processing finds there).
+    // stays within kSignalLimit and the mix and feedback values within kSettingLimit, a value
+    // that is not a number becoming 0, and an oscillator phase that is not finite returns to
+    // 0 at the end of the block; so no setting or input a host sends can leave a value in the
+    // state that is not a number. The wet outputs stay within kSignalLimit at mix values
+    // within 1; the adding processing passes its dry input through as it comes.
     static constexpr float kSignalLimit = 16384.0f;
     static constexpr float kSettingLimit = 1024.0f;
-    static constexpr float kOutputCeiling = 2.0f * kSignalLimit;
 
     // What the adding processing carries from one sample to the next.
     struct ChorusState {
@@ -68,6 +67,10 @@ protected:
     float valueForText(std::int32_t index) override;
 
 private:
+    // The adding processing's signal path.
+    template <bool limitMix>
+    void runChorus(const float* input, float* left, float* right, std::int32_t sampleFrames);
+
     // The delay line of the replacing processing, on the heap.
     std::int32_t ringSize = kRingSize;
     float* ring = nullptr;

@@ -39,12 +39,12 @@ std::int32_t tapSlot(float position) {
     return static_cast<std::int32_t>(whole);
 }
 
-// A value for the ring: within the signal limit, 0 for one that is not a number. Without
-// branches, so that the loop around it stays vectorised.
-float ringValue(float value) {
+// A value within -limit to limit, 0 for one that is not a number. Without branches, so that
+// the replacing loop stays vectorised and the adding one has no more to predict.
+float bounded(float value, float limit) {
     value = value == value ? value : 0.0f;
-    value = value < QuiselEffect::kSignalLimit ? value : QuiselEffect::kSignalLimit;
-    return value > -QuiselEffect::kSignalLimit ? value : -QuiselEffect::kSignalLimit;
+    value = value < limit ? value : limit;
+    return value > -limit ? value : -limit;
 }
 
 } // namespace
@@ -54,23 +54,31 @@ void QuiselEffect::process(float** inputs, float** outputs, std::int32_t sampleF
         return;
     }
     DenormalGuard guard;
-    const float* const input = inputs[0];
-    float* const left = outputs[0];
-    float* const right = outputs[1];
+    // A mix value that is not a number, or far outside 0 to 1, is limited at every sample of
+    // the block; the usual block spares itself that work.
+    if (std::fabs(liveValue(mix)) <= kSettingLimit) {
+        runChorus<false>(inputs[0], outputs[0], outputs[1], sampleFrames);
+    } else {
+        runChorus<true>(inputs[0], outputs[0], outputs[1], sampleFrames);
+    }
+}
 
+template <bool limitMix>
+void QuiselEffect::runChorus(const float* input, float* left, float* right,
+                             std::int32_t sampleFrames) {
     float phase = chorus.lfoPhase;
     float write = chorus.writePosition;
     std::int32_t writeSlot = static_cast<std::int32_t>(write);
     float* const line = chorus.chorusLine.data();
 
     for (std::int32_t i = 0; i < sampleFrames; ++i) {
-        const float x = withinLimit(input[i], QuiselEffect::kSignalLimit);
+        // The dry input passes as it is; only what enters the line is limited.
+        const float x = input[i];
 
         phase += liveValue(lfoFreq) / 4410.0f;
         if (phase > 1.0f) {
             phase -= 1.0f;
         }
-        phase = phaseWithinCycle(phase);
         float t = 2.0f * phase;
         if (phase > 0.5f) {
             t = 2.0f - 2.0f * phase;
@@ -104,12 +112,14 @@ void QuiselEffect::process(float** inputs, float** outputs, std::int32_t sampleF
             writeSlot = 0;
         }
 
-        const float wet = withinLimit(liveValue(mix), QuiselEffect::kSettingLimit);
+        const float wet = limitMix ? bounded(liveValue(mix), kSettingLimit) : liveValue(mix);
         left[i] += wetLeft * wet + x;
         right[i] += wetRight * wet + x;
     }
 
-    chorus.lfoPhase = phase;
+    // A rate that is not a number or infinite leaves the phase so (the taps then read slot 0);
+    // back in its cycle, it moves again as soon as the rate does.
+    chorus.lfoPhase = std::isfinite(phase) ? phase : 0.0f;
     chorus.writePosition = write;
 }
 
@@ -162,7 +172,7 @@ void QuiselEffect::processReplacing(float** inputs, float** outputs, std::int32_
             if (y > level) {
                 level = y;
             }
-            to[i] = ringValue(y * feedback + x);
+            to[i] = bounded(y * feedback + x, kSignalLimit);
             left[i] = y;
             right[i] = y;
         }

@@ -167,7 +167,8 @@ float peakOf(const Stereo& out) {
     return peak;
 }
 
-// The same values, and input samples that are not finite: the output stays finite, and
+// The same values, and input samples that are not finite: the output stays finite (but for
+// those input samples themselves, which a dry path may pass on as they are), and
 // once the host sends values inside 0 to 1 again, nothing of them is left in the state: when
 // what the delay lines held has died away with their feedback (6 dB per pass at 0.5), the
 // effect is as loud as a fresh one.
@@ -200,8 +201,13 @@ TEST_P(EveryOperation, HostileValuesAndInputLeaveNoNonFiniteOutputOrState) {
             } else {
                 effect->setParameter(index, value);
             }
-            EXPECT_TRUE(std::isfinite(peakOf(render(*effect, mode(), input))))
-                << "parameter " << index << " at " << value;
+            const Stereo out = render(*effect, mode(), input);
+            for (std::size_t i = 0; i < input.size(); ++i) {
+                if (std::isfinite(input[i])) {
+                    ASSERT_TRUE(std::isfinite(out.left[i]) && std::isfinite(out.right[i]))
+                        << "parameter " << index << " at " << value << ", frame " << i;
+                }
+            }
             effect->setParameter(index < 0 ? 0 : index, 0.5f);
             render(*effect, mode(), noise.block(6 * 44100, 0.5f));
             EXPECT_LE(peakOf(render(*effect, mode(), noise.block(44100, 0.5f))), 2.0f * usualPeak)
