@@ -23,16 +23,13 @@ public:
     // Slots 0 to 44100 are used; the rest keeps every index of a rounded position inside.
     static constexpr std::int32_t kDelayLineSize = 44105;
 
-    // Safety limits far above anything the effect gives at settings within 0 to 1 from input
-    // within full scale: below them they change nothing. The input after the shaper, each
-    // delay-line write and each resonator output stay within kSignalLimit (a value that is
-    // not a number becomes 0), so the outputs stay within kOutputCeiling (added to what the
-    // adding processing finds there), and no setting a host sends can leave a value in the
-    // state that is not a number. A radius below -kRadiusFloor is taken at it, one that is
-    // not a number as 0; every radius below -1 makes the resonators unstable anyway.
+    // A safety limit far above anything the effect gives at settings within 0 to 1 from input
+    // within full scale: below it it changes nothing. The input after the shaper and each
+    // delay-line write stay within kSignalLimit (a value that is not a number becomes 0), and
+    // a radius below -1, where the resonators would be unstable, is taken at -1 (one that is
+    // not a number as 0); so no setting or input a host sends can leave a value in the state
+    // that is not a number, and the outputs stay finite.
     static constexpr float kSignalLimit = 16384.0f;
-    static constexpr float kOutputCeiling = 2.0f * kSignalLimit;
-    static constexpr float kRadiusFloor = 16.0f;
 
     // Everything the processing carries from one sample to the next.
     struct SignalState {

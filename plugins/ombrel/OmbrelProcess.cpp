@@ -58,6 +58,10 @@ const OmbrelEffect::Coefficients& coefficientsFor(OmbrelEffect::Coefficients& ca
         cache.g = static_cast<float>(
             (1.0f - r) * std::sqrt(static_cast<double>(r * (r - 4.0f * cs * cs + 2.0f) + 1.0f)));
         cache.b2 = -r * r;
+        if (cache.g != cache.g) {
+            // The square root's argument is never below 0 but may round to just below it.
+            cache.g = 0.0f;
+        }
     }
     return cache;
 }
@@ -118,8 +122,9 @@ void OmbrelEffect::run(const float* input, float* left, float* right, std::int32
             float r = liveValue(filterRes);
             if (r > 0.9f) {
                 r = 0.9f;
-            } else if (!(r >= -OmbrelEffect::kRadiusFloor)) {
-                r = r != r ? 0.0f : -OmbrelEffect::kRadiusFloor;
+            } else if (!(r >= -1.0f)) {
+                // Below -1 the resonators would be unstable; not a number counts as 0.
+                r = r != r ? 0.0f : -1.0f;
             }
             Sample& sample = plan[i];
             sample.left = coefficientsFor(leftCache, cLeft, r);
@@ -159,13 +164,11 @@ void OmbrelEffect::run(const float* input, float* left, float* right, std::int32
             }
 
             const Coefficients& lc = sample.left;
-            const float yLeft =
-                withinLimit(lc.g * x + lc.b1 * left1 + lc.b2 * left2, OmbrelEffect::kSignalLimit);
+            const float yLeft = lc.g * x + lc.b1 * left1 + lc.b2 * left2;
             left2 = left1;
             left1 = yLeft;
             const Coefficients& rc = sample.right;
-            const float yRight =
-                withinLimit(rc.g * x + rc.b1 * right1 + rc.b2 * right2, OmbrelEffect::kSignalLimit);
+            const float yRight = rc.g * x + rc.b1 * right1 + rc.b2 * right2;
             right2 = right1;
             right1 = yRight;
 
