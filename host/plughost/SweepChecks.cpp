@@ -725,14 +725,23 @@ CheckOutcome editorWhileProcessingAndAutomating(const Library& library,
                     static_cast<std::int32_t>(seed % static_cast<std::uint32_t>(record.numParams)),
                     static_cast<float>(seed >> 8) / 16777215.0f);
             }
-            changes.fetch_add(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            // As fast as automation playback or a controller can send them.
+            if (changes.fetch_add(1) % 16 == 15) {
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
         }
     });
     const auto end =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(plan.editorMilliseconds);
     int idles = 0;
+    int opens = 1;
     while (std::chrono::steady_clock::now() < end) {
+        // The user closes and opens the editor now and then, as the others keep going.
+        if (idles % 8 == 7) {
+            plugin->dispatch(effEditClose);
+            plugin->dispatch(effEditOpen, 0, 0, parent);
+            ++opens;
+        }
         plugin->dispatch(effEditIdle);
 #ifdef PLUGHOST_SHOT
         if (parent != nullptr) {
@@ -749,7 +758,8 @@ CheckOutcome editorWhileProcessingAndAutomating(const Library& library,
     if (!damage.empty()) {
         return fail(damage);
     }
-    return CheckOutcome{true, parentText + ": " + std::to_string(idles) + " idles, " +
+    return CheckOutcome{true, parentText + ": " + std::to_string(opens) + " opens, " +
+                                  std::to_string(idles) + " idles, " +
                                   std::to_string(blocks.load()) + " blocks, " +
                                   std::to_string(changes.load()) + " parameter changes"};
 }
