@@ -1,10 +1,14 @@
 // What the Tarvik editor costs on the user-interface thread, headless: a full paint (the
 // background, nine sliders composed offscreen with their masked handles, nine displays), and
 // one step of a slider drag (the value change, the automation round trip to the effect and
-// the host, the slider's redraw).
+// the host, the slider's redraw). And the host's editor idle, headless and inside a window of
+// a virtual X server: with nothing changed, and with one parameter changed since the last
+// idle (the change marked by setParameter, read back and drawn by the idle).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "framework/effect/SliderPanelEditor.h"
 #include "framework/gui/DrawContext.h"
@@ -13,14 +17,27 @@
 #include "platform/WinApi.h"
 #include "platform/testing/Testing.h"
 #include "tools/snapshot/EditorPicture.h"
+#ifdef QMT_BENCH_X11
+#include "host/plughost/X11HostWindow.h"
+#include "tests/x11/XvfbServer.h"
+#endif
 
 namespace {
 
-// The Tarvik editor open in a host window, first paint done.
+// The Tarvik editor open in a host window, first paint done: a window of memory, or the
+// window of an X server given by its id.
 class OpenTarvikEditor {
 public:
-    OpenTarvikEditor() {
+    explicit OpenTarvikEditor(unsigned long nativeParent = 0) {
         effect.reset(snapshot::editorPlugins().front().make(snapshot::quietHost()));
+        if (nativeParent != 0) {
+            effect->dispatcher(effEditOpen, 0, 0, reinterpret_cast<void*>(nativeParent), 0.0f);
+            // The server's first expose is painted by the idle.
+            for (int k = 0; k < 20; ++k) {
+                effect->dispatcher(effEditIdle, 0, 0, nullptr, 0.0f);
+            }
+            return;
+        }
         WNDCLASSA windowClass{};
         windowClass.lpfnWndProc = &DefWindowProcA;
         windowClass.lpszClassName = "BenchHost";
@@ -33,7 +50,9 @@ public:
     ~OpenTarvikEditor() {
         effect->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
         effect.reset();
-        DestroyWindow(host);
+        if (host != nullptr) {
+            DestroyWindow(host);
+        }
     }
 
     SliderPanelEditor* editor() { return static_cast<SliderPanelEditor*>(effect->getEditor()); }
@@ -68,5 +87,84 @@ void sliderDragStep(benchmark::State& state) {
     ReleaseDC(open.window(), dc);
 }
 BENCHMARK(sliderDragStep)->Unit(benchmark::kMicrosecond);
+
+// The host's editor idle with nothing changed since the last one: nothing is drawn.
+void idleNothingPending(benchmark::State& state, OpenTarvikEditor& open) {
+    open.effect->dispatcher(effEditIdle, 0, 0, nullptr, 0.0f);
+    for (auto _ : state) {
+        open.effect->dispatcher(effEditIdle, 0, 0, nullptr, 0.0f);
+    }
+}
+
+// One parameter changed by the host before each idle, which reads it back into its slider
+// and display and draws both.
+void idleOneChange(benchmark::State& state, OpenTarvikEditor& open) {
+    bool high = false;
+    for (auto _ : state) {
+        high = !high;
+        open.effect->setParameter(3, high ? 0.8f : 0.2f);
+        open.effect->dispatcher(effEditIdle, 0, 0, nullptr, 0.0f);
+    }
+}
+
+void idleNothingPendingHeadless(benchmark::State& state) {
+    OpenTarvikEditor open;
+    idleNothingPending(state, open);
+}
+BENCHMARK(idleNothingPendingHeadless)->Unit(benchmark::kMicrosecond);
+
+void idleOneChangeHeadless(benchmark::State& state) {
+    OpenTarvikEditor open;
+    idleOneChange(state, open);
+}
+BENCHMARK(idleOneChangeHeadless)->Unit(benchmark::kMicrosecond);
+
+#ifdef QMT_BENCH_X11
+// A virtual X server and a host window on it, made once for every X11 benchmark.
+class X11Host {
+public:
+    X11Host() {
+        if (!server.start(problem)) {
+            return;
+        }
+        setenv("DISPLAY", server.display().c_str(), 1);
+        if (!window.connect(problem) || !window.create(0, 0, 350, 290, 0x202020, problem)) {
+            return;
+        }
+        ready = true;
+    }
+
+    XvfbServer server;
+    plughost::X11HostWindow window;
+    std::string problem;
+    bool ready = false;
+};
+
+X11Host& x11Host() {
+    static X11Host host;
+    return host;
+}
+
+void idleNothingPendingX11(benchmark::State& state) {
+    if (!x11Host().ready) {
+        state.SkipWithError(x11Host().problem.c_str());
+        return;
+    }
+    OpenTarvikEditor open(x11Host().window.id());
+    idleNothingPending(state, open);
+}
+BENCHMARK(idleNothingPendingX11)->Unit(benchmark::kMicrosecond);
+
+void idleOneChangeX11(benchmark::State& state) {
+    if (!x11Host().ready) {
+        state.SkipWithError(x11Host().problem.c_str());
+        return;
+    }
+    OpenTarvikEditor open(x11Host().window.id());
+    idleOneChange(state, open);
+    x11Host().window.drainEvents();
+}
+BENCHMARK(idleOneChangeX11)->Unit(benchmark::kMicrosecond);
+#endif
 
 } // namespace

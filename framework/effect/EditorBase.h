@@ -1,5 +1,6 @@
-// The bare interface of an effect's editor, with a deferred update: the effect can say
-// "something changed" from any call path, and the editor acts on it at its next idle.
+// The bare interface of an effect's editor, with deferred updates: the effect says "this
+// parameter changed" or "everything changed" from any thread, and the editor acts on it on
+// its own thread, at its next idle.
 #pragma once
 
 #include <atomic>
@@ -8,6 +9,9 @@
 #include "framework/effect/vst2/Interface.h"
 
 class EffectBase;
+
+static_assert(std::atomic<std::uint32_t>::is_always_lock_free);
+static_assert(std::atomic<std::int32_t>::is_always_lock_free);
 
 class EditorBase {
 public:
@@ -18,8 +22,17 @@ public:
     virtual std::int32_t open(void* parentWindow);
     virtual void close();
     virtual void idle();
+    // Brings the whole editor up to date with the effect; runs on the editor's thread.
     virtual void update();
+    // Brings the parameters of the mask (bit p for parameter p) up to date; by default the
+    // whole editor.
+    virtual void updateParameters(std::uint32_t changed);
+
+    // Any thread, the audio thread included: these only leave a mark (lock-free, no
+    // allocation, no system call) that the next idle takes. postUpdate marks everything;
+    // parameterChanged one parameter, or everything for a parameter beyond the mask.
     virtual void postUpdate();
+    void parameterChanged(std::int32_t index);
 
     EditorBase(const EditorBase&) = delete;
     EditorBase& operator=(const EditorBase&) = delete;
@@ -43,8 +56,11 @@ public:
 protected:
     EffectBase* effect;
     void* parentWindow = nullptr;
-    // Written by whichever host thread sets a parameter, read on the editor's thread.
+    // Written by whichever host thread makes a change, taken on the editor's thread. The
+    // marks are set after the value is stored and taken before it is read back, with
+    // release and acquire, so an idle that takes a mark reads the new value or a newer one.
     std::atomic<std::int32_t> updatePending{0};
+    std::atomic<std::uint32_t> changedParameters{0};
 
 private:
     std::int32_t trackingDepth = 0;

@@ -203,10 +203,10 @@ std::intptr_t EffectBase::dispatcher(std::int32_t opcode, std::int32_t index, st
 void EffectBase::open() {}
 void EffectBase::close() {}
 std::int32_t EffectBase::getProgram() {
-    return currentProgram;
+    return currentProgram.load(std::memory_order_relaxed);
 }
 void EffectBase::setProgram(std::int32_t program) {
-    currentProgram = program;
+    currentProgram.store(program, std::memory_order_relaxed);
 }
 void EffectBase::setProgramName(char* text) {
     text[0] = 0;

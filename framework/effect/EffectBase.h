@@ -3,6 +3,7 @@
 // a few questions.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "framework/effect/vst2/Interface.h"
@@ -80,7 +81,8 @@ protected:
     audioMasterCallback hostCallback;
     std::int32_t programCount;
     std::int32_t parameterCount;
-    std::int32_t currentProgram = 0;
+    // Relaxed: a program switch on one thread while another stores an automated value.
+    std::atomic<std::int32_t> currentProgram{0};
     std::int32_t blockSize = 1024;
     AEffect record;
 };

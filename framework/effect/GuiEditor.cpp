@@ -62,8 +62,8 @@ void GuiEditor::postUpdate() {
     EditorBase::postUpdate();
 }
 
-void GuiEditor::syncParameter(std::int32_t, float) {
-    postUpdate();
+void GuiEditor::syncParameter(std::int32_t index, float) {
+    parameterChanged(index);
 }
 
 void GuiEditor::redraw(void*) {

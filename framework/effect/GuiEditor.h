@@ -32,6 +32,8 @@ public:
     void update() override;
     void postUpdate() override;
 
+    // Any thread: marks the parameter for the next idle (the value argument is not used;
+    // the editor reads the effect's value back then).
     virtual void syncParameter(std::int32_t index, float value);
     // Draws the whole frame at once.
     virtual void redraw(void* unused);

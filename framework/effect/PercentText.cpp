@@ -20,3 +20,13 @@ void percentText(float value, char* text) {
     }
     std::snprintf(text, 16, "%d%%", whole);
 }
+
+void decimalText(float value, char* text) {
+    // 99.995 and above would round up to six characters with two decimals.
+    const double shown = static_cast<double>(value);
+    if (std::fabs(shown) >= 99.995) {
+        std::snprintf(text, 16, "%.1f", shown);
+    } else {
+        std::snprintf(text, 16, "%2.2f", shown);
+    }
+}

@@ -32,18 +32,18 @@ public:
         if (program < 0 || program >= kProgramCount) {
             return;
         }
-        currentProgram = program;
+        currentProgram.store(program, std::memory_order_relaxed);
         if (programs == nullptr) {
             return;
         }
         for (std::int32_t index : table.programOrder) {
-            setParameter(index, programs[program].values[index]);
+            setParameter(index, programs[program].values[index].load(std::memory_order_relaxed));
         }
     }
 
     void setProgramName(char* text) override {
         if (programs != nullptr) {
-            programs[currentProgram].setName(text);
+            programs[currentProgram.load(std::memory_order_relaxed)].setName(text);
         }
     }
 
@@ -52,21 +52,23 @@ public:
             text[0] = 0;
             return;
         }
-        const ProgramRecord<N>& program = programs[currentProgram];
-        if (std::strcmp(program.name, "Init") == 0) {
+        // One program throughout, whatever another thread switches to meanwhile.
+        const std::int32_t current = currentProgram.load(std::memory_order_relaxed);
+        char name[ProgramName::capacity];
+        programs[current].name.get(name);
+        if (std::strcmp(name, "Init") == 0) {
             // An untouched program shows its number: "Init 1" to "Init 16".
             char numbered[32];
-            std::snprintf(numbered, sizeof(numbered), "Init %d",
-                          static_cast<int>(currentProgram + 1));
+            std::snprintf(numbered, sizeof(numbered), "Init %d", static_cast<int>(current + 1));
             copyText(text, numbered, kProgramNameSize - 1);
         } else {
-            copyText(text, program.name, kProgramNameSize - 1);
+            copyText(text, name, kProgramNameSize - 1);
         }
     }
 
     void setParameter(std::int32_t index, float value) override {
         storeParameter(index, value);
-        notifyEditor();
+        notifyEditor(index);
     }
 
     float getParameter(std::int32_t index) override {
@@ -119,7 +121,8 @@ protected:
         }
         for (std::int32_t p = 0; p < kProgramCount; ++p) {
             for (int index = 0; index < N; ++index) {
-                programs[p].values[index] = table.parameters[index].programDefault;
+                programs[p].values[index].store(table.parameters[index].programDefault,
+                                                std::memory_order_relaxed);
             }
         }
     }
@@ -158,20 +161,30 @@ protected:
     float liveValue(int index) const { return live[index].load(std::memory_order_relaxed); }
 
     // Stores a value unchanged, without a range check, into the current program and the
-    // live value. Indices that are not parameters store nothing.
+    // live value. Indices that are not parameters store nothing. The current program is
+    // read once, so a switch on another thread meanwhile leaves the value whole in exactly
+    // one program. Any thread may call it.
     void storeParameter(std::int32_t index, float value) {
         if (!isParameter(index)) {
             return;
         }
         if (programs != nullptr) {
-            programs[currentProgram].values[index] = value;
+            const std::int32_t current = currentProgram.load(std::memory_order_relaxed);
+            programs[current].values[index].store(value, std::memory_order_relaxed);
         }
         live[index].store(value, std::memory_order_relaxed);
     }
 
+    // Any thread: leaves the editor a mark for its next idle, for everything or for one
+    // parameter.
     void notifyEditor() {
         if (editor != nullptr) {
             editor->postUpdate();
+        }
+    }
+    void notifyEditor(std::int32_t index) {
+        if (editor != nullptr) {
+            editor->parameterChanged(index);
         }
     }
 

@@ -147,9 +147,7 @@ bool SliderPanelEditor::makeControls() {
         display->setBackgroundColor(colorWhite);
         display->setBorderColor(colorBlack);
         display->setValue(displayValue(column.parameter));
-        if (column.percent) {
-            display->setValueConverter(percentText);
-        }
+        display->setValueConverter(column.percent ? percentText : decimalText);
         if (!frame->attachView(display)) {
             delete display;
             return false;
@@ -170,19 +168,33 @@ void SliderPanelEditor::close() {
     releaseBitmap(handleBitmap);
 }
 
-void SliderPanelEditor::syncParameter(std::int32_t index, float) {
+void SliderPanelEditor::showParameter(std::int32_t parameter) {
+    if (sliders[parameter] != nullptr) {
+        sliders[parameter]->setValue(effect->getParameter(parameter));
+    }
+    if (displays[parameter] != nullptr) {
+        displays[parameter]->setValue(displayValue(parameter));
+    }
+}
+
+void SliderPanelEditor::update() {
     if (frame == nullptr) {
         return;
     }
-    if (isParameter(index)) {
-        if (sliders[index] != nullptr) {
-            sliders[index]->setValue(effect->getParameter(index));
-        }
-        if (displays[index] != nullptr) {
-            displays[index]->setValue(displayValue(index));
+    for (std::int32_t p = 0; p < parameterCount; ++p) {
+        showParameter(p);
+    }
+}
+
+void SliderPanelEditor::updateParameters(std::uint32_t changed) {
+    if (frame == nullptr) {
+        return;
+    }
+    for (std::int32_t p = 0; p < parameterCount && p < 32; ++p) {
+        if ((changed & (std::uint32_t{1} << p)) != 0) {
+            showParameter(p);
         }
     }
-    postUpdate();
 }
 
 void SliderPanelEditor::valueChanged(DrawContext& context, Control* control) {

@@ -2,10 +2,13 @@
 // value display per parameter, in a row. A layout (SliderPanelLayout) says which parameter
 // sits where and how its display shows it; everything else is common.
 //
-// The two directions: a slider the user moves tells the effect through automateParameter,
-// whose setParameter calls back syncParameter, which stores the value in the slider and the
-// display; the slider repaints at once, the display at the next idle. A value the host sets
-// takes the same setParameter path and repaints at the host's next editor idle.
+// The two directions: a slider the user moves tells the effect through automateParameter and
+// repaints at once. Every setParameter (the one of that drag, and any the host makes, from
+// whichever thread) only marks the parameter; the next editor idle, on the editor's thread,
+// reads the marked values back from the effect into their sliders and displays, and the
+// frame's idle then repaints the controls whose values changed. So no control is touched
+// off the editor's thread, and the dragged slider, already showing its value, is not drawn
+// twice. A program switch or rename marks everything.
 //
 // Lifetime: the background bitmap is loaded with the editor and kept; the track and handle
 // bitmaps, the frame and the controls exist only while the editor is open. Opening an open
@@ -38,9 +41,10 @@ public:
     // could not be made.
     std::int32_t open(void* parentWindow) override;
     void close() override;
-    // Reads the effect's current value back into the parameter's slider and display (the
-    // value argument is not used); does nothing while the editor is closed.
-    void syncParameter(std::int32_t index, float value) override;
+    // Read the effect's current values back into the sliders and displays of every
+    // parameter, or of the marked ones; nothing while the editor is closed.
+    void update() override;
+    void updateParameters(std::uint32_t changed) override;
     void valueChanged(DrawContext& context, Control* control) override;
 
     const SliderPanelLayout& getLayout() const { return layout; }
@@ -55,6 +59,7 @@ public:
 private:
     bool isParameter(std::int32_t index) const { return index >= 0 && index < parameterCount; }
     float displayValue(std::int32_t parameter);
+    void showParameter(std::int32_t parameter);
     bool makeControls();
 
     const SliderPanelLayout& layout;

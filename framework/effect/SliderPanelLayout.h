@@ -12,7 +12,7 @@ struct SliderPanelColumn {
     float defaultValue;
     // The display shows the parameter's value multiplied by this.
     float displayScale;
-    // The display shows percent ("50%") instead of its own "%2.2f".
+    // The display shows percent ("50%") instead of decimals ("0.50", "250.0": decimalText).
     bool percent;
 };
 

@@ -16,9 +16,9 @@ using editortest::pointer;
 TEST_P(EditorTest, TheRecordAnnouncesTheEditor) {
     EXPECT_EQ(record()->flags, 21); // editor, meter, replacing
     // Each plug-in its own identifier: hosts key their plug-in lists and sessions by it.
-    const std::map<std::string, std::int32_t> identifiers{{"Tarvik", fourCharCode("QmtT")},
-                                                          {"Ombrel", fourCharCode("QmtO")},
-                                                          {"Quisel", fourCharCode("QmtQ")}};
+    const std::map<std::string, std::int32_t> identifiers{{"tarvik", fourCharCode("QmtT")},
+                                                          {"ombrel", fourCharCode("QmtO")},
+                                                          {"quisel", fourCharCode("QmtQ")}};
     EXPECT_EQ(record()->uniqueID, identifiers.at(GetParam()));
     ERect* rect = nullptr;
     ASSERT_EQ(record()->dispatcher(record(), effEditGetRect, 0, 0, &rect, 0.0f), 1);
@@ -77,9 +77,11 @@ TEST_P(EditorTest, HostChangesRepaintTheDisplayAtTheNextIdle) {
         ValueDisplay* display = editor()->getDisplay(p);
         ASSERT_EQ(display->getDrawnValue(), display->getValue());
         hostSets(p, 0.25f);
-        EXPECT_NE(display->getDrawnValue(), display->getValue()) << p;
-        EXPECT_EQ(editor()->getSlider(p)->getValue(), 0.25f);
+        // Only marked: the controls change on the editor's thread, at its idle.
+        EXPECT_NE(editor()->getSlider(p)->getValue(), 0.25f) << p;
+        EXPECT_EQ(display->getDrawnValue(), display->getValue()) << p;
         idle();
+        EXPECT_EQ(editor()->getSlider(p)->getValue(), 0.25f);
         EXPECT_EQ(display->getDrawnValue(), display->getValue()) << p;
         EXPECT_EQ(editor()->getSlider(p)->getDrawnValue(), 0.25f);
     }
@@ -232,6 +234,69 @@ TEST_P(EditorTest, ClosingTheEffectWithTheEditorOpenTakesTheWindowAlong) {
     EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(platform::testing::allWindows().size(), windowsBefore);
     EXPECT_EQ(platform::testing::liveObjectCount(), objectsBefore - 1); // the background too
+}
+
+// A program switch or rename the host makes with the editor open and idled shows at the
+// next idle: the open editor then looks exactly as one opened afresh on that program.
+TEST_P(EditorTest, AProgramSwitchOrRenameShowsAtTheNextIdleAsAFreshEditorWould) {
+    // Program 3 made to differ from program 0 in every parameter, with the editor closed.
+    auto valueIn3 = [](std::int32_t p) { return 0.95f - 0.1f * float(p); };
+    record()->dispatcher(record(), effSetProgram, 0, 3, nullptr, 0.0f);
+    for (std::int32_t p = 0; p < parameterCount(); ++p) {
+        hostSets(p, valueIn3(p));
+    }
+    record()->dispatcher(record(), effSetProgram, 0, 0, nullptr, 0.0f);
+
+    ASSERT_EQ(open(), 1);
+    paint();
+    idle();
+    const platform::testing::Image onProgram0 = platform::testing::windowPicture(frameWindow());
+
+    std::unique_ptr<EffectBase> fresh(editortest::pluginNamed(GetParam()).make(host.callback()));
+    for (std::int32_t p = 0; p < parameterCount(); ++p) {
+        fresh->setParameter(p, valueIn3(p));
+    }
+    const platform::testing::Image freshOn3 = snapshot::pictureOfEditor(*fresh);
+    ASSERT_FALSE(freshOn3.pixels.empty());
+    ASSERT_NE(freshOn3.pixels, onProgram0.pixels) << "program 3 looks like program 0";
+
+    record()->dispatcher(record(), effSetProgram, 0, 3, nullptr, 0.0f);
+    idle();
+    EXPECT_EQ(platform::testing::windowPicture(frameWindow()).pixels, freshOn3.pixels);
+
+    char name[] = "Renamed";
+    record()->dispatcher(record(), effSetProgramName, 0, 0, name, 0.0f);
+    idle();
+    EXPECT_EQ(platform::testing::windowPicture(frameWindow()).pixels, freshOn3.pixels);
+
+    record()->dispatcher(record(), effSetProgram, 0, 0, nullptr, 0.0f);
+    idle();
+    EXPECT_EQ(platform::testing::windowPicture(frameWindow()).pixels, onProgram0.pixels);
+}
+
+// A drag reports through automateParameter, and a host may set the value straight back
+// from inside that report, on the same thread: the drag carries on and ends where the
+// pointer let go, and the display then shows the value.
+TEST_P(EditorTest, AHostSettingTheValueBackDuringADragNeitherBlocksNorDiverts) {
+    ASSERT_EQ(open(), 1);
+    paint();
+    host.reactTo(audioMasterAutomate, [this] {
+        const HostCall last = automation().back();
+        hostSets(last.index, last.opt);
+    });
+    VerticalSlider* slider = slidersLeftToRight().front();
+    const std::int32_t p = slider->getTag();
+    dragHandle(slider, {pointer(0, 120), pointer(0, -400), pointer(0, -400, false)});
+    host.reactTo(audioMasterAutomate, {});
+    EXPECT_GE(automation().size(), 2u);
+    EXPECT_EQ(effect->getParameter(p), 1.0f);
+    EXPECT_EQ(slider->getValue(), 1.0f);
+    EXPECT_EQ(slider->getDrawnValue(), 1.0f);
+    idle();
+    EXPECT_EQ(slider->getValue(), 1.0f);
+    ValueDisplay* display = editor()->getDisplay(p);
+    EXPECT_EQ(display->getDrawnValue(), display->getValue());
+    EXPECT_NE(textOf(display), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, EditorTest, ::testing::Values("tarvik", "ombrel", "quisel"),

@@ -29,7 +29,7 @@ const Layout layouts[] = {
      255,
      {0, 1, 3, 4, 2, 5, 6, 7, 8},
      {0.5f, 0.5f, 0.75f, 0.75f, 0.75f, 0.75f, 0.75f, 0.75f, 0.75f},
-     {"0.50", "50%", "50%", "50%", "50%", "5.00", "50%", "250.00", "50%"}},
+     {"0.50", "50%", "50%", "50%", "50%", "5.00", "50%", "250.0", "50%"}},
     {"ombrel",
      285,
      290,
@@ -37,7 +37,7 @@ const Layout layouts[] = {
      255,
      {5, 6, 2, 0, 1, 3, 4},
      {0.75f, 0.75f, 0.75f, 0.5f, 0.5f, 0.75f, 0.75f},
-     {"250.00", "50%", "50%", "0.50", "50%", "5.00", "50%"}},
+     {"250.0", "50%", "50%", "0.50", "50%", "5.00", "50%"}},
     {"quisel",
      215,
      270,
@@ -107,12 +107,59 @@ TEST_P(LayoutTest, DisplaysReadTheirUnitsAtHalf) {
 
     // The same scale when the host changes a value with the editor open.
     snapshot::setAllParameters(*effect, 0.0f);
+    idle();
     snapshot::setAllParameters(*effect, 0.5f);
+    idle();
     texts.clear();
     for (ValueDisplay* display : displaysLeftToRight()) {
         texts.push_back(textOf(display));
     }
     EXPECT_EQ(texts, expected().textsAtHalf);
+}
+
+// Every text a display can show fits inside its border: across each parameter's whole range,
+// on a grid that holds both ends and the widest texts of every display. A text that does not
+// fit loses its first and last characters, and "250.0" reads as 50.0.
+TEST_P(LayoutTest, EveryValueTextFitsItsDisplay) {
+    ASSERT_EQ(open(), 1);
+    paint();
+    for (ValueDisplay* display : displaysLeftToRight()) {
+        const std::int32_t p = [&] {
+            for (std::int32_t q = 0; q < parameterCount(); ++q) {
+                if (editor()->getDisplay(q) == display) {
+                    return q;
+                }
+            }
+            return -1;
+        }();
+        ASSERT_GE(p, 0);
+        std::vector<std::string> texts;
+        for (int step = 0; step <= 1000; ++step) {
+            hostSets(p, float(step) / 1000.0f);
+            idle();
+            texts.push_back(textOf(display));
+        }
+        // Inside the one-pixel border.
+        const int room = display->getSize().width() - 2;
+        HDC dc = GetDC(frameWindow());
+        {
+            DrawContext context(editor()->getFrame(), dc, frameWindow());
+            context.selectFont(display->getFontId(), 0);
+            int widest = 0;
+            std::string widestText;
+            for (const std::string& text : texts) {
+                SIZE extent{};
+                ASSERT_TRUE(GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &extent));
+                if (extent.cx > widest) {
+                    widest = extent.cx;
+                    widestText = text;
+                }
+            }
+            EXPECT_LE(widest, room) << "parameter " << p << ": \"" << widestText << "\" is "
+                                    << widest << " pixels wide";
+        }
+        ReleaseDC(frameWindow(), dc);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, LayoutTest, ::testing::Values("tarvik", "ombrel", "quisel"),
@@ -133,6 +180,7 @@ TEST_P(TarvikEditorTest, AtacShowsThirtyPercentWhenMovedAndWhenReplayed) {
     ReleaseDC(frameWindow(), dc);
     ASSERT_FALSE(automation().empty());
     EXPECT_EQ(automation().back().index, 3);
+    idle();
     EXPECT_EQ(textOf(editor()->getDisplay(3)), "30%");
 
     hostSets(3, 0.0f);
@@ -146,9 +194,11 @@ TEST_P(TarvikEditorTest, ProgramSwitchesReachTheOpenEditor) {
     hostSets(7, 0.1f); // program 0's delay size
     ASSERT_EQ(open(), 1);
     record()->dispatcher(record(), effSetProgram, 0, 1, nullptr, 0.0f);
+    idle();
     EXPECT_EQ(editor()->getSlider(7)->getValue(), 0.5f);
-    EXPECT_EQ(textOf(editor()->getDisplay(7)), "250.00");
+    EXPECT_EQ(textOf(editor()->getDisplay(7)), "250.0");
     record()->dispatcher(record(), effSetProgram, 0, 0, nullptr, 0.0f);
+    idle();
     EXPECT_EQ(textOf(editor()->getDisplay(7)), "50.00");
 }
 

@@ -103,7 +103,7 @@ TEST(Dispatcher, SetProgramIgnoresNumbersOutsideTheBank) {
     } cases[] = {{3, 3}, {16, 3}, {-1, 3}, {15, 15}, {1 << 20, 15}, {0, 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(dispatch(effect.getRecord(), effSetProgram, 0, c.program), 0);
-        EXPECT_EQ(effect.currentProgram, c.expected) << c.program;
+        EXPECT_EQ(effect.currentProgram.load(), c.expected) << c.program;
     }
 }
 

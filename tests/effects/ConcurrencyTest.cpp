@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/effects/EffectHarness.h"
 
@@ -65,6 +67,42 @@ INSTANTIATE_TEST_SUITE_P(Effects, Concurrency,
                          [](const testing::TestParamInfo<Kind>& info) {
                              return std::string(nameOf(info.param));
                          });
+
+// A host renames the current program on one thread while another reads its name: every
+// name read is one of the names written, whole (never half of one and half of the other, nor
+// a text without its end).
+TEST(ProgramNames, AReadDuringARenameGivesOneWholeName) {
+    auto effect = newEffect(Kind::tarvik);
+    const std::string longName(kProgramNameSize - 1, 'A');
+    const std::string shortName = "bb";
+    std::atomic<bool> running{true};
+    std::thread renames([&] {
+        std::vector<char> text(kProgramNameSize);
+        for (int k = 0; running.load(std::memory_order_relaxed); ++k) {
+            const std::string& name = k % 2 == 0 ? longName : shortName;
+            std::copy(name.begin(), name.end(), text.begin());
+            text[name.size()] = 0;
+            effect->setProgramName(text.data());
+            std::this_thread::yield();
+        }
+    });
+    int seenLong = 0;
+    int seenShort = 0;
+    for (int read = 0; read < 20000; ++read) {
+        char text[kProgramNameSize + 1];
+        text[kProgramNameSize] = 'X';
+        effect->getProgramName(text);
+        ASSERT_EQ(text[kProgramNameSize], 'X');
+        const std::string name = text;
+        ASSERT_TRUE(name == longName || name == shortName || name == "Init 1") << name;
+        seenLong += name == longName ? 1 : 0;
+        seenShort += name == shortName ? 1 : 0;
+    }
+    running.store(false);
+    renames.join();
+    RecordProperty("long", seenLong);
+    RecordProperty("short", seenShort);
+}
 
 // One long block on the audio thread while the user-interface thread changes a value part-way
 // through it. Returns the block's output; the change is made a few milliseconds in.
