@@ -24,7 +24,7 @@ namespace {
 // How long one check may take before it counts as hung; the sweeping checks take longer at
 // higher levels.
 int checkTimeoutSeconds(int level) {
-    return 60 + 30 * level;
+    return 60 + 60 * level;
 }
 
 #ifndef _WIN32
