@@ -64,7 +64,6 @@ Plan planFor(int level) {
         plan.rates = {22050.0f, 32000.0f, 44100.0f,  48000.0f,
                       88200.0f, 96000.0f, 176400.0f, 192000.0f};
     }
-    plan.everyProgram = level >= 2;
     plan.randomSets = level <= 1 ? 0 : 1 << (level - 2);
     plan.frames = level <= 3 ? 4096 : level <= 6 ? 8192 : 22050;
     plan.silenceSeconds = level <= 1 ? 3 : level <= 5 ? 10 : 30;
