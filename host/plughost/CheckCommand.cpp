@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 
@@ -20,12 +21,16 @@ namespace plughost {
 
 namespace {
 
-constexpr int checkTimeoutSeconds = 120;
+// How long one check may take before it counts as hung; the sweeping checks take longer at
+// higher levels.
+int checkTimeoutSeconds(int level) {
+    return 60 + 60 * level;
+}
 
 #ifndef _WIN32
 // Runs a check in a child process, so that a plug-in that crashes or hangs fails that
 // check and the others still run.
-CheckOutcome runIsolated(const ConformanceCheck& check) {
+CheckOutcome runIsolated(const ConformanceCheck& check, int timeoutSeconds) {
     std::fflush(stdout);
     std::fflush(stderr);
     int channel[2];
@@ -54,7 +59,7 @@ CheckOutcome runIsolated(const ConformanceCheck& check) {
     pollfd waiting{channel[0], POLLIN, 0};
     bool timedOut = false;
     while (true) {
-        const int ready = poll(&waiting, 1, checkTimeoutSeconds * 1000);
+        const int ready = poll(&waiting, 1, timeoutSeconds * 1000);
         if (ready == 0) {
             timedOut = true;
             kill(child, SIGKILL);
@@ -73,8 +78,7 @@ CheckOutcome runIsolated(const ConformanceCheck& check) {
     int status = 0;
     waitpid(child, &status, 0);
     if (timedOut) {
-        return CheckOutcome{false,
-                            "no answer within " + std::to_string(checkTimeoutSeconds) + " s"};
+        return CheckOutcome{false, "no answer within " + std::to_string(timeoutSeconds) + " s"};
     }
     if (WIFSIGNALED(status)) {
         return CheckOutcome{false, std::string("crashed: ") + strsignal(WTERMSIG(status))};
@@ -85,17 +89,58 @@ CheckOutcome runIsolated(const ConformanceCheck& check) {
     return CheckOutcome{message[0] == 'P', message.substr(1)};
 }
 #else
-CheckOutcome runIsolated(const ConformanceCheck& check) {
+CheckOutcome runIsolated(const ConformanceCheck& check, int) {
     return check.run();
 }
 #endif
+
+bool parseCheckArguments(const Arguments& arguments, std::string& path, bool& json,
+                         CheckOptions& options) {
+    std::vector<std::string> positional;
+    auto apply = [&](const std::string& option, const std::string& value) {
+        if (option == "--json") {
+            json = true;
+            return true;
+        }
+        if (option == "--level") {
+            std::int64_t level = 0;
+            if (!readIntegerOption("--level", value, "a level", CheckOptions::lowestLevel,
+                                   CheckOptions::highestLevel, level)) {
+                return false;
+            }
+            options.level = static_cast<int>(level);
+            return true;
+        }
+        float ceiling = 0.0f;
+        if (!parseFloat(value, ceiling) || !std::isfinite(ceiling) || !(ceiling > 0.0f)) {
+            reportError("--ceiling wants a positive number, got " + value);
+            return false;
+        }
+        options.ceiling = ceiling;
+        return true;
+    };
+    if (!scanArguments(arguments, {"--json"}, {"--level", "--ceiling"}, positional, apply)) {
+        return false;
+    }
+    if (positional.size() > 1) {
+        reportError("check takes one plug-in, got a second: " + positional[1]);
+        return false;
+    }
+    if (positional.empty()) {
+        reportError("usage: plughost check PLUGIN [--level N] [--ceiling C] [--json]");
+        return false;
+    }
+    path = positional[0];
+    return true;
+}
 
 } // namespace
 
 int checkCommand(const Arguments& arguments) {
     bool json = false;
     std::string path;
-    if (!parsePluginAndJson(arguments, "check", path, json)) {
+    CheckOptions options;
+    if (!parseCheckArguments(arguments, path, json, options)) {
         return exitUsage;
     }
     // The library must load and give a record at all before any check means anything.
@@ -114,8 +159,8 @@ int checkCommand(const Arguments& arguments) {
     int passed = 0;
     int failed = 0;
     nlohmann::ordered_json results = nlohmann::ordered_json::array();
-    for (const ConformanceCheck& check : conformanceChecks(library)) {
-        const CheckOutcome outcome = runIsolated(check);
+    for (const ConformanceCheck& check : conformanceChecks(library, options)) {
+        const CheckOutcome outcome = runIsolated(check, checkTimeoutSeconds(options.level));
         (outcome.passed ? passed : failed) += 1;
         if (json) {
             results.push_back(
@@ -129,6 +174,8 @@ int checkCommand(const Arguments& arguments) {
     if (json) {
         nlohmann::ordered_json report;
         report["plugin"] = path;
+        report["level"] = options.level;
+        report["ceiling"] = floatAsDecimal(options.ceiling);
         report["checks"] = results;
         report["passed"] = passed;
         report["failed"] = failed;

@@ -585,7 +585,7 @@ std::string valueName(float value) {
 
 } // namespace
 
-std::vector<ConformanceCheck> conformanceChecks(Library library) {
+std::vector<ConformanceCheck> conformanceChecks(Library library, const CheckOptions& options) {
     std::vector<ConformanceCheck> checks;
     auto add = [&](std::string name, std::function<CheckOutcome(const Library&)> run) {
         checks.push_back(
@@ -618,6 +618,7 @@ std::vector<ConformanceCheck> conformanceChecks(Library library) {
         [](const Library& l) { return editorCycles(l, 60); });
     add("editor: close without open", editorCloseWithoutOpen);
     add("effClose with the editor open", closeWithEditorOpen);
+    addSweepChecks(checks, library, options);
     return checks;
 }
 

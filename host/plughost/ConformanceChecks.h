@@ -21,7 +21,27 @@ struct ConformanceCheck {
     std::function<CheckOutcome()> run;
 };
 
+// How far the sweeping checks go, and what they accept.
+struct CheckOptions {
+    static constexpr int lowestLevel = 1;
+    static constexpr int defaultLevel = 5;
+    static constexpr int highestLevel = 10;
+    // The largest output magnitude a plug-in may give from inputs within full scale at any
+    // legal setting: 60 dB above full scale unless the plug-in's maker states another.
+    static constexpr float defaultCeiling = 1000.0f;
+
+    int level = defaultLevel;
+    float ceiling = defaultCeiling;
+};
+
 // The checks for one library, in the order they run.
-std::vector<ConformanceCheck> conformanceChecks(std::shared_ptr<vsthost::PluginLibrary> library);
+std::vector<ConformanceCheck> conformanceChecks(std::shared_ptr<vsthost::PluginLibrary> library,
+                                                const CheckOptions& options);
+
+// The checks that sweep rates, block sizes, inputs, programs and parameter sets, and the
+// editor under load (SweepChecks.cpp).
+void addSweepChecks(std::vector<ConformanceCheck>& checks,
+                    const std::shared_ptr<vsthost::PluginLibrary>& library,
+                    const CheckOptions& options);
 
 } // namespace plughost

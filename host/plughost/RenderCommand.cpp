@@ -183,11 +183,11 @@ bool checkAgainstRecord(const RenderOptions& options, const AEffect& record) {
 struct ChannelStatistics {
     float peak = 0.0f;
     double sumOfSquares = 0.0;
-    bool nonFinite = false;
+    std::int64_t nonFinite = 0;
 
     void add(float sample) {
         if (!std::isfinite(sample)) {
-            nonFinite = true;
+            ++nonFinite;
             return;
         }
         peak = std::max(peak, std::fabs(sample));
@@ -386,11 +386,21 @@ int renderCommand(const Arguments& arguments) {
         const double rms =
             framesDone > 0 ? std::sqrt(s.sumOfSquares / static_cast<double>(framesDone)) : 0.0;
         std::printf("%-13s peak %s, RMS %s%s\n", names[c], levelText(s.peak).c_str(),
-                    levelText(rms).c_str(), s.nonFinite ? ", NOT FINITE samples" : "");
+                    levelText(rms).c_str(), s.nonFinite > 0 ? ", NOT FINITE samples" : "");
     }
     if (framesDone > 0 && seconds > 0.0) {
         std::printf("speed         %.2f ns per sample, %.1f x real time\n",
                     seconds * 1e9 / static_cast<double>(framesDone), audioSeconds / seconds);
+    }
+    // A render with NaN or infinite samples is no render: the file stays for a look at
+    // where they begin, but the command fails.
+    const std::int64_t nonFinite = statistics[0].nonFinite + statistics[1].nonFinite;
+    if (nonFinite > 0) {
+        std::fflush(stdout);
+        reportError(std::to_string(nonFinite) + " of " + std::to_string(2 * framesDone) +
+                    " output samples are not finite (NaN or infinite); " + options.outputPath +
+                    " holds them");
+        return exitFailure;
     }
     return exitSuccess;
 }

@@ -28,8 +28,11 @@ void printUsage(std::ostream& out) {
            "  bench PLUGIN [--seconds S] [--block N] [--set I=V ...] [--json]\n"
            "      nanoseconds per sample of each processing function, on noise and on an\n"
            "      impulse followed by silence\n"
-           "  check PLUGIN [--json]\n"
-           "      conformance under hostile but legal host behaviour, one line per check\n";
+           "  check PLUGIN [--level N] [--ceiling C] [--json]\n"
+           "      conformance under hostile but legal host behaviour, one line per check;\n"
+           "      --level 1 (quick) to 10 (thorough), default 5, sets how far the sweeps of\n"
+           "      rates, block sizes, inputs, programs and parameter sets go; --ceiling is\n"
+           "      the largest output magnitude accepted (default 1000)\n";
 #ifdef _WIN32
     out << plughost::windowsCommandsUsage;
 #elif defined(PLUGHOST_SHOT)

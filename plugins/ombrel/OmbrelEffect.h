@@ -23,6 +23,14 @@ public:
     // Slots 0 to 44100 are used; the rest keeps every index of a rounded position inside.
     static constexpr std::int32_t kDelayLineSize = 44105;
 
+    // A safety limit far above anything the effect gives at settings within 0 to 1 from input
+    // within full scale: below it it changes nothing. The input after the shaper and each
+    // delay-line write stay within kSignalLimit (a value that is not a number becomes 0), and
+    // a radius below -1, where the resonators would be unstable, is taken at -1 (one that is
+    // not a number as 0); so no setting or input a host sends can leave a value in the state
+    // that is not a number, and the outputs stay finite.
+    static constexpr float kSignalLimit = 16384.0f;
+
     // Everything the processing carries from one sample to the next.
     struct SignalState {
         float sweepPosition = 0.0f;

@@ -1,7 +1,8 @@
 // Ombrel's signal path. Every value is a 32-bit float except the resonators' cosine and
 // square root, which run in double precision on a double argument, and the input gain, a
 // double product narrowed when it is stored. The state lives in locals for the length of a
-// block and goes back into the object at its end.
+// block and goes back into the object at its end. The limits of OmbrelEffect.h keep every
+// value that is carried over finite, whatever the settings and the input.
 #include <bit>
 #include <cmath>
 #if defined(__SSE__) || defined(_M_X64)
@@ -11,6 +12,7 @@
 #include "framework/effect/DelayRead.h"
 #include "framework/effect/DenormalGuard.h"
 #include "framework/effect/ProcessBlock.h"
+#include "framework/effect/SignalLimit.h"
 #include "plugins/ombrel/OmbrelEffect.h"
 
 namespace {
@@ -31,11 +33,12 @@ float limitToUnit(float x) {
 #endif
 }
 
+// Also a frequency that is not a number becomes 0.
 float limitFrequency(float c) {
     if (c > 1.0f) {
         return 1.0f;
     }
-    if (c < 0.0f) {
+    if (!(c >= 0.0f)) {
         return 0.0f;
     }
     return c;
@@ -55,6 +58,10 @@ const OmbrelEffect::Coefficients& coefficientsFor(OmbrelEffect::Coefficients& ca
         cache.g = static_cast<float>(
             (1.0f - r) * std::sqrt(static_cast<double>(r * (r - 4.0f * cs * cs + 2.0f) + 1.0f)));
         cache.b2 = -r * r;
+        if (cache.g != cache.g) {
+            // The square root's argument is never below 0 but may round to just below it.
+            cache.g = 0.0f;
+        }
     }
     return cache;
 }
@@ -96,7 +103,8 @@ void OmbrelEffect::run(const float* input, float* left, float* right, std::int32
             if (position > 1.0f) {
                 position = 1.0f;
                 rising = false;
-            } else if (position < 0.0f) {
+            } else if (!(position >= 0.0f)) {
+                // Also a position that a rate that is not a number made one.
                 position = 0.0f;
                 rising = true;
             }
@@ -114,6 +122,9 @@ void OmbrelEffect::run(const float* input, float* left, float* right, std::int32
             float r = liveValue(filterRes);
             if (r > 0.9f) {
                 r = 0.9f;
+            } else if (!(r >= -1.0f)) {
+                // Below -1 the resonators would be unstable; not a number counts as 0.
+                r = r != r ? 0.0f : -1.0f;
             }
             Sample& sample = plan[i];
             sample.left = coefficientsFor(leftCache, cLeft, r);
@@ -134,6 +145,7 @@ void OmbrelEffect::run(const float* input, float* left, float* right, std::int32
                 x = ((n + k) * x) / (n * (k - 1.0f) + x * x + 1.0f);
                 x = limitToUnit(x);
             }
+            x = withinLimit(x, OmbrelEffect::kSignalLimit);
 
             float read = write - sample.delay;
             if (read < 0.0f) {
@@ -142,7 +154,8 @@ void OmbrelEffect::run(const float* input, float* left, float* right, std::int32
             // The read follows the write, so with no delay the input passes through.
             line[writeSlot] = x;
             x = line[slotOf(read)];
-            line[writeSlot] = line[writeSlot] + x * sample.feedback;
+            line[writeSlot] =
+                withinLimit(line[writeSlot] + x * sample.feedback, OmbrelEffect::kSignalLimit);
             write = write + 1.0f;
             ++writeSlot;
             if (write > 44100.0f) {

@@ -23,6 +23,16 @@ public:
     // Slots 0 to 44100 are written; the rest keeps every index of a rounded tap inside.
     static constexpr std::int32_t kChorusLineSize = 44105;
 
+    // Safety limits far above anything the effect gives at settings within 0 to 1 from input
+    // within full scale: below them they change nothing. Every write into either delay line
+    // stays within kSignalLimit and the mix and feedback values within kSettingLimit, a value
+    // that is not a number becoming 0, and an oscillator phase that is not finite returns to
+    // 0 at the end of the block; so no setting or input a host sends can leave a value in the
+    // state that is not a number. The wet outputs stay within kSignalLimit at mix values
+    // within 1; the adding processing passes its dry input through as it comes.
+    static constexpr float kSignalLimit = 16384.0f;
+    static constexpr float kSettingLimit = 1024.0f;
+
     // What the adding processing carries from one sample to the next.
     struct ChorusState {
         // Starts below 0, so the first oscillator cycle runs from -2 up to 0.
@@ -57,6 +67,10 @@ protected:
     float valueForText(std::int32_t index) override;
 
 private:
+    // The adding processing's signal path.
+    template <bool limitMix>
+    void runChorus(const float* input, float* left, float* right, std::int32_t sampleFrames);
+
     // The delay line of the replacing processing, on the heap.
     std::int32_t ringSize = kRingSize;
     float* ring = nullptr;

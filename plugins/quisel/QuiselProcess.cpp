@@ -1,12 +1,14 @@
 // Quisel's two signal paths: the adding processing is a modulated three-tap delay over the
 // line inside the object, the replacing one a plain feedback delay over the heap ring. Every
 // value is a 32-bit float; the tap positions especially must be, since one unit in the last
-// place there reads a neighbouring slot.
+// place there reads a neighbouring slot. The limits of QuiselEffect.h keep every value that
+// is carried over finite, whatever the settings and the input.
 #include <cmath>
 
 #include "framework/effect/DelayRead.h"
 #include "framework/effect/DenormalGuard.h"
 #include "framework/effect/ProcessBlock.h"
+#include "framework/effect/SignalLimit.h"
 #include "plugins/quisel/QuiselEffect.h"
 
 namespace {
@@ -37,6 +39,14 @@ std::int32_t tapSlot(float position) {
     return static_cast<std::int32_t>(whole);
 }
 
+// A value within -limit to limit, 0 for one that is not a number. Without branches, so that
+// the replacing loop stays vectorised and the adding one has no more to predict.
+float bounded(float value, float limit) {
+    value = value == value ? value : 0.0f;
+    value = value < limit ? value : limit;
+    return value > -limit ? value : -limit;
+}
+
 } // namespace
 
 void QuiselEffect::process(float** inputs, float** outputs, std::int32_t sampleFrames) {
@@ -44,16 +54,25 @@ void QuiselEffect::process(float** inputs, float** outputs, std::int32_t sampleF
         return;
     }
     DenormalGuard guard;
-    const float* const input = inputs[0];
-    float* const left = outputs[0];
-    float* const right = outputs[1];
+    // A mix value that is not a number, or far outside 0 to 1, is limited at every sample of
+    // the block; the usual block spares itself that work.
+    if (std::fabs(liveValue(mix)) <= kSettingLimit) {
+        runChorus<false>(inputs[0], outputs[0], outputs[1], sampleFrames);
+    } else {
+        runChorus<true>(inputs[0], outputs[0], outputs[1], sampleFrames);
+    }
+}
 
+template <bool limitMix>
+void QuiselEffect::runChorus(const float* input, float* left, float* right,
+                             std::int32_t sampleFrames) {
     float phase = chorus.lfoPhase;
     float write = chorus.writePosition;
     std::int32_t writeSlot = static_cast<std::int32_t>(write);
     float* const line = chorus.chorusLine.data();
 
     for (std::int32_t i = 0; i < sampleFrames; ++i) {
+        // The dry input passes as it is; only what enters the line is limited.
         const float x = input[i];
 
         phase += liveValue(lfoFreq) / 4410.0f;
@@ -82,7 +101,7 @@ void QuiselEffect::process(float** inputs, float** outputs, std::int32_t sampleF
 
         // The full tap is read before this sample's write, the other two after it.
         const float d = line[tapSlot(full)];
-        line[writeSlot] = x + d * liveValue(delayFeedback);
+        line[writeSlot] = withinLimit(x + d * liveValue(delayFeedback), QuiselEffect::kSignalLimit);
         const float wetLeft = line[tapSlot(tapLeft)];
         const float wetRight = line[tapSlot(tapRight)];
 
@@ -93,12 +112,14 @@ void QuiselEffect::process(float** inputs, float** outputs, std::int32_t sampleF
             writeSlot = 0;
         }
 
-        const float wet = liveValue(mix);
+        const float wet = limitMix ? bounded(liveValue(mix), kSettingLimit) : liveValue(mix);
         left[i] += wetLeft * wet + x;
         right[i] += wetRight * wet + x;
     }
 
-    chorus.lfoPhase = phase;
+    // A rate that is not a number or infinite leaves the phase so (the taps then read slot 0);
+    // back in its cycle, it moves again as soon as the rate does.
+    chorus.lfoPhase = std::isfinite(phase) ? phase : 0.0f;
     chorus.writePosition = write;
 }
 
@@ -140,8 +161,8 @@ void QuiselEffect::processReplacing(float** inputs, float** outputs, std::int32_
         }
         const std::int32_t n = runLength(cursor, readPosition, remaining);
 
-        const float feedback = liveValue(delayFeedback);
-        const float wet = liveValue(mix);
+        const float feedback = withinLimit(liveValue(delayFeedback), kSettingLimit);
+        const float wet = withinLimit(liveValue(mix), kSettingLimit);
         float level = meterLevel.load(std::memory_order_relaxed);
         const float* const from = ring + readPosition;
         float* const to = ring + cursor;
@@ -151,7 +172,7 @@ void QuiselEffect::processReplacing(float** inputs, float** outputs, std::int32_
             if (y > level) {
                 level = y;
             }
-            to[i] = y * feedback + x;
+            to[i] = bounded(y * feedback + x, kSignalLimit);
             left[i] = y;
             right[i] = y;
         }

@@ -25,6 +25,19 @@ public:
     // Slots 0 to 44100 are used; the rest keeps every index of a rounded position inside.
     static constexpr std::int32_t kDelayLineSize = 44105;
 
+    // Safety limits far above any level the filter reaches while it is stable (a few hundred
+    // at most, at full-scale input and high resonance): below them they change nothing.
+    // Where resonance and cutoff make the filter's loop unstable, its last stage saturates
+    // at kStageLimit instead of growing to infinity, and the delay line's writes at
+    // kLineLimit; an input sample beyond kInputLimit is taken at that limit, and one that
+    // is not a number as 0. Each output thus stays within kOutputCeiling (added to what the
+    // adding processing finds there), and the effect sounds as usual again as soon as the
+    // settings are back in its stable range.
+    static constexpr float kInputLimit = 8192.0f;
+    static constexpr float kStageLimit = 8192.0f;
+    static constexpr float kLineLimit = 16384.0f;
+    static constexpr float kOutputCeiling = 2.0f * kStageLimit + kLineLimit;
+
     // Everything the processing carries from one sample to the next.
     struct SignalState {
         float envelope = 0.0f;

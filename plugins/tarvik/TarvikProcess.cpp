@@ -1,12 +1,14 @@
 // Tarvik's signal path. Every value is a 32-bit float except the filter's two coefficients,
 // which are doubles; where a float meets them the operation runs in double precision and
 // the result is narrowed when it is stored. The state lives in locals for the length of a
-// block and goes back into the object at its end.
+// block and goes back into the object at its end. The limits of TarvikEffect.h keep every
+// value that is carried over finite, whatever the settings and the input.
 #include <cmath>
 
 #include "framework/effect/DelayRead.h"
 #include "framework/effect/DenormalGuard.h"
 #include "framework/effect/ProcessBlock.h"
+#include "framework/effect/SignalLimit.h"
 #include "plugins/tarvik/TarvikEffect.h"
 
 template <bool replacing>
@@ -30,7 +32,7 @@ void TarvikEffect::run(const float* input, float* left, float* right, std::int32
     float* const line = state.delayLine.data();
 
     for (std::int32_t i = 0; i < sampleFrames; ++i) {
-        const float x = input[i];
+        const float x = withinLimit(input[i], TarvikEffect::kInputLimit);
 
         const float magnitude = std::fabs(x);
         const float k = magnitude > envelope ? attack : release;
@@ -39,12 +41,16 @@ void TarvikEffect::run(const float* input, float* left, float* right, std::int32
             envelope = envelopeLimit;
         } else if (envelope < -envelopeLimit) {
             envelope = -envelopeLimit;
+        } else if (envelope != envelope) {
+            // A follower coefficient that is not a number.
+            envelope = 0.0f;
         }
 
         phase += liveValue(fluctuateFreq) / 441.0f;
         if (phase > 1.0f) {
             phase -= 1.0f;
         }
+        phase = phaseWithinCycle(phase);
         float t = 2.0f * phase;
         if (phase > 0.5f) {
             t = 2.0f - 2.0f * phase;
@@ -63,7 +69,8 @@ void TarvikEffect::run(const float* input, float* left, float* right, std::int32
         }
         if (c > cutoffLimit) {
             c = cutoffLimit;
-        } else if (c < 0.1f) {
+        } else if (!(c >= 0.1f)) {
+            // Also a cutoff that is not a number.
             c = 0.1f;
         }
 
@@ -73,7 +80,8 @@ void TarvikEffect::run(const float* input, float* left, float* right, std::int32
         }
         if (q > 4.0f) {
             q = 4.0f;
-        } else if (q < 0.0f) {
+        } else if (!(q >= 0.0f)) {
+            // Also a resonance that is not a number.
             q = 0.0f;
         }
 
@@ -87,7 +95,8 @@ void TarvikEffect::run(const float* input, float* left, float* right, std::int32
         in1 = out0;
         out2 = static_cast<float>((out1 + 0.3f * in2) + decay * out2);
         in2 = out1;
-        out3 = static_cast<float>((out2 + 0.3f * in3) + decay * out3);
+        out3 = withinLimit(static_cast<float>((out2 + 0.3f * in3) + decay * out3),
+                           TarvikEffect::kStageLimit);
         in3 = out2;
 
         float l = 2.0f * out3;
@@ -102,7 +111,7 @@ void TarvikEffect::run(const float* input, float* left, float* right, std::int32
         if (size > 0.0f) {
             l = l + line[slotOf(full)];
         }
-        line[writeSlot] = u + l * liveValue(delayFeedback);
+        line[writeSlot] = withinLimit(u + l * liveValue(delayFeedback), TarvikEffect::kLineLimit);
         float half = write - term * 0.5f * 22050.0f;
         if (half < 0.0f) {
             half += 44100.0f;

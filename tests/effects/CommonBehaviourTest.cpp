@@ -2,6 +2,7 @@
 // in-place buffers, hostile parameter values and the meter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -149,6 +150,68 @@ TEST_P(EveryOperation, HostileValuesKeepEveryReadInsideTheLines) {
         }
         for (int i = 0; i < 24; ++i) {
             render(*effect, mode(), input);
+        }
+    }
+}
+
+float peakOf(const Stereo& out) {
+    float peak = 0.0f;
+    for (const auto* channel : {&out.left, &out.right}) {
+        for (const float sample : *channel) {
+            if (!std::isfinite(sample)) {
+                return std::numeric_limits<float>::infinity();
+            }
+            peak = std::max(peak, std::fabs(sample));
+        }
+    }
+    return peak;
+}
+
+// The same values, and input samples that are not finite: the output stays finite (but for
+// those input samples themselves, which a dry path may pass on as they are), and
+// once the host sends values inside 0 to 1 again, nothing of them is left in the state: when
+// what the delay lines held has died away with their feedback (6 dB per pass at 0.5), the
+// effect is as loud as a fresh one.
+TEST_P(EveryOperation, HostileValuesAndInputLeaveNoNonFiniteOutputOrState) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    const float hostile[] = {inf, -inf, nan, 1e30f, -1e30f, 1e6f, -3.0f, 44.0f};
+    const std::int32_t count = parameterCountOf(kind());
+    auto usualPeak = [&] {
+        auto fresh = newEffect(kind());
+        for (std::int32_t index = 0; index < count; ++index) {
+            fresh->setParameter(index, 0.5f);
+        }
+        Noise noise;
+        render(*fresh, mode(), noise.block(3 * 44100, 0.5f));
+        return peakOf(render(*fresh, mode(), noise.block(44100, 0.5f)));
+    }();
+    // Index -1 stands for the input: a few samples that are not finite.
+    for (std::int32_t index = -1; index < count; ++index) {
+        for (const float value : hostile) {
+            auto effect = newEffect(kind());
+            for (std::int32_t i = 0; i < count; ++i) {
+                effect->setParameter(i, 0.5f);
+            }
+            Noise noise;
+            std::vector<float> input = noise.block(22050, 0.5f);
+            if (index < 0) {
+                input[100] = value;
+                input[5000] = value;
+            } else {
+                effect->setParameter(index, value);
+            }
+            const Stereo out = render(*effect, mode(), input);
+            for (std::size_t i = 0; i < input.size(); ++i) {
+                if (std::isfinite(input[i])) {
+                    ASSERT_TRUE(std::isfinite(out.left[i]) && std::isfinite(out.right[i]))
+                        << "parameter " << index << " at " << value << ", frame " << i;
+                }
+            }
+            effect->setParameter(index < 0 ? 0 : index, 0.5f);
+            render(*effect, mode(), noise.block(6 * 44100, 0.5f));
+            EXPECT_LE(peakOf(render(*effect, mode(), noise.block(44100, 0.5f))), 2.0f * usualPeak)
+                << "parameter " << index << " at " << value;
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <ostream>
 #include <regex>
 
@@ -11,6 +12,8 @@ namespace {
 struct CheckedPlugin {
     const char* label;
     const char* path;
+    // The largest output the plug-in states it gives, for --ceiling; empty for the default.
+    const char* ceiling;
 };
 
 void PrintTo(const CheckedPlugin& c, std::ostream* out) {
@@ -24,7 +27,11 @@ TEST_P(PlughostCheckPasses, EveryCheckOnItsOwnLineThenTheCount) {
     if (std::string(c.path).empty()) {
         GTEST_SKIP() << c.label << " is not part of this build";
     }
-    const CommandResult result = runPlughostOnOurPlugin({"check", c.path});
+    std::vector<std::string> arguments{"check", c.path};
+    if (std::string(c.ceiling).empty() == false) {
+        arguments.insert(arguments.end(), {"--ceiling", c.ceiling});
+    }
+    const CommandResult result = runPlughostOnOurPlugin(arguments);
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     const auto lines = linesOf(result.out);
     ASSERT_GT(lines.size(), 20u) << result.out;
@@ -35,10 +42,10 @@ TEST_P(PlughostCheckPasses, EveryCheckOnItsOwnLineThenTheCount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, PlughostCheckPasses,
-                         testing::Values(CheckedPlugin{"fixture", FIXTURE_GOOD},
-                                         CheckedPlugin{"Tarvik", PLUGIN_TARVIK},
-                                         CheckedPlugin{"Ombrel", PLUGIN_OMBREL},
-                                         CheckedPlugin{"Quisel", PLUGIN_QUISEL}),
+                         testing::Values(CheckedPlugin{"fixture", FIXTURE_GOOD, ""},
+                                         CheckedPlugin{"Tarvik", PLUGIN_TARVIK, CEILING_TARVIK},
+                                         CheckedPlugin{"Ombrel", PLUGIN_OMBREL, CEILING_OMBREL},
+                                         CheckedPlugin{"Quisel", PLUGIN_QUISEL, CEILING_QUISEL}),
                          [](const testing::TestParamInfo<CheckedPlugin>& info) {
                              return std::string(info.param.label);
                          });
@@ -86,6 +93,67 @@ TEST(PlughostCheck, JsonListsTheChecksWithTheirCounts) {
             EXPECT_EQ(check["detail"],
                       "parameter 1 unit: wrote 5 bytes past the end of its 9-byte buffer");
         }
+    }
+}
+
+// A plug-in whose feedback runs away in some programs and leaves subnormal numbers in
+// another: the sweeps find both, the checks at fixed settings pass.
+TEST(PlughostCheck, SweepsFindRunawayOutputAndLingeringSubnormals) {
+    const CommandResult result = runPlughost({"check", "--level", "2", "--json", FIXTURE_UNSTABLE});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    const auto json = nlohmann::json::parse(result.out, nullptr, false);
+    ASSERT_FALSE(json.is_discarded()) << result.out;
+    EXPECT_EQ(json["level"], 2);
+    EXPECT_EQ(json["ceiling"], 1000);
+    std::map<std::string, std::string> failures;
+    for (const auto& check : json["checks"]) {
+        if (!check["passed"].get<bool>()) {
+            failures[check["name"].get<std::string>()] = check["detail"].get<std::string>();
+        }
+    }
+    ASSERT_EQ(failures.size(), 2u) << result.out;
+    const auto finite = failures.begin();
+    EXPECT_TRUE(finite->first.starts_with("finite output within 1000 ")) << finite->first;
+    // Program 1 integrates the DC input past the ceiling.
+    EXPECT_TRUE(finite->second.starts_with("program 1, ")) << finite->second;
+    const std::string subnormal =
+        failures["no subnormal numbers in the output after a long silence"];
+    EXPECT_TRUE(subnormal.starts_with("program 3, processReplacing: after 10 s of silence"))
+        << subnormal;
+    EXPECT_EQ(json["failed"], 2);
+}
+
+TEST(PlughostCheck, ACeilingAboveTheRunawayLevelsStillCatchesInfinity) {
+    const CommandResult result =
+        runPlughost({"check", "--level", "2", "--ceiling", "3e38", FIXTURE_UNSTABLE});
+    EXPECT_EQ(result.exitCode, 1);
+    const auto lines = linesOf(result.out);
+    bool found = false;
+    for (const std::string& line : lines) {
+        if (line.starts_with("FAIL  finite output within 3e+38 ")) {
+            found = true;
+            EXPECT_NE(line.find("program 2, "), std::string::npos) << line;
+            EXPECT_NE(line.find("inf"), std::string::npos) << line;
+        }
+    }
+    EXPECT_TRUE(found) << result.out;
+}
+
+TEST(PlughostCheck, RejectsLevelsAndCeilingsOutsideTheirRange) {
+    for (const std::vector<std::string>& options : {std::vector<std::string>{"--level", "0"},
+                                                    {"--level", "11"},
+                                                    {"--level", "x"},
+                                                    {"--ceiling", "0"},
+                                                    {"--ceiling", "-5"},
+                                                    {"--ceiling", "nan"},
+                                                    {"--ceiling", "inf"},
+                                                    {"--level"}}) {
+        std::vector<std::string> arguments{"check", FIXTURE_GOOD};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        const CommandResult result = runPlughost(arguments);
+        EXPECT_EQ(result.exitCode, 2) << options[0];
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(linesOf(result.err).size(), 1u) << result.err;
     }
 }
 

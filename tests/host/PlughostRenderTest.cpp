@@ -6,6 +6,7 @@
 #include <ostream>
 #include <sndfile.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -221,6 +222,61 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RenderFailure>& info) {
         return std::string(info.param.label);
     });
+
+// A render whose output is not finite everywhere fails, in either processing function, and
+// keeps the file to look at; the same plug-in in a stable setting succeeds.
+struct FiniteCase {
+    const char* label;
+    std::vector<std::string> options;
+    bool finite;
+};
+
+void PrintTo(const FiniteCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class PlughostRenderFinite : public testing::TestWithParam<FiniteCase> {};
+
+TEST_P(PlughostRenderFinite, FailsWhenAnOutputSampleIsNotFinite) {
+    const FiniteCase& c = GetParam();
+    const std::string folder = freshOutputFolder(std::string("render-finite-") + c.label);
+    const std::string in = folder + "/in.wav";
+    const std::string out = folder + "/out.wav";
+    writeInput(in, 1, 44100);
+    std::vector<std::string> arguments{"render", FIXTURE_UNSTABLE, in, out};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const CommandResult result = runPlughost(arguments);
+
+    const Rendered rendered = readOutput(out);
+    ASSERT_EQ(rendered.left.size(), static_cast<std::size_t>(inputFrames));
+    std::size_t nonFinite = 0;
+    for (std::size_t f = 0; f < rendered.left.size(); ++f) {
+        nonFinite += std::isfinite(rendered.left[f]) ? 0 : 1;
+        nonFinite += std::isfinite(rendered.right[f]) ? 0 : 1;
+    }
+    if (c.finite) {
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(nonFinite, 0u);
+        EXPECT_EQ(result.err, "");
+        return;
+    }
+    EXPECT_EQ(result.exitCode, 1);
+    ASSERT_GT(nonFinite, 0u);
+    const auto lines = linesOf(result.err);
+    ASSERT_EQ(lines.size(), 1u) << result.err;
+    EXPECT_NE(lines[0].find(std::to_string(nonFinite) + " of 4000 output samples are not finite"),
+              std::string::npos)
+        << lines[0];
+    EXPECT_NE(result.out.find("NOT FINITE"), std::string::npos) << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlughostRenderFinite,
+    testing::Values(FiniteCase{"stable", {"--set", "2=0.25"}, true},
+                    FiniteCase{"runawayReplacing", {"--set", "2=1"}, false},
+                    FiniteCase{"runawayAdding", {"--set", "2=1", "--mode", "add"}, false},
+                    FiniteCase{"runawayAfterAWhile", {"--at", "1500:2=1"}, false}),
+    [](const testing::TestParamInfo<FiniteCase>& info) { return std::string(info.param.label); });
 
 TEST(PlughostBench, JsonHasBothFunctionsOnBothSignals) {
     const CommandResult result =

@@ -556,6 +556,12 @@ INSTANTIATE_TEST_SUITE_P(Plugins, WineDrag, ::testing::ValuesIn(pluginNames()), 
 
 class WineCheck : public ::testing::TestWithParam<MachinePlugin> {};
 
+// The ceiling each plug-in states for plughost check --ceiling, as in tests/host: Tarvik's
+// filter saturates far above full scale where it is set to resonate without bound.
+const char* checkCeiling(const PluginNames& plugin) {
+    return std::string(plugin.name) == "Tarvik" ? "32768" : "1000";
+}
+
 TEST_P(WineCheck, PassesTheConformanceChecks) {
     const auto& [machine, plugin] = GetParam();
     WINE_OR_SKIP(wine, machine);
@@ -564,7 +570,8 @@ TEST_P(WineCheck, PassesTheConformanceChecks) {
         GTEST_SKIP() << "this plughost has no check command";
     }
     const ProcessResult check =
-        wine->run({windowsPlughost(machine), "check", windowsPath(windowsPlugin(machine, plugin))},
+        wine->run({windowsPlughost(machine), "check", "--ceiling", checkCeiling(plugin),
+                   windowsPath(windowsPlugin(machine, plugin))},
                   300, machine);
     EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
 }
