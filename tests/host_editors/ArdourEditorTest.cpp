@@ -454,33 +454,24 @@ bool inCi() {
     return ci != nullptr && std::string(ci) == "true";
 }
 
-class HostEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        const std::pair<const char*, const char*> needed[] = {
-            {QMT_ARDOUR, "Ardour (Debian package ardour)"},
-            {QMT_ARDOUR_LUA, "Ardour's headless interpreter (Debian package ardour)"},
-            {QMT_XDOTOOL, "xdotool (Debian package xdotool)"},
-            {QMT_XVFB, "Xvfb (Debian package xvfb)"},
-        };
-        for (const auto& [program, what] : needed) {
-            if (!isProgram(program)) {
-                problem() = std::string(what) + " is not installed";
-                return;
-            }
-        }
-        std::string why;
-        if (!server().start(why)) {
-            problem() = why;
-            return;
-        }
-        // The headless pictures are drawn in this process: keep it off the X server.
-        unsetenv("DISPLAY");
-        if (!ardour().start(server().display(), why)) {
-            problem() = why;
-            missingHost = false;
+// What the test needs that the build cannot give; empty when all is there.
+std::string missingProgram() {
+    const std::pair<const char*, const char*> needed[] = {
+        {QMT_ARDOUR, "Ardour (Debian package ardour)"},
+        {QMT_ARDOUR_LUA, "Ardour's headless interpreter (Debian package ardour)"},
+        {QMT_XDOTOOL, "xdotool (Debian package xdotool)"},
+        {QMT_XVFB, "Xvfb (Debian package xvfb)"},
+    };
+    for (const auto& [program, what] : needed) {
+        if (!isProgram(program)) {
+            return std::string(what) + " is not installed";
         }
     }
+    return {};
+}
+
+class HostEnvironment : public ::testing::Environment {
+public:
     void TearDown() override {
         // The whole screen as the cases left it, to look at.
         Image screen;
@@ -490,19 +481,12 @@ public:
         ardour().stop();
         server().kill();
     }
-    static inline bool missingHost = true;
 };
-
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new HostEnvironment);
 
 class ArdourEditorTest : public ::testing::TestWithParam<PluginCase> {
 protected:
     void SetUp() override {
         if (!problem().empty()) {
-            // A host that is there but fails is a failure; a missing one skips, except in CI.
-            if (inCi() || !HostEnvironment::missingHost) {
-                FAIL() << "host editor test: " << problem();
-            }
             GTEST_SKIP() << problem();
         }
         found = ardour().editor(GetParam().name);
@@ -536,7 +520,9 @@ protected:
         int x = 0, y = 0;
         ardour().onScreen(found->topLevel, presetBoxX, presetBoxY, x, y);
         ASSERT_TRUE(
-            Ardour::xdotool("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)));
+            // Without --sync: it waits for a move, and the pointer may be there already.
+            Ardour::xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) +
+                            " sleep 0.1"));
     }
 
     // After a switch: the host chose the program, the plug-in has its values, and its editor
@@ -682,11 +668,11 @@ TEST_P(ArdourEditorTest, ProgramSwitchFromThePresetMenuShows) {
     // name, "Preset 1" one row below "Preset 0".
     for (int round = 0; round < 3; ++round) {
         pointAtPresetBox();
-        ASSERT_TRUE(Ardour::xdotool("click 1 sleep 0.5 mousemove_relative --sync 0 " +
+        ASSERT_TRUE(Ardour::xdotool("click 1 sleep 0.5 mousemove_relative 0 " +
                                     std::to_string(menuRow) + " sleep 0.2 click 1"));
         expectProgramShown(1, factory, "the menu to program 1, round " + std::to_string(round));
         pointAtPresetBox();
-        ASSERT_TRUE(Ardour::xdotool("click 1 sleep 0.5 mousemove_relative --sync -- 0 -" +
+        ASSERT_TRUE(Ardour::xdotool("click 1 sleep 0.5 mousemove_relative -- 0 -" +
                                     std::to_string(menuRow) + " sleep 0.2 click 1"));
         expectProgramShown(0, edited, "the menu to program 0, round " + std::to_string(round));
     }
@@ -699,5 +685,28 @@ INSTANTIATE_TEST_SUITE_P(Plugins, ArdourEditorTest, ::testing::ValuesIn(pluginCa
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // A missing program skips the cases, saying why, except in CI where it is a failure; a host
+    // that is there but does not come up is a failure. Either failure is one line.
+    problem() = missingProgram();
+    if (!problem().empty() && inCi()) {
+        std::fprintf(stderr, "host editor test: %s\n", problem().c_str());
+        return 1;
+    }
+    if (problem().empty()) {
+        std::string why;
+        bool up = server().start(why);
+        if (up) {
+            // The headless pictures are drawn in this process: keep them off the X server.
+            unsetenv("DISPLAY");
+            up = ardour().start(server().display(), why);
+        }
+        if (!up) {
+            std::fprintf(stderr, "host editor test: %s\n", why.c_str());
+            ardour().stop();
+            server().kill();
+            return 1;
+        }
+    }
+    ::testing::AddGlobalTestEnvironment(new HostEnvironment);
     return RUN_ALL_TESTS();
 }
