@@ -68,6 +68,9 @@ constexpr int presetBoxX = 140;
 constexpr int presetBoxY = 17;
 // The height of a row of its menu.
 constexpr int menuRow = 18;
+// After a switch the pointer leaves the tool bar: a tooltip of the preset box would cover the
+// top of the editor in the server's picture.
+constexpr const char* pointerAway = "mousemove 1020 765";
 
 const std::string outputFolder = std::string(QMT_TEST_OUTPUT) + "/" + std::to_string(getpid());
 
@@ -651,10 +654,10 @@ TEST_P(ArdourEditorTest, ProgramSwitchFromThePresetBoxShows) {
     ASSERT_NE(edited, factory);
 
     pointAtPresetBox();
-    ASSERT_TRUE(Ardour::xdotool("click 5"));
+    ASSERT_TRUE(Ardour::xdotool(std::string("click 5 ") + pointerAway));
     expectProgramShown(1, factory, "the wheel down");
     pointAtPresetBox();
-    ASSERT_TRUE(Ardour::xdotool("click 4"));
+    ASSERT_TRUE(Ardour::xdotool(std::string("click 4 ") + pointerAway));
     expectProgramShown(0, edited, "the wheel up");
 }
 
@@ -669,11 +672,11 @@ TEST_P(ArdourEditorTest, ProgramSwitchFromThePresetMenuShows) {
     for (int round = 0; round < 3; ++round) {
         pointAtPresetBox();
         ASSERT_TRUE(Ardour::xdotool("click 1 sleep 0.5 mousemove_relative 0 " +
-                                    std::to_string(menuRow) + " sleep 0.2 click 1"));
+                                    std::to_string(menuRow) + " sleep 0.2 click 1 " + pointerAway));
         expectProgramShown(1, factory, "the menu to program 1, round " + std::to_string(round));
         pointAtPresetBox();
         ASSERT_TRUE(Ardour::xdotool("click 1 sleep 0.5 mousemove_relative -- 0 -" +
-                                    std::to_string(menuRow) + " sleep 0.2 click 1"));
+                                    std::to_string(menuRow) + " sleep 0.2 click 1 " + pointerAway));
         expectProgramShown(0, edited, "the menu to program 0, round " + std::to_string(round));
     }
 }
