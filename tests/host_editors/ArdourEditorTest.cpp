@@ -72,7 +72,8 @@ constexpr int menuRow = 18;
 // top of the editor in the server's picture.
 constexpr const char* pointerAway = "mousemove 1020 765";
 
-const std::string outputFolder = std::string(QMT_TEST_OUTPUT) + "/" + std::to_string(getpid());
+// The run's scratch folders and, for a look afterwards, its pictures; emptied at the start.
+const std::string outputFolder = QMT_TEST_OUTPUT;
 
 bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
     const auto deadline = Clock::now() + limit;
