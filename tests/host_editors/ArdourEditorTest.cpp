@@ -49,7 +49,6 @@ struct PluginCase {
     const char* name;  // as snapshot::editorPlugins names it
     const char* title; // the track's and the plug-in's name in the host
     const char* library;
-    std::uint32_t uniqueId;
     int x, y; // the plug-in window's place on the 1024 x 768 screen, clear of the others
 };
 
@@ -58,9 +57,9 @@ void PrintTo(const PluginCase& plugin, std::ostream* out) {
 }
 
 const PluginCase pluginCases[] = {
-    {"tarvik", "Tarvik", QMT_TARVIK, 0x516D7454, 0, 60},
-    {"ombrel", "Ombrel", QMT_OMBREL, 0x516D744F, 400, 60},
-    {"quisel", "Quisel", QMT_QUISEL, 0x516D7451, 0, 410},
+    {"tarvik", "Tarvik", QMT_TARVIK, 0, 60},
+    {"ombrel", "Ombrel", QMT_OMBREL, 400, 60},
+    {"quisel", "Quisel", QMT_QUISEL, 0, 410},
 };
 
 // The preset box sits in the tool bar above the editor, at this place of the plug-in window.
@@ -162,10 +161,12 @@ struct SliderPlace {
     int range = 0;
 };
 
-SliderPlace sliderPlace(const char* name, std::int32_t parameter, float value) {
-    SliderPlace place;
+// Opens the editor of a fresh instance headless, in a window of memory only, paints it and
+// hands it to the visitor; closes it again.
+void withHeadlessEditor(const char* name, const std::function<void(EffectBase&)>& prepare,
+                        const std::function<void(SliderPanelEditor&)>& visit) {
     std::unique_ptr<EffectBase> effect = makeEffect(name);
-    effect->setParameter(parameter, value);
+    prepare(*effect);
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = &DefWindowProcA;
     windowClass.lpszClassName = "HostEditorTest";
@@ -175,14 +176,40 @@ SliderPlace sliderPlace(const char* name, std::int32_t parameter, float value) {
     effect->dispatcher(effEditOpen, 0, 0, host, 0.0f);
     auto* editor = static_cast<SliderPanelEditor*>(effect->getEditor());
     platform::testing::paint(editor->getFrame()->getWindowHandle());
-    VerticalSlider* slider = editor->getSlider(parameter);
-    place.centre = (slider->getSize().left + slider->getSize().right) / 2;
-    place.handleTop = slider->getHandlePosition();
-    place.minimum = slider->getSize().top;
-    place.range = slider->getBody()->getHeight() - slider->getHandle()->getHeight() - 1;
+    visit(*editor);
     effect->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
     DestroyWindow(host);
+}
+
+SliderPlace sliderPlace(const char* name, std::int32_t parameter, float value) {
+    SliderPlace place;
+    withHeadlessEditor(
+        name, [&](EffectBase& effect) { effect.setParameter(parameter, value); },
+        [&](SliderPanelEditor& editor) {
+            VerticalSlider* slider = editor.getSlider(parameter);
+            place.centre = (slider->getSize().left + slider->getSize().right) / 2;
+            place.handleTop = slider->getHandlePosition();
+            place.minimum = slider->getSize().top;
+            place.range = slider->getBody()->getHeight() - slider->getHandle()->getHeight() - 1;
+        });
     return place;
+}
+
+// The value displays' rectangles in the editor.
+std::vector<Rect> displayPlaces(const char* name) {
+    std::vector<Rect> displays;
+    withHeadlessEditor(
+        name, [](EffectBase&) {},
+        [&](SliderPanelEditor& editor) {
+            for (std::int32_t p = 0; p < editor.getParameterCount(); ++p) {
+                displays.push_back(editor.getDisplay(p)->getSize());
+            }
+        });
+    return displays;
+}
+
+std::uint32_t uniqueIdOf(const char* name) {
+    return std::uint32_t(makeEffect(name)->getRecord()->uniqueID);
 }
 
 // The value a drag gives with the cursor at row with the grip, as the slider computes it.
@@ -216,12 +243,17 @@ public:
         const std::string folder = outputFolder + "/session";
         std::error_code ignored;
         std::filesystem::remove_all(outputFolder, ignored);
-        std::filesystem::create_directories(plugins);
+        std::filesystem::create_directories(plugins, ignored);
         std::vector<hosttest::TrackPlugin> tracks;
         for (const PluginCase& plugin : pluginCases) {
             // Copies, made now: the scanner's cache of an older scan must not stand in.
-            std::filesystem::copy_file(plugin.library, plugins + "/" + plugin.title + ".so");
-            tracks.push_back({plugin.title, plugin.uniqueId, plugin.x, plugin.y});
+            const std::string copy = plugins + "/" + plugin.title + ".so";
+            std::error_code failed;
+            if (!std::filesystem::copy_file(plugin.library, copy, failed)) {
+                error = "cannot copy " + std::string(plugin.library) + " to " + copy;
+                return false;
+            }
+            tracks.push_back({plugin.title, uniqueIdOf(plugin.name), plugin.x, plugin.y});
         }
         if (!hosttest::writeSettings(home, plugins, error) ||
             !hosttest::makeSession(QMT_ARDOUR_LUA, home, folder, tracks, error)) {
@@ -233,16 +265,14 @@ public:
             error = "cannot connect to " + display;
             return false;
         }
-        // Ardour's start is the flaky part of this test (a plug-in scan or the engine that does
-        // not come up in time): one more try before giving up.
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            launch(display);
-            if (waitFor([&] { return findEditors(); }, 90s)) {
-                return true;
-            }
-            stop();
+        // It scans the plug-in folder, starts its engine, loads the session and opens the
+        // windows: a few seconds here, much more on a busy machine.
+        launch(display);
+        if (waitFor([&] { return findEditors(); }, 120s)) {
+            return true;
         }
-        error = "Ardour did not show the plug-ins' editors (see " + log + ")";
+        stop();
+        error = "Ardour did not show the plug-ins' own editors within 2 minutes (see " + log + ")";
         return false;
     }
 
@@ -535,7 +565,7 @@ protected:
                             const std::string& label) {
         const hosttest::SavedPlugin state = saved();
         char uri[64];
-        std::snprintf(uri, sizeof uri, "VST:%u:%04d", GetParam().uniqueId, program);
+        std::snprintf(uri, sizeof uri, "VST:%u:%04d", uniqueIdOf(GetParam().name), program);
         EXPECT_EQ(state.preset, uri) << label;
         EXPECT_EQ(state.parameters, values) << label;
         EXPECT_TRUE(shows(headlessPicture(GetParam().name, values), label))
@@ -568,21 +598,7 @@ TEST_P(ArdourEditorTest, ShowsItsOwnEditorAsCommitted) {
     const Image golden = readPng(std::string(QMT_GOLDEN_DIR) + "/" + plugin.name + ".png");
     ASSERT_EQ(shown.width, golden.width);
     ASSERT_EQ(shown.height, golden.height);
-    std::unique_ptr<EffectBase> effect = makeEffect(plugin.name);
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = &DefWindowProcA;
-    windowClass.lpszClassName = "HostEditorGolden";
-    RegisterClassA(&windowClass);
-    HWND host = CreateWindowExA(0, "HostEditorGolden", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400,
-                                nullptr, nullptr, nullptr, nullptr);
-    effect->dispatcher(effEditOpen, 0, 0, host, 0.0f);
-    auto* editor = static_cast<SliderPanelEditor*>(effect->getEditor());
-    std::vector<Rect> displays;
-    for (std::int32_t p = 0; p < editor->getParameterCount(); ++p) {
-        displays.push_back(editor->getDisplay(p)->getSize());
-    }
-    effect->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
-    DestroyWindow(host);
+    const std::vector<Rect> displays = displayPlaces(plugin.name);
     int differing = 0, outside = 0;
     for (int y = 0; y < shown.height; ++y) {
         for (int x = 0; x < shown.width; ++x) {
