@@ -285,6 +285,20 @@ public:
     }
 
     bool running() const { return pid > 0; }
+
+    // Whether a pop-up menu (a window of its own, above the others, taller than a tooltip) is on
+    // the screen.
+    bool menuShown() {
+        for (Window window : childrenOf(DefaultRootWindow(connection))) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(connection, window, &attributes) != 0 &&
+                attributes.override_redirect && attributes.map_state == IsViewable &&
+                attributes.height > 100) {
+                return true;
+            }
+        }
+        return false;
+    }
     Display* display() const { return connection; }
     const std::string& session() const { return sessionFile; }
 
@@ -646,7 +660,10 @@ TEST_P(ArdourEditorTest, DraggingASliderReachesTheHost) {
     }
     std::this_thread::sleep_for(50ms);
     ASSERT_TRUE(Ardour::xdotool("mousemove --sync " + at + std::to_string(targetY)));
-    std::this_thread::sleep_for(200ms);
+    // The button stays down until the editor shows the slider where the pointer is.
+    std::vector<double> dragged = before;
+    dragged[0] = expected;
+    EXPECT_TRUE(shows(headlessPicture(plugin.name, dragged), "dragging"));
     ASSERT_TRUE(Ardour::xdotool("mouseup 1"));
 
     // The host holds the value the drag gave, and nothing else moved.
@@ -686,14 +703,19 @@ TEST_P(ArdourEditorTest, ProgramSwitchFromThePresetMenuShows) {
 
     // The menu opens with the current program under the pointer; it lists the programs by
     // name, "Preset 1" one row below "Preset 0".
+    const auto choose = [&](int rows) {
+        pointAtPresetBox();
+        ASSERT_TRUE(Ardour::xdotool("click 1"));
+        ASSERT_TRUE(waitFor([] { return ardour().menuShown(); }, 5s)) << "no preset menu";
+        ASSERT_TRUE(Ardour::xdotool("mousemove_relative -- 0 " + std::to_string(rows * menuRow) +
+                                    " sleep 0.1 click 1"));
+        ASSERT_TRUE(waitFor([] { return !ardour().menuShown(); }, 5s)) << "the menu stays";
+        ASSERT_TRUE(Ardour::xdotool(pointerAway));
+    };
     for (int round = 0; round < 3; ++round) {
-        pointAtPresetBox();
-        ASSERT_TRUE(Ardour::xdotool("click 1 sleep 0.5 mousemove_relative 0 " +
-                                    std::to_string(menuRow) + " sleep 0.2 click 1 " + pointerAway));
+        choose(1);
         expectProgramShown(1, factory, "the menu to program 1, round " + std::to_string(round));
-        pointAtPresetBox();
-        ASSERT_TRUE(Ardour::xdotool("click 1 sleep 0.5 mousemove_relative -- 0 -" +
-                                    std::to_string(menuRow) + " sleep 0.2 click 1 " + pointerAway));
+        choose(-1);
         expectProgramShown(0, edited, "the menu to program 0, round " + std::to_string(round));
     }
 }
