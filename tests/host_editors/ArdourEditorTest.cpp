@@ -492,11 +492,6 @@ Ardour& ardour() {
     return instance;
 }
 
-std::string& problem() {
-    static std::string why;
-    return why;
-}
-
 bool inCi() {
     const char* ci = std::getenv("CI");
     return ci != nullptr && std::string(ci) == "true";
@@ -534,9 +529,6 @@ public:
 class ArdourEditorTest : public ::testing::TestWithParam<PluginCase> {
 protected:
     void SetUp() override {
-        if (!problem().empty()) {
-            GTEST_SKIP() << problem();
-        }
         found = ardour().editor(GetParam().name);
         ASSERT_NE(found, nullptr);
     }
@@ -727,27 +719,25 @@ INSTANTIATE_TEST_SUITE_P(Plugins, ArdourEditorTest, ::testing::ValuesIn(pluginCa
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    // A missing program skips the cases, saying why, except in CI where it is a failure; a host
-    // that is there but does not come up is a failure. Either failure is one line.
-    problem() = missingProgram();
-    if (!problem().empty() && inCi()) {
-        std::fprintf(stderr, "host editor test: %s\n", problem().c_str());
-        return 1;
+    // A missing program skips the test, saying why, except in CI where it is a failure; a host
+    // that is there but does not come up is a failure. Each is one line.
+    const std::string missing = missingProgram();
+    if (!missing.empty()) {
+        std::fprintf(stderr, "%s: %s\n", inCi() ? "host editor test" : "skipped", missing.c_str());
+        return inCi() ? 1 : 0;
     }
-    if (problem().empty()) {
-        std::string why;
-        bool up = server().start(why);
-        if (up) {
-            // The headless pictures are drawn in this process: keep them off the X server.
-            unsetenv("DISPLAY");
-            up = ardour().start(server().display(), why);
-        }
-        if (!up) {
-            std::fprintf(stderr, "host editor test: %s\n", why.c_str());
-            ardour().stop();
-            server().kill();
-            return 1;
-        }
+    std::string why;
+    bool up = server().start(why);
+    if (up) {
+        // The headless pictures are drawn in this process: keep them off the X server.
+        unsetenv("DISPLAY");
+        up = ardour().start(server().display(), why);
+    }
+    if (!up) {
+        std::fprintf(stderr, "host editor test: %s\n", why.c_str());
+        ardour().stop();
+        server().kill();
+        return 1;
     }
     ::testing::AddGlobalTestEnvironment(new HostEnvironment);
     return RUN_ALL_TESTS();
