@@ -541,7 +541,10 @@ protected:
                 5s)) {
             return true;
         }
-        const std::string stem = outputFolder + "/" + GetParam().name + "-" + label;
+        std::string stem = std::string(GetParam().name) + "-" + label;
+        std::replace_if(
+            stem.begin(), stem.end(), [](char c) { return c == ' ' || c == ','; }, '-');
+        stem = outputFolder + "/" + stem;
         platform::testing::savePng(shown, stem + "-shown.png");
         platform::testing::savePng(expected, stem + "-expected.png");
         return false;
