@@ -228,12 +228,7 @@ XvfbServer& server() {
 
 class Ardour {
 public:
-    ~Ardour() {
-        stop();
-        if (connection != nullptr) {
-            XCloseDisplay(connection);
-        }
-    }
+    ~Ardour() { stop(); }
 
     // Settings, plug-in folder and session in a scratch folder, then Ardour on them; true once
     // every plug-in's own editor is on the screen.
@@ -276,11 +271,17 @@ public:
         return false;
     }
 
+    // Ends Ardour and this test's connection, before the server ends: Xlib ends a process whose
+    // server went away under an open connection.
     void stop() {
         if (pid > 0) {
             ::kill(-pid, SIGKILL); // Ardour and what it started (its plug-in scanner)
             waitpid(pid, nullptr, 0);
             pid = -1;
+        }
+        if (connection != nullptr) {
+            XCloseDisplay(connection);
+            connection = nullptr;
         }
     }
 
