@@ -62,7 +62,8 @@ const PluginCase pluginCases[] = {
     {"quisel", "Quisel", QMT_QUISEL, 0, 410},
 };
 
-// The preset box sits in the tool bar above the editor, at this place of the plug-in window.
+// The preset box sits in the tool bar above the editor, at this place of the plug-in window
+// (Debian's Ardour 7.3 with its default theme).
 constexpr int presetBoxX = 140;
 constexpr int presetBoxY = 17;
 // The height of a row of its menu.
