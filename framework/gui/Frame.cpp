@@ -136,6 +136,11 @@ LRESULT CALLBACK Frame::windowProcedure(HWND window, UINT message, WPARAM wParam
     case WM_PAINT: {
         RECT update{};
         if (frame != nullptr && GetUpdateRect(window, &update, FALSE)) {
+            // Drawing a control records its value as shown. A paint clipped to a small exposed
+            // part (a host's menu closing over the editor as the host switches programs)
+            // would record a change as shown that only that part shows, and the next idle
+            // would not draw it: every paint covers the whole window.
+            InvalidateRect(window, nullptr, FALSE);
             PAINTSTRUCT paint{};
             HDC dc = BeginPaint(window, &paint);
             {

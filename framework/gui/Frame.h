@@ -3,8 +3,9 @@
 // views attached to it, and gives the editor an idle pass that redraws only what changed.
 //
 // Painting is direct: every paint message draws the background and then every view in attach
-// order, whatever the update region. Between paints the editor's idle calls idle(), which
-// redraws the controls whose values changed, and only after the first paint.
+// order over the whole window, however small the part that asked for the paint. Between paints the
+// editor's idle calls idle(), which redraws the controls whose values changed, and only after the
+// first paint.
 #pragma once
 
 #include <cstdint>

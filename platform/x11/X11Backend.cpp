@@ -21,6 +21,8 @@ constexpr auto pointerQueryLife = std::chrono::microseconds(1000);
 // How often a drag's cursor polls put the dragged window's picture.
 constexpr auto dragPutInterval = std::chrono::milliseconds(15);
 constexpr int connectAttempts = 6;
+// The XEmbed flag that asks the embedder to keep the window mapped.
+constexpr long xembedMapped = 1;
 
 GC gcOf(void* gc) {
     return static_cast<GC>(gc);
@@ -197,6 +199,12 @@ void X11Backend::windowCreated(windowing::Window& window) {
         XCreateWindow(display, parent, window.x, window.y, unsigned(std::max(window.width(), 1)),
                       unsigned(std::max(window.height(), 1)), 0, depth, InputOutput,
                       visualOf(visual), mask, &attributes);
+    // Embedders that follow the XEmbed protocol map only a child that announces itself:
+    // protocol version 0, and mapped.
+    const Atom embedInfo = XInternAtom(display, "_XEMBED_INFO", False);
+    const long announcement[2] = {0, xembedMapped};
+    XChangeProperty(display, id, embedInfo, embedInfo, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(announcement), 2);
     GC gc = XCreateGC(display, id, 0, nullptr);
     int originX = 0, originY = 0;
     ::Window child = 0;

@@ -5,7 +5,8 @@
 //
 // One connection per loaded library, opened when the first window asks for an X11 parent and
 // closed when the last such window is gone. No X error reaches the host's handlers, and a
-// parent destroyed by the host takes our window with it as the system would (WM_DESTROY).
+// parent destroyed by the host takes our window with it as the system would (WM_DESTROY). Our
+// window announces itself to XEmbed embedders (_XEMBED_INFO) and never takes the keyboard focus.
 #pragma once
 
 #include "platform/windowing/Backend.h"

@@ -2,87 +2,26 @@
 // the host's, on a virtual X server of the test's own, driven by the server's real pointer
 // while the host keeps calling the editor's idle. What the server shows is compared with the
 // picture the same editor draws headless.
-#include <gtest/gtest.h>
+// The test framework first: the X headers define names it uses.
+#include "tests/x11/EditorHost.h"
 
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 #include <png.h>
 
 #include <atomic>
-#include <chrono>
-#include <cmath>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <filesystem>
-#include <functional>
-#include <memory>
 #include <string>
 #include <thread>
 #include <unistd.h>
 
-#include "framework/effect/SliderPanelEditor.h"
-#include "framework/gui/Bitmap.h"
-#include "framework/gui/Frame.h"
-#include "framework/gui/controls/VerticalSlider.h"
-#include "host/PluginInstance.h"
-#include "host/plughost/X11HostWindow.h"
-#include "tests/x11/XvfbServer.h"
-#include "tools/snapshot/EditorPicture.h"
-
 namespace {
 
-using namespace std::chrono_literals;
-using plughost::Picture;
-using Clock = std::chrono::steady_clock;
+using namespace x11test;
 
-// Where the host's window lies on the root window: away from the corner, so that a wrong
-// conversion between root and window coordinates shows.
-constexpr int hostX = 40;
-constexpr int hostY = 30;
-constexpr std::uint32_t blankColor = 0xFF00FF;
 // Before a plughost command line: a sanitizer build's leak checker stays quiet about the
 // module-wide tables of the library plughost unloads.
 constexpr const char* quietLeaks = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" ";
-
-struct PluginCase {
-    const char* name; // as snapshot::editorPlugins names it
-    const char* library;
-};
-
-const PluginCase pluginCases[] = {
-    {"tarvik", QMT_TARVIK},
-    {"ombrel", QMT_OMBREL},
-    {"quisel", QMT_QUISEL},
-};
-
-XvfbServer& server() {
-    static XvfbServer instance;
-    return instance;
-}
-
-std::string& serverProblem() {
-    static std::string why;
-    return why;
-}
-
-class ServerEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        XInitThreads(); // the pointer is driven from a thread of its own
-        // The libraries' platform layer keeps module-wide tables it never frees; kept mapped,
-        // they stay reachable and the leak checker of a sanitizer build does not report them.
-        for (const PluginCase& plugin : pluginCases) {
-            dlopen(plugin.library, RTLD_NOW | RTLD_NODELETE);
-        }
-        if (server().start(serverProblem())) {
-            setenv("DISPLAY", server().display().c_str(), 1);
-        }
-    }
-    void TearDown() override { server().kill(); }
-};
-
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new ServerEnvironment);
 
 int openDescriptors() {
     int count = 0;
@@ -92,149 +31,6 @@ int openDescriptors() {
     }
     return count;
 }
-
-// What the same editor draws headless, with the same parameter values.
-Picture headlessPicture(const char* name, const std::vector<float>& values) {
-    for (const snapshot::EditorPlugin& plugin : snapshot::editorPlugins()) {
-        if (std::string(plugin.name) != name) {
-            continue;
-        }
-        std::unique_ptr<EffectBase> effect(plugin.make(snapshot::quietHost()));
-        for (std::size_t p = 0; p < values.size(); ++p) {
-            effect->setParameter(std::int32_t(p), values[p]);
-        }
-        const platform::testing::Image image = snapshot::pictureOfEditor(*effect);
-        return Picture{image.width, image.height, image.pixels};
-    }
-    return {};
-}
-
-// Where a slider of the editor is and what it resets to, from the headless twin.
-struct SliderPlace {
-    int left = 0;
-    int top = 0;
-    int handleTop = 0;
-    int minimum = 0;
-    int range = 0;
-    float defaultValue = 0;
-};
-
-SliderPlace sliderPlace(const char* name, std::int32_t parameter, float value) {
-    SliderPlace place;
-    for (const snapshot::EditorPlugin& plugin : snapshot::editorPlugins()) {
-        if (std::string(plugin.name) != name) {
-            continue;
-        }
-        std::unique_ptr<EffectBase> effect(plugin.make(snapshot::quietHost()));
-        effect->setParameter(parameter, value);
-        // pictureOfEditor opens, paints and closes; the slider positions come from a paint of
-        // our own, inside a window of memory only.
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = &DefWindowProcA;
-        windowClass.lpszClassName = "X11TestHost";
-        RegisterClassA(&windowClass);
-        HWND host = CreateWindowExA(0, "X11TestHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400,
-                                    nullptr, nullptr, nullptr, nullptr);
-        effect->dispatcher(effEditOpen, 0, 0, host, 0.0f);
-        auto* editor = static_cast<SliderPanelEditor*>(effect->getEditor());
-        platform::testing::paint(editor->getFrame()->getWindowHandle());
-        VerticalSlider* slider = editor->getSlider(parameter);
-        place.left = slider->getSize().left;
-        place.top = slider->getSize().top;
-        place.handleTop = slider->getHandlePosition();
-        place.minimum = slider->getSize().top;
-        place.range = slider->getBody()->getHeight() - slider->getHandle()->getHeight() - 1;
-        place.defaultValue = slider->getDefaultValue();
-        effect->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
-        DestroyWindow(host);
-    }
-    return place;
-}
-
-// A host with one plug-in instance and one top-level window, which opens the editor in it.
-class X11Host {
-public:
-    bool load(const char* library, std::string& error) {
-        auto loaded = vsthost::PluginLibrary::load(library, error);
-        if (loaded == nullptr) {
-            return false;
-        }
-        instance = vsthost::PluginInstance::create(loaded, error);
-        if (instance == nullptr) {
-            return false;
-        }
-        instance->open();
-        instance->setSampleRate(44100.0f);
-        instance->setBlockSize(512);
-        instance->resume();
-        return window.connect(error);
-    }
-
-    bool openEditor(std::string& error) {
-        ERect* rect = nullptr;
-        if (instance->dispatch(effEditGetRect, 0, 0, &rect) == 0 || rect == nullptr) {
-            error = "no editor rectangle";
-            return false;
-        }
-        if (window.id() == 0 && !window.create(hostX, hostY, rect->right - rect->left,
-                                               rect->bottom - rect->top, blankColor, error)) {
-            return false;
-        }
-        if (instance->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(window.id())) != 1) {
-            error = "effEditOpen failed";
-            return false;
-        }
-        return true;
-    }
-
-    void idle() {
-        instance->dispatch(effEditIdle);
-        window.drainEvents();
-    }
-
-    // Idles until the condition holds or the time is up; the condition's last answer.
-    bool idleUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-        const auto deadline = Clock::now() + limit;
-        while (Clock::now() < deadline) {
-            idle();
-            if (condition()) {
-                return true;
-            }
-            std::this_thread::sleep_for(2ms);
-        }
-        return condition();
-    }
-
-    // Idles until what the server shows has settled on a picture other than the blank window.
-    Picture settledPicture() {
-        Picture now, before;
-        idleUntil(
-            [&] {
-                if (!window.grab(now)) {
-                    return false;
-                }
-                const bool settled = now == before && now.pixels.front() != blankColor;
-                before = now;
-                return settled;
-            },
-            3000ms);
-        return now;
-    }
-
-    void closeEditor() { instance->dispatch(effEditClose); }
-
-    std::unique_ptr<vsthost::PluginInstance> instance;
-    plughost::X11HostWindow window;
-};
-
-class X11EditorTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!server().running()) {
-            GTEST_SKIP() << serverProblem();
-        }
-    }
-};
 
 // ---- pictures
 
@@ -322,55 +118,6 @@ TEST(PlughostShot, WithoutADisplaySaysSoAndFails) {
 }
 
 // ---- the real pointer
-
-// Drives the server's pointer from a thread of its own, as a person would while the host's
-// user-interface thread sits in the editor's idle.
-class Pointer {
-public:
-    Pointer() {
-        for (int attempt = 0; attempt < 6 && display == nullptr; ++attempt) {
-            display = XOpenDisplay(nullptr);
-            if (display == nullptr) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1 << attempt));
-            }
-        }
-    }
-    ~Pointer() {
-        if (display != nullptr) {
-            XCloseDisplay(display);
-        }
-    }
-    bool usable() {
-        int event = 0, error = 0, major = 0, minor = 0;
-        return display != nullptr && XTestQueryExtension(display, &event, &error, &major, &minor);
-    }
-    void moveTo(int x, int y) {
-        XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
-        XSync(display, False);
-    }
-    void button(bool down) {
-        XTestFakeButtonEvent(display, 1, down, CurrentTime);
-        XSync(display, False);
-    }
-    void alt(bool down) {
-        XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Alt_L), down, CurrentTime);
-        XSync(display, False);
-    }
-
-private:
-    Display* display = nullptr;
-};
-
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    const auto deadline = Clock::now() + limit;
-    while (!condition()) {
-        if (Clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 // The value a drag gives with the cursor at row with the grip, as the slider computes it.
 float dragValue(const SliderPlace& place, int row, int grip) {
@@ -536,30 +283,50 @@ int countHostError(Display*, XErrorEvent*) {
     return 0;
 }
 
+// The host destroys its window and only then closes the editor: at once, after idles, or from
+// another thread than the one that opened it. Nothing the library does reaches the host's error
+// handler, the host's own errors still do, and the editor opens again afterwards.
 TEST_F(X11EditorTest, HostDestroyingTheParentFirstIsSurvived) {
-    // With and without an idle between the parent's end and effEditClose.
-    for (const bool idleBetween : {true, false}) {
+    struct Case {
+        const char* name;
+        int idlesBetween;
+        bool closeOnAnotherThread;
+    };
+    const Case cases[] = {
+        {"closed at once", 0, false},
+        {"idled, then closed", 20, false},
+        {"closed from another thread", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         X11Host host;
         std::string error;
         ASSERT_TRUE(host.load(QMT_TARVIK, error)) << error;
         const int descriptors = openDescriptors();
         XErrorHandler previous = XSetErrorHandler(countHostError);
+        hostErrors = 0;
         ASSERT_TRUE(host.openEditor(error)) << error;
         host.settledPicture();
         host.window.destroyWindow();
-        if (idleBetween) {
-            for (int i = 0; i < 20; ++i) {
-                host.idle();
-                std::this_thread::sleep_for(1ms);
-            }
+        for (int i = 0; i < c.idlesBetween; ++i) {
+            host.idle();
+            std::this_thread::sleep_for(1ms);
+        }
+        if (c.idlesBetween > 0) {
             // The window went with the parent, and with the last window the connection.
             EXPECT_EQ(openDescriptors(), descriptors);
         }
-        host.closeEditor();
+        if (c.closeOnAnotherThread) {
+            std::thread([&] { host.closeEditor(); }).join();
+        } else {
+            host.closeEditor();
+        }
         EXPECT_EQ(openDescriptors(), descriptors);
+        host.instance->dispatch(effEditIdle);
+        XSync(host.window.display(), False);
+        EXPECT_EQ(hostErrors, 0) << "an error of the library reached the host's handler";
 
         // Errors of the host's own connection still reach the host's handler.
-        hostErrors = 0;
         XWindowAttributes attributes{};
         XGetWindowAttributes(host.window.display(), 0x1FFFFFF, &attributes);
         XSync(host.window.display(), False);

@@ -1,0 +1,228 @@
+#include "tests/x11/EditorHost.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cstdlib>
+#include <dlfcn.h>
+#include <thread>
+
+#include "framework/effect/SliderPanelEditor.h"
+#include "framework/gui/Bitmap.h"
+#include "framework/gui/Frame.h"
+#include "framework/gui/controls/VerticalSlider.h"
+#include "tools/snapshot/EditorPicture.h"
+
+namespace x11test {
+
+const PluginCase pluginCases[3] = {
+    {"tarvik", QMT_TARVIK},
+    {"ombrel", QMT_OMBREL},
+    {"quisel", QMT_QUISEL},
+};
+
+XvfbServer& server() {
+    static XvfbServer instance;
+    return instance;
+}
+
+std::string& serverProblem() {
+    static std::string why;
+    return why;
+}
+
+namespace {
+
+class ServerEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        XInitThreads(); // the pointer is driven from a thread of its own
+        // The libraries' platform layer keeps module-wide tables it never frees; kept mapped,
+        // they stay reachable and the leak checker of a sanitizer build does not report them.
+        for (const PluginCase& plugin : pluginCases) {
+            dlopen(plugin.library, RTLD_NOW | RTLD_NODELETE);
+        }
+        if (server().start(serverProblem())) {
+            setenv("DISPLAY", server().display().c_str(), 1);
+        }
+    }
+    void TearDown() override { server().kill(); }
+};
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new ServerEnvironment);
+
+} // namespace
+
+Picture headlessPicture(const char* name, const std::vector<float>& values) {
+    for (const snapshot::EditorPlugin& plugin : snapshot::editorPlugins()) {
+        if (std::string(plugin.name) != name) {
+            continue;
+        }
+        std::unique_ptr<EffectBase> effect(plugin.make(snapshot::quietHost()));
+        for (std::size_t p = 0; p < values.size(); ++p) {
+            effect->setParameter(std::int32_t(p), values[p]);
+        }
+        const platform::testing::Image image = snapshot::pictureOfEditor(*effect);
+        return Picture{image.width, image.height, image.pixels};
+    }
+    return {};
+}
+
+SliderPlace sliderPlace(const char* name, std::int32_t parameter, float value) {
+    SliderPlace place;
+    for (const snapshot::EditorPlugin& plugin : snapshot::editorPlugins()) {
+        if (std::string(plugin.name) != name) {
+            continue;
+        }
+        std::unique_ptr<EffectBase> effect(plugin.make(snapshot::quietHost()));
+        effect->setParameter(parameter, value);
+        // pictureOfEditor opens, paints and closes; the slider positions come from a paint of
+        // our own, inside a window of memory only.
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = &DefWindowProcA;
+        windowClass.lpszClassName = "X11TestHost";
+        RegisterClassA(&windowClass);
+        HWND host = CreateWindowExA(0, "X11TestHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400,
+                                    nullptr, nullptr, nullptr, nullptr);
+        effect->dispatcher(effEditOpen, 0, 0, host, 0.0f);
+        auto* editor = static_cast<SliderPanelEditor*>(effect->getEditor());
+        platform::testing::paint(editor->getFrame()->getWindowHandle());
+        VerticalSlider* slider = editor->getSlider(parameter);
+        place.left = slider->getSize().left;
+        place.top = slider->getSize().top;
+        place.handleTop = slider->getHandlePosition();
+        place.minimum = slider->getSize().top;
+        place.range = slider->getBody()->getHeight() - slider->getHandle()->getHeight() - 1;
+        place.defaultValue = slider->getDefaultValue();
+        effect->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
+        DestroyWindow(host);
+    }
+    return place;
+}
+
+// A host with one plug-in instance and one top-level window, which opens the editor in it.
+bool X11Host::load(const char* library, std::string& error) {
+    auto loaded = vsthost::PluginLibrary::load(library, error);
+    if (loaded == nullptr) {
+        return false;
+    }
+    instance = vsthost::PluginInstance::create(loaded, error);
+    if (instance == nullptr) {
+        return false;
+    }
+    instance->open();
+    instance->setSampleRate(44100.0f);
+    instance->setBlockSize(512);
+    instance->resume();
+    return window.connect(error);
+}
+
+bool X11Host::openEditor(std::string& error, int x, int y) {
+    ERect* rect = nullptr;
+    if (instance->dispatch(effEditGetRect, 0, 0, &rect) == 0 || rect == nullptr) {
+        error = "no editor rectangle";
+        return false;
+    }
+    if (window.id() == 0 && !window.create(x, y, rect->right - rect->left, rect->bottom - rect->top,
+                                           blankColor, error)) {
+        return false;
+    }
+    if (instance->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(window.id())) != 1) {
+        error = "effEditOpen failed";
+        return false;
+    }
+    return true;
+}
+
+void X11Host::idle() {
+    instance->dispatch(effEditIdle);
+    window.drainEvents();
+}
+
+bool X11Host::idleUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (Clock::now() < deadline) {
+        idle();
+        if (condition()) {
+            return true;
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+    return condition();
+}
+
+Picture X11Host::settledPicture() {
+    Picture now, before;
+    idleUntil(
+        [&] {
+            if (!window.grab(now)) {
+                return false;
+            }
+            const bool settled = now == before && now.pixels.front() != blankColor;
+            before = now;
+            return settled;
+        },
+        3000ms);
+    return now;
+}
+
+void X11Host::closeEditor() {
+    instance->dispatch(effEditClose);
+}
+
+std::vector<float> X11Host::values() {
+    std::vector<float> values;
+    for (std::int32_t p = 0; p < instance->record()->numParams; ++p) {
+        values.push_back(instance->parameter(p));
+    }
+    return values;
+}
+
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (!condition()) {
+        if (Clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+Pointer::Pointer() {
+    for (int attempt = 0; attempt < 6 && display == nullptr; ++attempt) {
+        display = XOpenDisplay(nullptr);
+        if (display == nullptr) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1 << attempt));
+        }
+    }
+}
+
+Pointer::~Pointer() {
+    if (display != nullptr) {
+        XCloseDisplay(display);
+    }
+}
+
+bool Pointer::usable() {
+    int event = 0, error = 0, major = 0, minor = 0;
+    return display != nullptr && XTestQueryExtension(display, &event, &error, &major, &minor);
+}
+
+void Pointer::moveTo(int x, int y) {
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XSync(display, False);
+}
+
+void Pointer::button(bool down) {
+    XTestFakeButtonEvent(display, 1, down, CurrentTime);
+    XSync(display, False);
+}
+
+void Pointer::alt(bool down) {
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Alt_L), down, CurrentTime);
+    XSync(display, False);
+}
+
+} // namespace x11test

@@ -1,0 +1,106 @@
+// What the X11 editor tests share: the virtual X server of the test program, a small host that
+// loads a shipped plug-in library and opens its editor inside an X11 window of its own, the
+// picture the same editor draws headless, and a pointer driven through the XTest extension.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/PluginInstance.h"
+#include "host/plughost/X11HostWindow.h"
+#include "tests/x11/XvfbServer.h"
+
+struct _XDisplay;
+
+namespace x11test {
+
+using namespace std::chrono_literals;
+using plughost::Picture;
+using Clock = std::chrono::steady_clock;
+
+// Where the host's window lies on the root window: away from the corner, so that a wrong
+// conversion between root and window coordinates shows.
+constexpr int hostX = 40;
+constexpr int hostY = 30;
+constexpr std::uint32_t blankColor = 0xFF00FF;
+
+struct PluginCase {
+    const char* name; // as snapshot::editorPlugins names it
+    const char* library;
+};
+
+extern const PluginCase pluginCases[3];
+
+// The server every test of the program shares (started once, before the first test).
+XvfbServer& server();
+std::string& serverProblem();
+
+// What the same editor draws headless, with the same parameter values.
+Picture headlessPicture(const char* name, const std::vector<float>& values);
+
+// Where a slider of the editor is and what it resets to, from the headless twin.
+struct SliderPlace {
+    int left = 0;
+    int top = 0;
+    int handleTop = 0;
+    int minimum = 0;
+    int range = 0;
+    float defaultValue = 0;
+};
+
+SliderPlace sliderPlace(const char* name, std::int32_t parameter, float value);
+
+// A host with one plug-in instance and one top-level window, which opens the editor in it.
+class X11Host {
+public:
+    bool load(const char* library, std::string& error);
+    // Opens the editor in the host's window, made at the editor's size (at x, y) if needed.
+    bool openEditor(std::string& error, int x = hostX, int y = hostY);
+    void idle();
+    // Idles until the condition holds or the time is up; the condition's last answer.
+    bool idleUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit);
+    // Idles until what the server shows has settled on a picture other than the blank window.
+    Picture settledPicture();
+    void closeEditor();
+    // The instance's parameter values now.
+    std::vector<float> values();
+
+    std::unique_ptr<vsthost::PluginInstance> instance;
+    plughost::X11HostWindow window;
+};
+
+class X11EditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!server().running()) {
+            GTEST_SKIP() << serverProblem();
+        }
+    }
+};
+
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit);
+
+// Drives the server's pointer from a connection of its own, as a person would while the host's
+// user-interface thread sits in the editor's idle.
+class Pointer {
+public:
+    Pointer();
+    ~Pointer();
+    Pointer(const Pointer&) = delete;
+    Pointer& operator=(const Pointer&) = delete;
+    bool usable();
+    void moveTo(int x, int y);
+    void button(bool down);
+    void alt(bool down);
+
+private:
+    _XDisplay* display = nullptr;
+};
+
+} // namespace x11test
