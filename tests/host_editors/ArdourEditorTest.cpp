@@ -1,0 +1,749 @@
+// Our three plug-ins in Ardour 7's GUI, as a user meets them: each on a track of its own with its
+// own editor open (not the host's slider page), on a virtual X server. What the server shows in
+// each editor's window is compared with the committed picture and with what the same editor
+// draws headless; a slider is dragged with the server's real pointer and the value is read back
+// from the session Ardour saves; programs are switched from Ardour's preset box and menu and the
+// editor must show the new program.
+//
+// One Ardour for the three plug-ins, started once: the cases share it and run in order.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <png.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "framework/effect/SliderPanelEditor.h"
+#include "framework/gui/Bitmap.h"
+#include "framework/gui/Frame.h"
+#include "framework/gui/Rect.h"
+#include "framework/gui/controls/ValueDisplay.h"
+#include "framework/gui/controls/VerticalSlider.h"
+#include "tests/host_editors/ArdourSession.h"
+#include "tests/x11/XvfbServer.h"
+#include "tools/snapshot/EditorPicture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using platform::testing::Image;
+
+struct PluginCase {
+    const char* name;  // as snapshot::editorPlugins names it
+    const char* title; // the track's and the plug-in's name in the host
+    const char* library;
+    int x, y; // the plug-in window's place on the 1024 x 768 screen, clear of the others
+};
+
+void PrintTo(const PluginCase& plugin, std::ostream* out) {
+    *out << plugin.name;
+}
+
+const PluginCase pluginCases[] = {
+    {"tarvik", "Tarvik", QMT_TARVIK, 0, 60},
+    {"ombrel", "Ombrel", QMT_OMBREL, 400, 60},
+    {"quisel", "Quisel", QMT_QUISEL, 0, 410},
+};
+
+// The preset box sits in the tool bar above the editor, at this place of the plug-in window
+// (Debian's Ardour 7.3 with its default theme).
+constexpr int presetBoxX = 140;
+constexpr int presetBoxY = 17;
+// The height of a row of its menu.
+constexpr int menuRow = 18;
+// After a switch the pointer leaves the tool bar: a tooltip of the preset box would cover the
+// top of the editor in the server's picture.
+constexpr const char* pointerAway = "mousemove 1020 765";
+
+// The run's scratch folders and, for a look afterwards, its pictures; emptied at the start.
+const std::string outputFolder = QMT_TEST_OUTPUT;
+
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (!condition()) {
+        if (Clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
+bool isProgram(const std::string& path) {
+    return !path.empty() && access(path.c_str(), X_OK) == 0;
+}
+
+Image readPng(const std::string& path) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    Image image;
+    if (png_image_begin_read_from_file(&png, path.c_str()) == 0) {
+        return image;
+    }
+    png.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> bytes(PNG_IMAGE_SIZE(png));
+    if (png_image_finish_read(&png, nullptr, bytes.data(), 0, nullptr) == 0) {
+        return image;
+    }
+    image.width = int(png.width);
+    image.height = int(png.height);
+    for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
+        image.pixels.push_back((std::uint32_t(bytes[i]) << 16) |
+                               (std::uint32_t(bytes[i + 1]) << 8) | bytes[i + 2]);
+    }
+    return image;
+}
+
+bool samePicture(const Image& a, const Image& b) {
+    return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+}
+
+std::unique_ptr<EffectBase> makeEffect(const char* name) {
+    for (const snapshot::EditorPlugin& plugin : snapshot::editorPlugins()) {
+        if (std::string(plugin.name) == name) {
+            return std::unique_ptr<EffectBase>(plugin.make(snapshot::quietHost()));
+        }
+    }
+    return nullptr;
+}
+
+// What the editor draws headless with these parameter values.
+Image headlessPicture(const char* name, const std::vector<double>& values) {
+    std::unique_ptr<EffectBase> effect = makeEffect(name);
+    for (std::size_t p = 0; p < values.size(); ++p) {
+        effect->setParameter(std::int32_t(p), float(values[p]));
+    }
+    return snapshot::pictureOfEditor(*effect);
+}
+
+std::vector<double> programValues(const char* name, std::int32_t program) {
+    std::unique_ptr<EffectBase> effect = makeEffect(name);
+    effect->setProgram(program);
+    std::vector<double> values;
+    for (std::int32_t p = 0; p < effect->getRecord()->numParams; ++p) {
+        values.push_back(effect->getParameter(p));
+    }
+    return values;
+}
+
+const Image& openingPicture(const char* name) {
+    static std::vector<std::pair<std::string, Image>> pictures;
+    for (const auto& [key, picture] : pictures) {
+        if (key == name) {
+            return picture;
+        }
+    }
+    pictures.emplace_back(name, headlessPicture(name, {}));
+    return pictures.back().second;
+}
+
+// A slider's place in the editor and its handle's, from a paint of the editor headless.
+struct SliderPlace {
+    int centre = 0;
+    int handleTop = 0;
+    int minimum = 0;
+    int range = 0;
+};
+
+// Opens the editor of a fresh instance headless, in a window of memory only, paints it and
+// hands it to the visitor; closes it again.
+void withHeadlessEditor(const char* name, const std::function<void(EffectBase&)>& prepare,
+                        const std::function<void(SliderPanelEditor&)>& visit) {
+    std::unique_ptr<EffectBase> effect = makeEffect(name);
+    prepare(*effect);
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = &DefWindowProcA;
+    windowClass.lpszClassName = "HostEditorTest";
+    RegisterClassA(&windowClass);
+    HWND host = CreateWindowExA(0, "HostEditorTest", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400,
+                                nullptr, nullptr, nullptr, nullptr);
+    effect->dispatcher(effEditOpen, 0, 0, host, 0.0f);
+    auto* editor = static_cast<SliderPanelEditor*>(effect->getEditor());
+    platform::testing::paint(editor->getFrame()->getWindowHandle());
+    visit(*editor);
+    effect->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
+    DestroyWindow(host);
+}
+
+SliderPlace sliderPlace(const char* name, std::int32_t parameter, float value) {
+    SliderPlace place;
+    withHeadlessEditor(
+        name, [&](EffectBase& effect) { effect.setParameter(parameter, value); },
+        [&](SliderPanelEditor& editor) {
+            VerticalSlider* slider = editor.getSlider(parameter);
+            place.centre = (slider->getSize().left + slider->getSize().right) / 2;
+            place.handleTop = slider->getHandlePosition();
+            place.minimum = slider->getSize().top;
+            place.range = slider->getBody()->getHeight() - slider->getHandle()->getHeight() - 1;
+        });
+    return place;
+}
+
+// The value displays' rectangles in the editor.
+std::vector<Rect> displayPlaces(const char* name) {
+    std::vector<Rect> displays;
+    withHeadlessEditor(
+        name, [](EffectBase&) {},
+        [&](SliderPanelEditor& editor) {
+            for (std::int32_t p = 0; p < editor.getParameterCount(); ++p) {
+                displays.push_back(editor.getDisplay(p)->getSize());
+            }
+        });
+    return displays;
+}
+
+std::uint32_t uniqueIdOf(const char* name) {
+    return std::uint32_t(makeEffect(name)->getRecord()->uniqueID);
+}
+
+// The value a drag gives with the cursor at row with the grip, as the slider computes it.
+float dragValue(const SliderPlace& place, int row, int grip) {
+    const float fromTop = float(double(row - place.minimum - grip) / double(place.range));
+    const float value = float(1.0 - double(fromTop));
+    return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+}
+
+// ---- the host
+
+XvfbServer& server() {
+    static XvfbServer instance;
+    return instance;
+}
+
+class Ardour {
+public:
+    ~Ardour() { stop(); }
+
+    // Settings, plug-in folder and session in a scratch folder, then Ardour on them; true once
+    // every plug-in's own editor is on the screen.
+    bool start(const std::string& display, std::string& error) {
+        home = outputFolder + "/home";
+        const std::string plugins = outputFolder + "/plugins";
+        const std::string folder = outputFolder + "/session";
+        std::error_code ignored;
+        std::filesystem::remove_all(outputFolder, ignored);
+        std::filesystem::create_directories(plugins, ignored);
+        std::vector<hosttest::TrackPlugin> tracks;
+        for (const PluginCase& plugin : pluginCases) {
+            // Copies, made now: the scanner's cache of an older scan must not stand in.
+            const std::string copy = plugins + "/" + plugin.title + ".so";
+            std::error_code failed;
+            if (!std::filesystem::copy_file(plugin.library, copy, failed)) {
+                error = "cannot copy " + std::string(plugin.library) + " to " + copy;
+                return false;
+            }
+            tracks.push_back({plugin.title, uniqueIdOf(plugin.name), plugin.x, plugin.y});
+        }
+        if (!hosttest::writeSettings(home, plugins, error) ||
+            !hosttest::makeSession(QMT_ARDOUR_LUA, home, folder, tracks, error)) {
+            return false;
+        }
+        sessionFile = folder + "/editors.ardour";
+        connection = XOpenDisplay(display.c_str());
+        if (connection == nullptr) {
+            error = "cannot connect to " + display;
+            return false;
+        }
+        // It scans the plug-in folder, starts its engine, loads the session and opens the
+        // windows: a few seconds here, much more on a busy machine.
+        launch(display);
+        if (waitFor([&] { return findEditors(); }, 120s)) {
+            return true;
+        }
+        stop();
+        error = "Ardour did not show the plug-ins' own editors within 2 minutes (see " + log + ")";
+        return false;
+    }
+
+    // Ends Ardour and this test's connection, before the server ends: Xlib ends a process whose
+    // server went away under an open connection.
+    void stop() {
+        if (pid > 0) {
+            ::kill(-pid, SIGKILL); // Ardour and what it started (its plug-in scanner)
+            waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
+        if (connection != nullptr) {
+            XCloseDisplay(connection);
+            connection = nullptr;
+        }
+    }
+
+    bool running() const { return pid > 0; }
+
+    // Whether a pop-up menu (a window of its own, above the others, taller than a tooltip) is on
+    // the screen.
+    bool menuShown() {
+        for (Window window : childrenOf(DefaultRootWindow(connection))) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(connection, window, &attributes) != 0 &&
+                attributes.override_redirect && attributes.map_state == IsViewable &&
+                attributes.height > 100) {
+                return true;
+            }
+        }
+        return false;
+    }
+    Display* display() const { return connection; }
+    const std::string& session() const { return sessionFile; }
+
+    // The editor's own window (inside Ardour's) and the plug-in's top-level window.
+    struct Editor {
+        Window window = 0;
+        Window topLevel = 0;
+    };
+    const Editor* editor(const char* name) const {
+        for (const auto& [key, found] : editors) {
+            if (key == name) {
+                return &found;
+            }
+        }
+        return nullptr;
+    }
+
+    bool grab(Window window, Image& picture) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(connection, window, &attributes) == 0) {
+            return false;
+        }
+        XImage* image = XGetImage(connection, window, 0, 0, unsigned(attributes.width),
+                                  unsigned(attributes.height), AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            return false;
+        }
+        picture.width = attributes.width;
+        picture.height = attributes.height;
+        picture.pixels.resize(std::size_t(picture.width) * std::size_t(picture.height));
+        for (int y = 0; y < picture.height; ++y) {
+            for (int x = 0; x < picture.width; ++x) {
+                picture.pixels[std::size_t(y) * std::size_t(picture.width) + std::size_t(x)] =
+                    std::uint32_t(XGetPixel(image, x, y) & 0xFFFFFF);
+            }
+        }
+        XDestroyImage(image);
+        return true;
+    }
+
+    // Where a point of the window is on the screen.
+    void onScreen(Window window, int x, int y, int& rootX, int& rootY) {
+        Window child = 0;
+        XTranslateCoordinates(connection, window, DefaultRootWindow(connection), x, y, &rootX,
+                              &rootY, &child);
+    }
+
+    // Saves the session as a user does (Ctrl+S in the main window) and waits for the file.
+    bool save(std::string& error) {
+        const Window main = topLevelNamed(" - Ardour");
+        if (main == 0) {
+            error = "no main window of Ardour";
+            return false;
+        }
+        std::error_code ignored;
+        const auto before = std::filesystem::last_write_time(sessionFile, ignored);
+        if (!xdotool("windowfocus " + std::to_string(main) + " sleep 0.1 key ctrl+s")) {
+            error = "xdotool failed";
+            return false;
+        }
+        if (!waitFor(
+                [&] {
+                    std::error_code missing;
+                    return std::filesystem::last_write_time(sessionFile, missing) != before;
+                },
+                10s)) {
+            error = "Ardour did not save the session";
+            return false;
+        }
+        return true;
+    }
+
+    // The server's real pointer and keyboard, through the XTest extension.
+    static bool xdotool(const std::string& arguments) {
+        const std::string command =
+            "DISPLAY=" + server().display() + " " + QMT_XDOTOOL + " " + arguments;
+        return std::system(command.c_str()) == 0;
+    }
+
+private:
+    void launch(const std::string& display) {
+        log = outputFolder + "/ardour.log";
+        pid = fork();
+        if (pid == 0) {
+            setpgid(0, 0);
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            if (out >= 0) {
+                dup2(out, 1);
+                dup2(out, 2);
+            }
+            setenv("HOME", home.c_str(), 1);
+            setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+            setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
+            setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+            setenv("DISPLAY", display.c_str(), 1);
+            unsetenv("LXVST_PATH");
+            execl(QMT_ARDOUR, QMT_ARDOUR, "--no-splash", "--no-announcements", sessionFile.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (pid > 0) {
+            setpgid(pid, pid);
+        }
+    }
+
+    std::string nameOf(Window window) {
+        char* name = nullptr;
+        std::string text;
+        if (XFetchName(connection, window, &name) != 0 && name != nullptr) {
+            text = name;
+            XFree(name);
+        }
+        return text;
+    }
+
+    std::vector<Window> childrenOf(Window window) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        std::vector<Window> list;
+        if (XQueryTree(connection, window, &root, &parent, &children, &count) != 0) {
+            list.assign(children, children + count);
+            if (children != nullptr) {
+                XFree(children);
+            }
+        }
+        return list;
+    }
+
+    Window topLevelNamed(const std::string& ending) {
+        for (Window window : childrenOf(DefaultRootWindow(connection))) {
+            const std::string name = nameOf(window);
+            if (name.size() >= ending.size() &&
+                name.compare(name.size() - ending.size(), ending.size(), ending) == 0) {
+                return window;
+            }
+        }
+        return 0;
+    }
+
+    // A mapped window of that size somewhere below the window.
+    Window mappedOfSize(Window window, int width, int height) {
+        for (Window child : childrenOf(window)) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(connection, child, &attributes) == 0 ||
+                attributes.map_state != IsViewable) {
+                continue;
+            }
+            if (attributes.width == width && attributes.height == height) {
+                return child;
+            }
+            if (const Window inner = mappedOfSize(child, width, height)) {
+                return inner;
+            }
+        }
+        return 0;
+    }
+
+    // Ardour names a plug-in's window "<track>: <plug-in> (by <maker>) [VST]"; the editor is the
+    // window inside it of the editor's size.
+    bool findEditors() {
+        editors.clear();
+        for (const PluginCase& plugin : pluginCases) {
+            const Image& expected = openingPicture(plugin.name);
+            const std::string title = std::string(plugin.title) + ": " + plugin.title + " ";
+            Window found = 0, topLevel = 0;
+            for (Window window : childrenOf(DefaultRootWindow(connection))) {
+                if (nameOf(window).rfind(title, 0) == 0) {
+                    topLevel = window;
+                    found = mappedOfSize(window, expected.width, expected.height);
+                }
+            }
+            if (found == 0) {
+                editors.clear();
+                return false;
+            }
+            editors.emplace_back(plugin.name, Editor{found, topLevel});
+        }
+        return true;
+    }
+
+    pid_t pid = -1;
+    Display* connection = nullptr;
+    std::string home, sessionFile, log;
+    std::vector<std::pair<std::string, Editor>> editors;
+};
+
+Ardour& ardour() {
+    static Ardour instance;
+    return instance;
+}
+
+bool inCi() {
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::string(ci) == "true";
+}
+
+// What the test needs that the build cannot give; empty when all is there.
+std::string missingProgram() {
+    const std::pair<const char*, const char*> needed[] = {
+        {QMT_ARDOUR, "Ardour (Debian package ardour)"},
+        {QMT_ARDOUR_LUA, "Ardour's headless interpreter (Debian package ardour)"},
+        {QMT_XDOTOOL, "xdotool (Debian package xdotool)"},
+        {QMT_XVFB, "Xvfb (Debian package xvfb)"},
+    };
+    for (const auto& [program, what] : needed) {
+        if (!isProgram(program)) {
+            return std::string(what) + " is not installed";
+        }
+    }
+    return {};
+}
+
+class HostEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override {
+        // The whole screen as the cases left it, to look at.
+        Image screen;
+        if (ardour().running() && ardour().grab(DefaultRootWindow(ardour().display()), screen)) {
+            platform::testing::savePng(screen, outputFolder + "/screen.png");
+        }
+        ardour().stop();
+        server().kill();
+    }
+};
+
+class ArdourEditorTest : public ::testing::TestWithParam<PluginCase> {
+protected:
+    void SetUp() override {
+        found = ardour().editor(GetParam().name);
+        ASSERT_NE(found, nullptr);
+    }
+
+    // Waits until the server shows the picture in the editor's window; saves both when not.
+    bool shows(const Image& expected, const std::string& label) {
+        Image shown;
+        if (waitFor(
+                [&] { return ardour().grab(found->window, shown) && samePicture(shown, expected); },
+                5s)) {
+            return true;
+        }
+        std::string stem = std::string(GetParam().name) + "-" + label;
+        std::replace_if(
+            stem.begin(), stem.end(), [](char c) { return c == ' ' || c == ','; }, '-');
+        stem = outputFolder + "/" + stem;
+        platform::testing::savePng(shown, stem + "-shown.png");
+        platform::testing::savePng(expected, stem + "-expected.png");
+        return false;
+    }
+
+    hosttest::SavedPlugin saved() {
+        std::string error;
+        hosttest::SavedPlugin state;
+        EXPECT_TRUE(ardour().save(error)) << error;
+        EXPECT_TRUE(hosttest::readSaved(ardour().session(), GetParam().title, state))
+            << "no state of " << GetParam().title << " in " << ardour().session();
+        return state;
+    }
+
+    void pointAtPresetBox() {
+        int x = 0, y = 0;
+        ardour().onScreen(found->topLevel, presetBoxX, presetBoxY, x, y);
+        ASSERT_TRUE(
+            // Without --sync: it waits for a move, and the pointer may be there already.
+            Ardour::xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) +
+                            " sleep 0.1"));
+    }
+
+    // After a switch: the host chose the program, the plug-in has its values, and its editor
+    // shows them.
+    void expectProgramShown(std::int32_t program, const std::vector<double>& values,
+                            const std::string& label) {
+        const hosttest::SavedPlugin state = saved();
+        char uri[64];
+        std::snprintf(uri, sizeof uri, "VST:%u:%04d", uniqueIdOf(GetParam().name), program);
+        EXPECT_EQ(state.preset, uri) << label;
+        EXPECT_EQ(state.parameters, values) << label;
+        EXPECT_TRUE(shows(headlessPicture(GetParam().name, values), label))
+            << "after " << label << " the editor does not show program " << program;
+    }
+
+    const Ardour::Editor* found = nullptr;
+};
+
+// The parameter the drag moves, and the values it leaves in program 0 (for the program cases).
+constexpr std::int32_t draggedParameter = 0;
+std::vector<std::vector<double>> editedProgram(std::size(pluginCases));
+
+std::size_t caseIndex(const PluginCase& plugin) {
+    std::size_t index = 0;
+    while (std::string(pluginCases[index].name) != plugin.name) {
+        ++index;
+    }
+    return index;
+}
+
+TEST_P(ArdourEditorTest, ShowsItsOwnEditorAsCommitted) {
+    const PluginCase& plugin = GetParam();
+    // Exactly what the editor draws headless on program 0...
+    EXPECT_TRUE(shows(headlessPicture(plugin.name, {}), "opened"));
+    // ...and the committed picture, outside the value texts (which the committed pictures'
+    // own test judges by their ink): the host's window holds the editor, not its slider page.
+    Image shown;
+    ASSERT_TRUE(ardour().grab(found->window, shown));
+    const Image golden = readPng(std::string(QMT_GOLDEN_DIR) + "/" + plugin.name + ".png");
+    ASSERT_EQ(shown.width, golden.width);
+    ASSERT_EQ(shown.height, golden.height);
+    const std::vector<Rect> displays = displayPlaces(plugin.name);
+    int differing = 0, outside = 0;
+    for (int y = 0; y < shown.height; ++y) {
+        for (int x = 0; x < shown.width; ++x) {
+            bool inDisplay = false;
+            for (const Rect& r : displays) {
+                inDisplay = inDisplay ||
+                            (x >= r.left - 2 && x <= r.right + 2 && y >= r.top && y <= r.bottom);
+            }
+            if (inDisplay) {
+                continue;
+            }
+            ++outside;
+            const std::uint32_t a = shown.at(x, y), b = golden.at(x, y);
+            int most = 0;
+            for (int shift : {0, 8, 16}) {
+                most =
+                    std::max(most, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+            }
+            differing += most > 12 ? 1 : 0;
+        }
+    }
+    EXPECT_LE(differing, outside / 1000)
+        << differing << " pixels differ from the committed picture";
+}
+
+TEST_P(ArdourEditorTest, DraggingASliderReachesTheHost) {
+    const PluginCase& plugin = GetParam();
+    const std::vector<double> before = saved().parameters;
+    ASSERT_FALSE(before.empty());
+    const SliderPlace place = sliderPlace(plugin.name, draggedParameter, float(before[0]));
+    constexpr int grip = 5;
+    const int pressRow = place.handleTop + grip;
+    const int targetRow = place.minimum + 40 + grip;
+    const float expected = dragValue(place, targetRow, grip);
+    ASSERT_NE(expected, float(before[0]));
+
+    int x = 0, y = 0, targetY = 0;
+    ardour().onScreen(found->window, place.centre, pressRow, x, y);
+    ardour().onScreen(found->window, place.centre, targetRow, x, targetY);
+    const std::string at = std::to_string(x) + " ";
+    ASSERT_TRUE(Ardour::xdotool("mousemove --sync " + at + std::to_string(y) + " mousedown 1"));
+    for (int row = y - 10; row > targetY; row -= 10) {
+        std::this_thread::sleep_for(50ms); // the editor reads the pointer in the host's idle
+        ASSERT_TRUE(Ardour::xdotool("mousemove --sync " + at + std::to_string(row)));
+    }
+    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(Ardour::xdotool("mousemove --sync " + at + std::to_string(targetY)));
+    // The button stays down until the editor shows the slider where the pointer is.
+    std::vector<double> dragged = before;
+    dragged[0] = expected;
+    EXPECT_TRUE(shows(headlessPicture(plugin.name, dragged), "dragging"));
+    ASSERT_TRUE(Ardour::xdotool("mouseup 1"));
+
+    // The host holds the value the drag gave, and nothing else moved.
+    const std::vector<double> after = saved().parameters;
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(float(after[0]), expected);
+    for (std::size_t p = 1; p < after.size(); ++p) {
+        EXPECT_EQ(after[p], before[p]) << "parameter " << p;
+    }
+    EXPECT_TRUE(shows(headlessPicture(plugin.name, after), "dragged"));
+    editedProgram[caseIndex(plugin)] = after;
+}
+
+// Program 0 holds the dragged value, program 1 the factory values: each switch changes the
+// picture. The mouse wheel over the preset box switches without a menu; the menu's closing
+// exposes a small part of the editor while the switch's repaint is pending.
+TEST_P(ArdourEditorTest, ProgramSwitchFromThePresetBoxShows) {
+    const PluginCase& plugin = GetParam();
+    const std::vector<double>& edited = editedProgram[caseIndex(plugin)];
+    ASSERT_FALSE(edited.empty()) << "needs the drag case's edit of program 0";
+    const std::vector<double> factory = programValues(plugin.name, 1);
+    ASSERT_NE(edited, factory);
+
+    pointAtPresetBox();
+    ASSERT_TRUE(Ardour::xdotool(std::string("click 5 ") + pointerAway));
+    expectProgramShown(1, factory, "the wheel down");
+    pointAtPresetBox();
+    ASSERT_TRUE(Ardour::xdotool(std::string("click 4 ") + pointerAway));
+    expectProgramShown(0, edited, "the wheel up");
+}
+
+TEST_P(ArdourEditorTest, ProgramSwitchFromThePresetMenuShows) {
+    const PluginCase& plugin = GetParam();
+    const std::vector<double>& edited = editedProgram[caseIndex(plugin)];
+    ASSERT_FALSE(edited.empty()) << "needs the drag case's edit of program 0";
+    const std::vector<double> factory = programValues(plugin.name, 1);
+
+    // The menu opens with the current program under the pointer; it lists the programs by
+    // name, "Preset 1" one row below "Preset 0".
+    const auto choose = [&](int rows) {
+        pointAtPresetBox();
+        ASSERT_TRUE(Ardour::xdotool("click 1"));
+        ASSERT_TRUE(waitFor([] { return ardour().menuShown(); }, 5s)) << "no preset menu";
+        ASSERT_TRUE(Ardour::xdotool("mousemove_relative -- 0 " + std::to_string(rows * menuRow) +
+                                    " sleep 0.1 click 1"));
+        ASSERT_TRUE(waitFor([] { return !ardour().menuShown(); }, 5s)) << "the menu stays";
+        ASSERT_TRUE(Ardour::xdotool(pointerAway));
+    };
+    for (int round = 0; round < 3; ++round) {
+        choose(1);
+        expectProgramShown(1, factory, "the menu to program 1, round " + std::to_string(round));
+        choose(-1);
+        expectProgramShown(0, edited, "the menu to program 0, round " + std::to_string(round));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, ArdourEditorTest, ::testing::ValuesIn(pluginCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    // A missing program skips the test, saying why, except in CI where it is a failure; a host
+    // that is there but does not come up is a failure. Each is one line.
+    const std::string missing = missingProgram();
+    if (!missing.empty()) {
+        std::fprintf(stderr, "%s: %s\n", inCi() ? "host editor test" : "skipped", missing.c_str());
+        return inCi() ? 1 : 0;
+    }
+    std::string why;
+    bool up = server().start(why);
+    if (up) {
+        // The headless pictures are drawn in this process: keep them off the X server.
+        unsetenv("DISPLAY");
+        up = ardour().start(server().display(), why);
+    }
+    if (!up) {
+        std::fprintf(stderr, "host editor test: %s\n", why.c_str());
+        ardour().stop();
+        server().kill();
+        return 1;
+    }
+    ::testing::AddGlobalTestEnvironment(new HostEnvironment);
+    return RUN_ALL_TESTS();
+}
