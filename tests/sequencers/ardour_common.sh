@@ -54,21 +54,25 @@ ardour_prepare() {
     done
 }
 
-# ardour_run LOG SCRIPT MARKER: runs SCRIPT in the headless interpreter until it prints the
-# line MARKER and exits 0. Ardour 7.3's headless session now and then dies of heap corruption
-# around an export or on closing, with or without our plug-ins in it; such a run is retried,
-# at most three times, and every retry is reported. A script that fails (a line "FAIL: ..."
-# or a Lua error) is not retried.
+# ardour_run LOG SCRIPT MARKER [keep]: runs SCRIPT in the headless interpreter until it prints
+# the line MARKER and exits 0. Ardour 7.3's headless session now and then dies of heap
+# corruption (its export does so in one run out of three, with or without plug-ins in the
+# session); such a run is retried, at most three times, and every retry is reported. Each
+# attempt starts without SEQ_SESSION and with an empty SEQ_OUTPUT, unless "keep" is given. A
+# script that fails (lines "FAIL: ..." and their indented details, or a Lua error) is not
+# retried.
 ardour_run() {
-    local log=$1 script=$2 marker=$3 attempt status
+    local log=$1 script=$2 marker=$3 keep=${4:-} attempt status
     for attempt in 1 2 3; do
         status=0
-        # A new attempt starts afresh: no session or render of the failed one.
-        rm -rf "${SEQ_SESSION:?}" && mkdir -p "${SEQ_OUTPUT:?}" && rm -rf "${SEQ_OUTPUT:?}"/*
+        if [[ "$keep" != keep ]]; then
+            rm -rf "${SEQ_SESSION:?}" "${SEQ_OUTPUT:?}"
+            mkdir -p "$SEQ_OUTPUT"
+        fi
         timeout 300 "$ARDOUR_LUA" "$script" >"$log" 2>&1 || status=$?
         # The interpreter reports a script error as "Error: ..." and still exits 0.
         if grep -q -E '^(FAIL|Error): ' "$log"; then
-            grep -E '^(FAIL|Error): ' "$log"
+            grep -E '^(FAIL: |Error: |    )' "$log"
             return 1
         fi
         if [[ $status -eq 0 ]] && grep -qx "$marker" "$log"; then
