@@ -10,19 +10,7 @@
 ARDOUR_LUA=${ARDOUR_LUA:-$(command -v ardour7-lua || true)}
 ARDOUR_LIBRARIES=${ARDOUR_LIBRARIES:-/usr/lib/ardour7}
 ARDOUR_SCANNER=${ARDOUR_SCANNER:-$ARDOUR_LIBRARIES/ardour-vst-scanner}
-SEQUENCER_TESTS=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-
-# Missing tools: a red line in CI, a skip (exit 77) elsewhere.
-require_tool() { # NAME PATH WHAT
-    if [[ -z "$2" || ! -x "$2" ]]; then
-        if [[ "${CI:-}" == true ]]; then
-            echo "FAIL: $1 is not installed ($3); CI must run this test"
-            exit 1
-        fi
-        echo "skipped: $1 is not installed ($3)"
-        exit 77
-    fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 # ardour_prepare WORK PLUGIN.so...: WORK/home is the scratch configuration, WORK/plugins the
 # one folder holding every plug-in given.

@@ -4,13 +4,14 @@
 //       a mono float WAV at 48000 Hz: N frames of silence, L frames of the test noise
 //       (the same sequence the hosts' own test source plays), silence up to T frames
 //   sequencer_signal compare HOST.wav HOST_FRAME REF.wav REF_FRAME FRAMES [--tolerance T]
+//                            [--reference-channel C]
 //       compares FRAMES frames of every channel of REF, from REF_FRAME on, with HOST from
 //       HOST_FRAME on (HOST may be a comma-separated list of files whose channels are taken
 //       one after the other, as hosts that record one file a channel write them); prints
 //       the largest difference and, when it is above T (1e-5), the first frame and channel
-//       where it is, and exits 1
-//   sequencer_signal level FILE.wav
-//       the peak of every channel, and exits 1 when a sample is not finite
+//       where it is, and exits 1; with --reference-channel, every channel of HOST is compared
+//       with channel C of REF (a host that keeps only a mono track's first output plays it
+//       on both sides)
 //
 // The test noise is integer arithmetic turned into floats exactly, so a script in any
 // language makes the same samples: x = (k * 1103515245 + 12345) mod 2^31, sample =
@@ -156,11 +157,22 @@ int make(int argc, char** argv) {
 
 int compare(int argc, char** argv) {
     double tolerance = 1e-5;
-    if (argc == 9 && std::string_view(argv[7]) == "--tolerance") {
-        tolerance = std::strtod(argv[8], nullptr);
-    } else if (argc != 7) {
+    int referenceChannel = -1;
+    bool usage = argc < 7 || argc % 2 == 0;
+    for (int i = 7; !usage && i + 1 < argc; i += 2) {
+        const std::string_view option = argv[i];
+        std::int64_t channel = 0;
+        if (option == "--tolerance") {
+            tolerance = std::strtod(argv[i + 1], nullptr);
+        } else if (option == "--reference-channel" && parseCount(argv[i + 1], channel)) {
+            referenceChannel = static_cast<int>(channel);
+        } else {
+            usage = true;
+        }
+    }
+    if (usage) {
         std::fprintf(stderr, "usage: sequencer_signal compare HOST.wav HOST_FRAME REF.wav "
-                             "REF_FRAME FRAMES [--tolerance T]\n");
+                             "REF_FRAME FRAMES [--tolerance T] [--reference-channel C]\n");
         return 2;
     }
     Audio host;
@@ -173,7 +185,12 @@ int compare(int argc, char** argv) {
         !parseCount(argv[6], frames)) {
         return 2;
     }
-    if (host.channels < reference.channels) {
+    if (referenceChannel >= reference.channels) {
+        std::printf("FAIL: %s has no channel %d\n", argv[4], referenceChannel);
+        return 1;
+    }
+    const int compared = referenceChannel >= 0 ? host.channels : reference.channels;
+    if (host.channels < compared) {
         std::printf("FAIL: %s has %d channels, %s has %d\n", argv[2], host.channels, argv[4],
                     reference.channels);
         return 1;
@@ -191,9 +208,10 @@ int compare(int argc, char** argv) {
     std::int64_t firstFrame = -1;
     int firstChannel = 0;
     for (std::int64_t f = 0; f < frames; ++f) {
-        for (int c = 0; c < reference.channels; ++c) {
+        for (int c = 0; c < compared; ++c) {
+            const int rc = referenceChannel >= 0 ? referenceChannel : c;
             const float r = reference.samples[static_cast<std::size_t>(
-                (referenceStart + f) * reference.channels + c)];
+                (referenceStart + f) * reference.channels + rc)];
             const float h =
                 host.samples[static_cast<std::size_t>((hostStart + f) * host.channels + c)];
             // A non-finite sample on either side is a difference, whatever the other holds.
@@ -219,35 +237,13 @@ int compare(int argc, char** argv) {
                     static_cast<double>(host.samples[static_cast<std::size_t>(
                         (hostStart + firstFrame) * host.channels + firstChannel)]),
                     static_cast<double>(reference.samples[static_cast<std::size_t>(
-                        (referenceStart + firstFrame) * reference.channels + firstChannel)]));
+                        (referenceStart + firstFrame) * reference.channels +
+                        (referenceChannel >= 0 ? referenceChannel : firstChannel))]));
         return 1;
     }
     std::printf("same: %lld frames x %d channels, largest difference %.3g, reference peak %.3g\n",
-                static_cast<long long>(frames), reference.channels, largest, referencePeak);
+                static_cast<long long>(frames), compared, largest, referencePeak);
     return 0;
-}
-
-int level(int argc, char** argv) {
-    Audio audio;
-    if (argc != 3 || !readAudio(argv[2], audio)) {
-        return 2;
-    }
-    bool finite = true;
-    for (int c = 0; c < audio.channels; ++c) {
-        double peak = 0.0;
-        std::int64_t first = -1;
-        for (std::int64_t f = 0; f < audio.frames(); ++f) {
-            const float s = audio.samples[static_cast<std::size_t>(f * audio.channels + c)];
-            finite = finite && std::isfinite(s);
-            peak = std::fmax(peak, std::fabs(static_cast<double>(s)));
-            if (first < 0 && s != 0.0f) {
-                first = f;
-            }
-        }
-        std::printf("channel %d: peak %.6g, first non-zero frame %lld\n", c, peak,
-                    static_cast<long long>(first));
-    }
-    return finite ? 0 : 1;
 }
 
 } // namespace
@@ -260,9 +256,6 @@ int main(int argc, char** argv) {
     if (command == "compare") {
         return compare(argc, argv);
     }
-    if (command == "level") {
-        return level(argc, argv);
-    }
-    std::fprintf(stderr, "usage: sequencer_signal make|compare|level ...\n");
+    std::fprintf(stderr, "usage: sequencer_signal make|compare ...\n");
     return 2;
 }

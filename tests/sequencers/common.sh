@@ -1,0 +1,15 @@
+# Sourced by the sequencer tests.
+SEQUENCER_TESTS=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# require_tool NAME PATH WHERE_FROM: a missing tool is a red line in CI (CI=true), a skip
+# (exit 77) elsewhere.
+require_tool() {
+    if [[ -z "$2" || ! -x "$2" ]]; then
+        if [[ "${CI:-}" == true ]]; then
+            echo "FAIL: $1 is not installed ($3); CI must run this test"
+            exit 1
+        fi
+        echo "skipped: $1 is not installed ($3)"
+        exit 77
+    fi
+}
