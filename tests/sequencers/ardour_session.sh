@@ -3,7 +3,10 @@
 # one Ardour session; settings changed through Ardour's controls, a program switched through
 # its presets and settings changed again in the new program; the session saved and closed,
 # then opened by a new headless interpreter. Each track must get back its own plug-in (name
-# and unique identifier), the same parameter values and the same current program.
+# and unique identifier), the same parameter values as the plug-in reports them, and the same
+# current program as Ardour keeps it (its last preset). Ardour 7.3 does not select that program
+# in the plug-in on reopening: the plug-in's own current program is then its first, holding
+# the saved values; Ardour's scripting cannot ask the plug-in for it.
 #
 # usage: ardour_session.sh WORK PLUGHOST SIGNAL_TOOL TARVIK.so OMBREL.so QUISEL.so
 set -euo pipefail
