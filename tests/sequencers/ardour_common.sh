@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the Ardour tests: a scratch Ardour configuration that knows only our plug-ins,
 # and the headless session interpreter run with a bounded retry.
 #
@@ -20,11 +21,8 @@ ardour_prepare() {
     require_tool ardour7-lua "$ARDOUR_LUA" "Debian package ardour"
     require_tool ardour-vst-scanner "$ARDOUR_SCANNER" "Debian package ardour"
     rm -rf "$work"
-    mkdir -p "$work/plugins" "$work/home/.config/ardour7/scripts" \
-        "$work/home/.config/ardour7/export" "$work/home/.cache"
+    mkdir -p "$work/plugins" "$work/home/.config/ardour7/scripts" "$work/home/.cache"
     cp "$SEQUENCER_TESTS/ardour/test_source.lua" "$work/home/.config/ardour7/scripts/"
-    cp "$SEQUENCER_TESTS/ardour/export.preset" \
-        "$work/home/.config/ardour7/export/sequencer-tests.preset"
     local plugin
     for plugin in "$@"; do
         cp "$plugin" "$work/plugins/"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the Audacity tests: Audacity with a scratch configuration under its own Xvfb,
 # driven through its scripting pipe (the mod-script-pipe module).
 #
@@ -58,13 +59,13 @@ audacity_launch() {
 
     # A display of our own: Xvfb's -displayfd would take one whose socket is left over from
     # another server. Displays :50 to :59 are the sequencer tests'.
-    local n i
+    local n
     audacity_display=""
     for n in $(seq 50 59); do
         [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
         "$XVFB" ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
-        for i in $(seq 1 50); do
+        for _ in $(seq 1 50); do
             [[ -e /tmp/.X11-unix/X$n ]] && break
             kill -0 "$xvfb_pid" 2>/dev/null || break
             sleep 0.1
@@ -88,10 +89,10 @@ audacity_launch() {
 # the plug-ins and registers them, and its scripting pipe never answers; it is stopped once
 # the registry lists every plug-in given.
 audacity_register() {
-    local work=$1 vst=$2 i plugin missing
+    local work=$1 vst=$2 plugin missing
     shift 2
     audacity_launch "$work" "$vst"
-    for i in $(seq 1 600); do
+    for _ in $(seq 1 600); do
         missing=0
         for plugin in "$@"; do
             grep -q "^Path=$vst/$plugin.so;" "$work/home/.config/audacity/pluginregistry.cfg" \
@@ -111,11 +112,11 @@ audacity_register() {
 # audacity_start WORK VST_FOLDER: Audacity with a registered configuration; returns once its
 # scripting pipe answers.
 audacity_start() {
-    local work=$1 vst=$2 i
+    local work=$1 vst=$2
     audacity_launch "$work" "$vst"
     # A command sent while Audacity is still starting is lost, and the pipe then waits for
     # its answer for ever: wait for the pipe and the project window, and a little more.
-    for i in $(seq 1 600); do
+    for _ in $(seq 1 600); do
         if [[ -p "$AUDACITY_TO" && -p "$AUDACITY_FROM" ]] &&
             "$XWININFO" -display ":$audacity_display" -name Audacity >/dev/null 2>&1; then
             break
@@ -138,6 +139,7 @@ audacity_start() {
 # so the command is written (and its pipe closed) first.
 audacity_do() {
     local reply
+    # shellcheck disable=SC2016 # the inner shell expands its own arguments
     reply=$(timeout 120 bash -c '
         printf "%s\n" "$1" >"$2" || exit 1
         while IFS= read -r line; do

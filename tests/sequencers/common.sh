@@ -1,4 +1,6 @@
+# shellcheck shell=bash
 # Sourced by the sequencer tests.
+# shellcheck disable=SC2034 # used by the scripts that source this one
 SEQUENCER_TESTS=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # require_tool NAME PATH WHERE_FROM: a missing tool is a red line in CI (CI=true), a skip
