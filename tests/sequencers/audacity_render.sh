@@ -7,9 +7,8 @@
 #
 # Audacity calls the replacing processing only. On a mono track it keeps the plug-in's first
 # output alone and exports it on both sides, so both exported channels are compared with
-# plughost's left output. Each plug-in is applied once in a new Audacity: it keeps one
-# instance of a plug-in for every use, so a second use would start from the first one's
-# state.
+# plughost's left output. Each plug-in is applied once in a new Audacity: applied again, a
+# plug-in can start from the state the earlier application left.
 set -euo pipefail
 work=$1 plughost=$2 signal=$3
 declare -A library=([Tarvik]=$4 [Ombrel]=$5 [Quisel]=$6)
