@@ -9,10 +9,10 @@
 #include <xmmintrin.h>
 #endif
 
-#include "framework/effect/DelayRead.h"
-#include "framework/effect/DenormalGuard.h"
-#include "framework/effect/ProcessBlock.h"
 #include "framework/effect/SignalLimit.h"
+#include "framework/effect/dsp/DelayRead.h"
+#include "framework/effect/dsp/DenormalGuard.h"
+#include "framework/effect/dsp/ProcessBlock.h"
 #include "plugins/ombrel/OmbrelEffect.h"
 
 namespace {

@@ -5,10 +5,10 @@
 // is carried over finite, whatever the settings and the input.
 #include <cmath>
 
-#include "framework/effect/DelayRead.h"
-#include "framework/effect/DenormalGuard.h"
-#include "framework/effect/ProcessBlock.h"
 #include "framework/effect/SignalLimit.h"
+#include "framework/effect/dsp/DelayRead.h"
+#include "framework/effect/dsp/DenormalGuard.h"
+#include "framework/effect/dsp/ProcessBlock.h"
 #include "plugins/quisel/QuiselEffect.h"
 
 namespace {
