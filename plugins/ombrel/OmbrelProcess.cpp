@@ -146,16 +146,16 @@ void OmbrelEffect::run(const float* input, float* left, float* right, std::int32
             // input passes through; the delayed value is then fed back onto the input.
             const float read = line.behind(sample.delay);
             line.write(x);
-            x = line.read(read);
-            line.write(line.written() + x * sample.feedback);
+            const float delayed = line.read(read);
+            line.write(line.written() + delayed * sample.feedback);
             line.advance();
 
             const Coefficients& lc = sample.left;
-            const float yLeft = lc.g * x + lc.b1 * left1 + lc.b2 * left2;
+            const float yLeft = lc.g * delayed + lc.b1 * left1 + lc.b2 * left2;
             left2 = left1;
             left1 = yLeft;
             const Coefficients& rc = sample.right;
-            const float yRight = rc.g * x + rc.b1 * right1 + rc.b2 * right2;
+            const float yRight = rc.g * delayed + rc.b1 * right1 + rc.b2 * right2;
             right2 = right1;
             right1 = yRight;
 
