@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "framework/effect/ProgramBankEffect.h"
+#include "framework/effect/dsp/DelayLine.h"
 
 class OmbrelEffect : public ProgramBankEffect<7> {
 public:
@@ -20,16 +21,13 @@ public:
     };
 
     static const ParameterTable<7> parameterTable;
-    // Slots 0 to 44100 are used; the rest keeps every index of a rounded position inside.
-    static constexpr std::int32_t kDelayLineSize = 44105;
-
     // A safety limit far above anything the effect gives at settings within 0 to 1 from input
-    // within full scale: below it it changes nothing. The input after the shaper and each
-    // delay-line write stay within kSignalLimit (a value that is not a number becomes 0), and
+    // within full scale: below it it changes nothing. Each delay-line write, that of the input
+    // after the shaper too, stays within kSignalLimit (a value that is not a number becomes 0), and
     // a radius below -1, where the resonators would be unstable, is taken at -1 (one that is
     // not a number as 0); so no setting or input a host sends can leave a value in the state
     // that is not a number, and the outputs stay finite.
-    static constexpr float kSignalLimit = 16384.0f;
+    static constexpr float kSignalLimit = DelayLine::kWriteLimit;
 
     // Everything the processing carries from one sample to the next.
     struct SignalState {
@@ -40,7 +38,7 @@ public:
         // Outputs one and two samples ago.
         std::array<float, 2> leftHistory{};
         std::array<float, 2> rightHistory{};
-        std::array<float, kDelayLineSize> delayLine{};
+        DelayLine::Slots delayLine{};
     };
 
     // A resonator's coefficients for one frequency and radius. The cosine is the costly

@@ -9,10 +9,8 @@
 #include <xmmintrin.h>
 #endif
 
-#include "framework/effect/DelayRead.h"
-#include "framework/effect/DenormalGuard.h"
-#include "framework/effect/ProcessBlock.h"
-#include "framework/effect/SignalLimit.h"
+#include "framework/effect/dsp/DelayLine.h"
+#include "framework/effect/dsp/ProcessBlock.h"
 #include "plugins/ombrel/OmbrelEffect.h"
 
 namespace {
@@ -86,11 +84,9 @@ void OmbrelEffect::run(const float* input, float* left, float* right, std::int32
 
     float position = state.sweepPosition;
     bool rising = state.sweepRising;
-    float write = state.writePosition;
-    std::int32_t writeSlot = static_cast<std::int32_t>(write);
+    DelayLine line(state.delayLine, state.writePosition);
     float left1 = state.leftHistory[0], left2 = state.leftHistory[1];
     float right1 = state.rightHistory[0], right2 = state.rightHistory[1];
-    float* const line = state.delayLine.data();
     Coefficients leftCache = leftCoefficients;
     Coefficients rightCache = rightCoefficients;
 
@@ -145,46 +141,32 @@ void OmbrelEffect::run(const float* input, float* left, float* right, std::int32
                 x = ((n + k) * x) / (n * (k - 1.0f) + x * x + 1.0f);
                 x = limitToUnit(x);
             }
-            x = withinLimit(x, OmbrelEffect::kSignalLimit);
 
-            float read = write - sample.delay;
-            if (read < 0.0f) {
-                read += 44100.0f;
-            }
-            // The read follows the write, so with no delay the input passes through.
-            line[writeSlot] = x;
-            x = line[slotOf(read)];
-            line[writeSlot] =
-                withinLimit(line[writeSlot] + x * sample.feedback, OmbrelEffect::kSignalLimit);
-            write = write + 1.0f;
-            ++writeSlot;
-            if (write > 44100.0f) {
-                write = 0.0f;
-                writeSlot = 0;
-            }
+            // The input goes into the line first and the read follows, so with no delay the
+            // input passes through; the delayed value is then fed back onto the input.
+            const float read = line.behind(sample.delay);
+            line.write(x);
+            const float delayed = line.read(read);
+            line.write(line.written() + delayed * sample.feedback);
+            line.advance();
 
             const Coefficients& lc = sample.left;
-            const float yLeft = lc.g * x + lc.b1 * left1 + lc.b2 * left2;
+            const float yLeft = lc.g * delayed + lc.b1 * left1 + lc.b2 * left2;
             left2 = left1;
             left1 = yLeft;
             const Coefficients& rc = sample.right;
-            const float yRight = rc.g * x + rc.b1 * right1 + rc.b2 * right2;
+            const float yRight = rc.g * delayed + rc.b1 * right1 + rc.b2 * right2;
             right2 = right1;
             right1 = yRight;
 
-            if constexpr (replacing) {
-                left[start + i] = 2.0f * yLeft;
-                right[start + i] = 2.0f * yRight;
-            } else {
-                left[start + i] += 2.0f * yLeft;
-                right[start + i] += 2.0f * yRight;
-            }
+            emit<replacing>(left[start + i], 2.0f * yLeft);
+            emit<replacing>(right[start + i], 2.0f * yRight);
         }
     }
 
     state.sweepPosition = position;
     state.sweepRising = rising;
-    state.writePosition = write;
+    state.writePosition = line.writePosition();
     state.leftHistory = {left1, left2};
     state.rightHistory = {right1, right2};
     leftCoefficients = leftCache;
@@ -192,17 +174,9 @@ void OmbrelEffect::run(const float* input, float* left, float* right, std::int32
 }
 
 void OmbrelEffect::process(float** inputs, float** outputs, std::int32_t sampleFrames) {
-    if (!hasWorkToDo(inputs, outputs, sampleFrames)) {
-        return;
-    }
-    DenormalGuard guard;
-    run<false>(inputs[0], outputs[0], outputs[1], sampleFrames);
+    processStereo(inputs, outputs, sampleFrames, [this](auto... block) { run<false>(block...); });
 }
 
 void OmbrelEffect::processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) {
-    if (!hasWorkToDo(inputs, outputs, sampleFrames)) {
-        return;
-    }
-    DenormalGuard guard;
-    run<true>(inputs[0], outputs[0], outputs[1], sampleFrames);
+    processStereo(inputs, outputs, sampleFrames, [this](auto... block) { run<true>(block...); });
 }

@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "framework/effect/ProgramBankEffect.h"
+#include "framework/effect/dsp/DelayLine.h"
 
 class QuiselEffect : public ProgramBankEffect<5> {
 public:
@@ -20,8 +21,6 @@ public:
 
     static const ParameterTable<5> parameterTable;
     static constexpr std::int32_t kRingSize = 44100;
-    // Slots 0 to 44100 are written; the rest keeps every index of a rounded tap inside.
-    static constexpr std::int32_t kChorusLineSize = 44105;
 
     // Safety limits far above anything the effect gives at settings within 0 to 1 from input
     // within full scale: below them they change nothing. Every write into either delay line
@@ -30,7 +29,7 @@ public:
     // 0 at the end of the block; so no setting or input a host sends can leave a value in the
     // state that is not a number. The wet outputs stay within kSignalLimit at mix values
     // within 1; the adding processing passes its dry input through as it comes.
-    static constexpr float kSignalLimit = 16384.0f;
+    static constexpr float kSignalLimit = DelayLine::kWriteLimit;
     static constexpr float kSettingLimit = 1024.0f;
 
     // What the adding processing carries from one sample to the next.
@@ -39,7 +38,7 @@ public:
         float lfoPhase = -1.0f;
         // Always a whole number from 0 to 44100.
         float writePosition = 0.0f;
-        std::array<float, kChorusLineSize> chorusLine{};
+        DelayLine::Slots chorusLine{};
     };
 
     explicit QuiselEffect(audioMasterCallback hostCallback);

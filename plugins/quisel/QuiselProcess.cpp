@@ -5,15 +5,16 @@
 // is carried over finite, whatever the settings and the input.
 #include <cmath>
 
-#include "framework/effect/DelayRead.h"
-#include "framework/effect/DenormalGuard.h"
-#include "framework/effect/ProcessBlock.h"
 #include "framework/effect/SignalLimit.h"
+#include "framework/effect/dsp/DelayLine.h"
+#include "framework/effect/dsp/DenormalGuard.h"
+#include "framework/effect/dsp/ProcessBlock.h"
+#include "framework/effect/dsp/TriangleOscillator.h"
 #include "plugins/quisel/QuiselEffect.h"
 
 namespace {
 
-constexpr float kLastSlot = static_cast<float>(QuiselEffect::kChorusLineSize - 1);
+constexpr float kLastSlot = static_cast<float>(DelayLine::kSize - 1);
 
 // The slot a tap position reads. A position already wrapped below 0 lies in the line unless
 // the oscillator's shift moved it past the end (a negative shift near the end of the line,
@@ -31,10 +32,10 @@ std::int32_t tapSlot(float position) {
     if (!std::isfinite(position)) {
         return 0;
     }
-    const float back = position - 44100.0f;
+    const float back = position - DelayLine::kWrapLength;
     whole = std::fabs(std::trunc(back));
     if (whole > kLastSlot) {
-        whole = std::fabs(std::trunc(std::fmod(back, 44100.0f)));
+        whole = std::fabs(std::trunc(std::fmod(back, DelayLine::kWrapLength)));
     }
     return static_cast<std::int32_t>(whole);
 }
@@ -50,67 +51,44 @@ float bounded(float value, float limit) {
 } // namespace
 
 void QuiselEffect::process(float** inputs, float** outputs, std::int32_t sampleFrames) {
-    if (!hasWorkToDo(inputs, outputs, sampleFrames)) {
-        return;
-    }
-    DenormalGuard guard;
-    // A mix value that is not a number, or far outside 0 to 1, is limited at every sample of
-    // the block; the usual block spares itself that work.
-    if (std::fabs(liveValue(mix)) <= kSettingLimit) {
-        runChorus<false>(inputs[0], outputs[0], outputs[1], sampleFrames);
-    } else {
-        runChorus<true>(inputs[0], outputs[0], outputs[1], sampleFrames);
-    }
+    processStereo(inputs, outputs, sampleFrames, [this](auto... block) {
+        // A mix value that is not a number, or far outside 0 to 1, is limited at every sample
+        // of the block; the usual block spares itself that work.
+        if (std::fabs(liveValue(mix)) <= kSettingLimit) {
+            runChorus<false>(block...);
+        } else {
+            runChorus<true>(block...);
+        }
+    });
 }
 
 template <bool limitMix>
 void QuiselEffect::runChorus(const float* input, float* left, float* right,
                              std::int32_t sampleFrames) {
-    float phase = chorus.lfoPhase;
-    float write = chorus.writePosition;
-    std::int32_t writeSlot = static_cast<std::int32_t>(write);
-    float* const line = chorus.chorusLine.data();
+    TriangleOscillator lfo(chorus.lfoPhase);
+    DelayLine line(chorus.chorusLine, chorus.writePosition);
 
     for (std::int32_t i = 0; i < sampleFrames; ++i) {
         // The dry input passes as it is; only what enters the line is limited.
         const float x = input[i];
 
-        phase += liveValue(lfoFreq) / 4410.0f;
-        if (phase > 1.0f) {
-            phase -= 1.0f;
-        }
-        float t = 2.0f * phase;
-        if (phase > 0.5f) {
-            t = 2.0f - 2.0f * phase;
-        }
-        const float shift = t * (liveValue(lfoDepth) * 44.1f);
+        lfo.advance(liveValue(lfoFreq) / 4410.0f);
+        const float shift = lfo.value() * (liveValue(lfoDepth) * 44.1f);
 
+        // Each tap lies its share of the delay length behind the write position, and the
+        // oscillator's shift further back.
         const float term = delayLengthTerm(liveValue(delayTime));
-        float full = write - term * 1764.0f - shift;
-        float tapLeft = write - term * 0.6f * 1764.0f - shift;
-        float tapRight = write - term * 0.4f * 1764.0f - shift;
-        if (full < 0.0f) {
-            full += 44100.0f;
-        }
-        if (tapLeft < 0.0f) {
-            tapLeft += 44100.0f;
-        }
-        if (tapRight < 0.0f) {
-            tapRight += 44100.0f;
-        }
+        const float write = line.writePosition();
+        const float full = DelayLine::wrapped(write - term * 1764.0f - shift);
+        const float tapLeft = DelayLine::wrapped(write - term * 0.6f * 1764.0f - shift);
+        const float tapRight = DelayLine::wrapped(write - term * 0.4f * 1764.0f - shift);
 
         // The full tap is read before this sample's write, the other two after it.
-        const float d = line[tapSlot(full)];
-        line[writeSlot] = withinLimit(x + d * liveValue(delayFeedback), QuiselEffect::kSignalLimit);
-        const float wetLeft = line[tapSlot(tapLeft)];
-        const float wetRight = line[tapSlot(tapRight)];
-
-        write = write + 1.0f;
-        ++writeSlot;
-        if (write > 44100.0f) {
-            write = 0.0f;
-            writeSlot = 0;
-        }
+        const float d = line.at(tapSlot(full));
+        line.write(x + d * liveValue(delayFeedback));
+        const float wetLeft = line.at(tapSlot(tapLeft));
+        const float wetRight = line.at(tapSlot(tapRight));
+        line.advance();
 
         const float wet = limitMix ? bounded(liveValue(mix), kSettingLimit) : liveValue(mix);
         left[i] += wetLeft * wet + x;
@@ -119,8 +97,9 @@ void QuiselEffect::runChorus(const float* input, float* left, float* right,
 
     // A rate that is not a number or infinite leaves the phase so (the taps then read slot 0);
     // back in its cycle, it moves again as soon as the rate does.
+    const float phase = lfo.currentPhase();
     chorus.lfoPhase = std::isfinite(phase) ? phase : 0.0f;
-    chorus.writePosition = write;
+    chorus.writePosition = line.writePosition();
 }
 
 std::int32_t QuiselEffect::runLength(std::int32_t cursor, std::int32_t readPosition,

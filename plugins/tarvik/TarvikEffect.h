@@ -6,6 +6,7 @@
 #include <array>
 
 #include "framework/effect/ProgramBankEffect.h"
+#include "framework/effect/dsp/DelayLine.h"
 
 class TarvikEffect : public ProgramBankEffect<9> {
 public:
@@ -22,9 +23,6 @@ public:
     };
 
     static const ParameterTable<9> parameterTable;
-    // Slots 0 to 44100 are used; the rest keeps every index of a rounded position inside.
-    static constexpr std::int32_t kDelayLineSize = 44105;
-
     // Safety limits far above any level the filter reaches while it is stable (a few hundred
     // at most, at full-scale input and high resonance): below them they change nothing.
     // Where resonance and cutoff make the filter's loop unstable, its last stage saturates
@@ -35,7 +33,7 @@ public:
     // settings are back in its stable range.
     static constexpr float kInputLimit = 8192.0f;
     static constexpr float kStageLimit = 8192.0f;
-    static constexpr float kLineLimit = 16384.0f;
+    static constexpr float kLineLimit = DelayLine::kWriteLimit;
     static constexpr float kOutputCeiling = 2.0f * kStageLimit + kLineLimit;
 
     // Everything the processing carries from one sample to the next.
@@ -47,7 +45,7 @@ public:
         std::array<float, 4> stageIn{};
         // Always a whole number from 0 to 44100.
         float writePosition = 0.0f;
-        std::array<float, kDelayLineSize> delayLine{};
+        DelayLine::Slots delayLine{};
     };
 
     explicit TarvikEffect(audioMasterCallback hostCallback);

@@ -5,10 +5,10 @@
 // value that is carried over finite, whatever the settings and the input.
 #include <cmath>
 
-#include "framework/effect/DelayRead.h"
-#include "framework/effect/DenormalGuard.h"
-#include "framework/effect/ProcessBlock.h"
 #include "framework/effect/SignalLimit.h"
+#include "framework/effect/dsp/DelayLine.h"
+#include "framework/effect/dsp/ProcessBlock.h"
+#include "framework/effect/dsp/TriangleOscillator.h"
 #include "plugins/tarvik/TarvikEffect.h"
 
 template <bool replacing>
@@ -22,14 +22,12 @@ void TarvikEffect::run(const float* input, float* left, float* right, std::int32
     constexpr float cutoffLimit = replacing ? 1.0f : 0.9f;
 
     float envelope = state.envelope;
-    float phase = state.fluctuatePhase;
+    TriangleOscillator fluctuation(state.fluctuatePhase);
     float out0 = state.stageOut[0], out1 = state.stageOut[1];
     float out2 = state.stageOut[2], out3 = state.stageOut[3];
     float in0 = state.stageIn[0], in1 = state.stageIn[1];
     float in2 = state.stageIn[2], in3 = state.stageIn[3];
-    float write = state.writePosition;
-    std::int32_t writeSlot = static_cast<std::int32_t>(write);
-    float* const line = state.delayLine.data();
+    DelayLine line(state.delayLine, state.writePosition);
 
     for (std::int32_t i = 0; i < sampleFrames; ++i) {
         const float x = withinLimit(input[i], TarvikEffect::kInputLimit);
@@ -46,15 +44,9 @@ void TarvikEffect::run(const float* input, float* left, float* right, std::int32
             envelope = 0.0f;
         }
 
-        phase += liveValue(fluctuateFreq) / 441.0f;
-        if (phase > 1.0f) {
-            phase -= 1.0f;
-        }
-        phase = phaseWithinCycle(phase);
-        float t = 2.0f * phase;
-        if (phase > 0.5f) {
-            t = 2.0f - 2.0f * phase;
-        }
+        fluctuation.advance(liveValue(fluctuateFreq) / 441.0f);
+        fluctuation.keepWithinCycle();
+        const float t = fluctuation.value();
 
         const float mix = liveValue(followMix);
         const float depth = liveValue(fluctuateDepth);
@@ -102,58 +94,35 @@ void TarvikEffect::run(const float* input, float* left, float* right, std::int32
         float l = 2.0f * out3;
         float r = l;
 
+        // The full-length tap is read before this sample's write, the half-length one after.
         const float size = liveValue(delaySize);
         const float term = delayLengthTerm(size);
-        float full = write - term * 22050.0f;
-        if (full < 0.0f) {
-            full += 44100.0f;
-        }
+        const float full = line.behind(term * 22050.0f);
         if (size > 0.0f) {
-            l = l + line[slotOf(full)];
+            l = l + line.read(full);
         }
-        line[writeSlot] = withinLimit(u + l * liveValue(delayFeedback), TarvikEffect::kLineLimit);
-        float half = write - term * 0.5f * 22050.0f;
-        if (half < 0.0f) {
-            half += 44100.0f;
-        }
+        line.write(u + l * liveValue(delayFeedback));
+        const float half = line.behind(term * 0.5f * 22050.0f);
         if (size > 0.0f) {
-            r = r + line[slotOf(half)];
+            r = r + line.read(half);
         }
-        write = write + 1.0f;
-        ++writeSlot;
-        if (write > 44100.0f) {
-            write = 0.0f;
-            writeSlot = 0;
-        }
+        line.advance();
 
-        if constexpr (replacing) {
-            left[i] = l;
-            right[i] = r;
-        } else {
-            left[i] += l;
-            right[i] += r;
-        }
+        emit<replacing>(left[i], l);
+        emit<replacing>(right[i], r);
     }
 
     state.envelope = envelope;
-    state.fluctuatePhase = phase;
+    state.fluctuatePhase = fluctuation.currentPhase();
     state.stageOut = {out0, out1, out2, out3};
     state.stageIn = {in0, in1, in2, in3};
-    state.writePosition = write;
+    state.writePosition = line.writePosition();
 }
 
 void TarvikEffect::process(float** inputs, float** outputs, std::int32_t sampleFrames) {
-    if (!hasWorkToDo(inputs, outputs, sampleFrames)) {
-        return;
-    }
-    DenormalGuard guard;
-    run<false>(inputs[0], outputs[0], outputs[1], sampleFrames);
+    processStereo(inputs, outputs, sampleFrames, [this](auto... block) { run<false>(block...); });
 }
 
 void TarvikEffect::processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) {
-    if (!hasWorkToDo(inputs, outputs, sampleFrames)) {
-        return;
-    }
-    DenormalGuard guard;
-    run<true>(inputs[0], outputs[0], outputs[1], sampleFrames);
+    processStereo(inputs, outputs, sampleFrames, [this](auto... block) { run<true>(block...); });
 }

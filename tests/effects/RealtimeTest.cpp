@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "framework/effect/DenormalGuard.h"
+#include "framework/effect/dsp/DenormalGuard.h"
 #include "tests/effects/EffectHarness.h"
 
 namespace {
