@@ -3,8 +3,8 @@
 #include <new>
 
 #include "framework/effect/GuiEditor.h"
-#include "framework/effect/Module.h"
 #include "framework/gui/Frame.h"
+#include "platform/ModuleHandle.h"
 #include "platform/WinApi.h"
 #include "plugins/ombrel/OmbrelBitmaps.h"
 #include "plugins/ombrel/OmbrelEditEffect.h"
