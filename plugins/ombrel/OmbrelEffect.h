@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "framework/effect/ProgramBankEffect.h"
+#include "framework/effect/programs/ProgramBankEffect.h"
 
 class OmbrelEffect : public ProgramBankEffect<7> {
 public:

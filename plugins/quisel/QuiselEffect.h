@@ -6,7 +6,7 @@
 #include <array>
 #include <atomic>
 
-#include "framework/effect/ProgramBankEffect.h"
+#include "framework/effect/programs/ProgramBankEffect.h"
 
 class QuiselEffect : public ProgramBankEffect<5> {
 public:

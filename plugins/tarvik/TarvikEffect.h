@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "framework/effect/ProgramBankEffect.h"
+#include "framework/effect/programs/ProgramBankEffect.h"
 
 class TarvikEffect : public ProgramBankEffect<9> {
 public:

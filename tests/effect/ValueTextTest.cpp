@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "framework/effect/PercentText.h"
+#include "framework/effect/editors/PercentText.h"
 #include "tests/effect/BareEffect.h"
 
 namespace {

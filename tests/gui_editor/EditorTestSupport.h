@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "framework/effect/ExtendedEffect.h"
-#include "framework/effect/GuiEditor.h"
+#include "framework/effect/boundary/ExtendedEffect.h"
+#include "framework/effect/editors/GuiEditor.h"
 #include "framework/gui/Frame.h"
 #include "tests/gui/GuiTestSupport.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "framework/effect/GuiEditor.h"
+#include "framework/effect/editors/GuiEditor.h"
 #include "framework/gui/controls/Control.h"
 #include "tests/gui_editor/EditorTestSupport.h"
 #include "tests/support/RecordingHost.h"

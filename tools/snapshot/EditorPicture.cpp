@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "framework/effect/GuiEditor.h"
+#include "framework/effect/editors/GuiEditor.h"
 #include "framework/gui/Frame.h"
 #include "platform/ModuleHandle.h"
 #include "platform/WinApi.h"

@@ -1,9 +1,9 @@
-#include "framework/effect/GuiEditor.h"
+#include "framework/effect/editors/GuiEditor.h"
 
 #include <cstring>
 
-#include "framework/effect/EffectBase.h"
-#include "framework/effect/ExtendedEffect.h"
+#include "framework/effect/boundary/EffectBase.h"
+#include "framework/effect/boundary/ExtendedEffect.h"
 #include "framework/gui/Frame.h"
 #include "platform/WinApi.h"
 

@@ -1,6 +1,6 @@
-#include "framework/effect/PluginEntry.h"
+#include "framework/effect/boundary/PluginEntry.h"
 
-#include "framework/effect/Module.h"
+#include "framework/effect/boundary/Module.h"
 
 bool outOfMemory = false;
 

@@ -23,8 +23,8 @@
 #include <array>
 #include <cstdint>
 
-#include "framework/effect/GuiEditor.h"
-#include "framework/effect/SliderPanelLayout.h"
+#include "framework/effect/editors/GuiEditor.h"
+#include "framework/effect/editors/SliderPanelLayout.h"
 #include "framework/gui/controls/ControlListener.h"
 
 class Bitmap;

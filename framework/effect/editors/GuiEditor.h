@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "framework/effect/EditorBase.h"
+#include "framework/effect/editors/EditorBase.h"
 #include "framework/effect/vst2/Interface.h"
 #include "framework/gui/FrameOwner.h"
 
