@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/effect/SliderPanelEditor.h"
+#include "framework/effect/editors/SliderPanelEditor.h"
 #include "framework/gui/DrawContext.h"
 #include "framework/gui/Frame.h"
 #include "framework/gui/controls/VerticalSlider.h"

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "framework/effect/Module.h"
 #include "framework/gui/Bitmap.h"
 #include "framework/gui/Frame.h"
 #include "framework/gui/OffscreenContext.h"
+#include "platform/ModuleHandle.h"
 #include "platform/Resources.h"
 #include "platform/WinApi.h"
 #include "platform/testing/Testing.h"

@@ -1,8 +1,8 @@
 #include "framework/gui/Bitmap.h"
 
-#include "framework/effect/Module.h"
 #include "framework/gui/Color.h"
 #include "framework/gui/DrawContext.h"
+#include "platform/ModuleHandle.h"
 
 namespace {
 

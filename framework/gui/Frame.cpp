@@ -5,11 +5,9 @@
 #include <cstring>
 #include <new>
 
-#include "framework/effect/ExtendedEffect.h"
-#include "framework/effect/GuiEditor.h"
-#include "framework/effect/Module.h"
 #include "framework/gui/Bitmap.h"
 #include "framework/gui/DrawContext.h"
+#include "platform/ModuleHandle.h"
 #ifndef _WIN32
 #include "platform/NativeEvents.h"
 #endif
@@ -41,10 +39,6 @@ bool acquireWindowClass(WNDPROC procedure) {
     return true;
 }
 
-ExtendedEffect* hostWindowEffect(GuiEditor* editor) {
-    return editor != nullptr ? dynamic_cast<ExtendedEffect*>(editor->getEffect()) : nullptr;
-}
-
 } // namespace
 
 const char* Frame::windowClassName() {
@@ -58,18 +52,18 @@ const char* Frame::windowClassName() {
     return name;
 }
 
-Frame::Frame(const Rect& size, void* parentWindow, GuiEditor* editor)
-    : View(size), editor(editor), parentWindow(static_cast<HWND>(parentWindow)), open(true) {
+Frame::Frame(const Rect& size, void* parentWindow, FrameOwner* owner)
+    : View(size), owner(owner), parentWindow(static_cast<HWND>(parentWindow)), open(true) {
     createWindow();
 }
 
-Frame::Frame(const Rect& size, const char* title, GuiEditor* editor, std::int32_t style)
-    : View(size), editor(editor), hostWindowMode(true) {
+Frame::Frame(const Rect& size, const char* title, FrameOwner* owner, std::int32_t style)
+    : View(size), owner(owner), hostWindowMode(true) {
     if (title != nullptr) {
         std::strncpy(hostWindow.title, title, sizeof(hostWindow.title) - 1);
     }
-    hostWindow.xPos = std::int16_t(size.left);
-    hostWindow.yPos = std::int16_t(size.top);
+    hostWindow.x = std::int16_t(size.left);
+    hostWindow.y = std::int16_t(size.top);
     hostWindow.width = std::int16_t(size.width());
     hostWindow.height = std::int16_t(size.height());
     hostWindow.style = style;
@@ -164,8 +158,8 @@ LRESULT CALLBACK Frame::windowProcedure(HWND window, UINT message, WPARAM wParam
             // A close the host asked for during a drag: here no control is on the stack any
             // more (unless the frame's own idle delivered this press; the editor's idle then
             // closes). The window is gone after it.
-            GuiEditor* editor = frame->getEditor();
-            if (editor != nullptr && !frame->deliveringEvents && editor->closeIfRequested()) {
+            FrameOwner* owner = frame->getOwner();
+            if (owner != nullptr && !frame->deliveringEvents && owner->closeIfRequested()) {
                 return 0;
             }
         }
@@ -424,12 +418,11 @@ bool Frame::openHostWindow(const Point* where) {
         return false;
     }
     if (where != nullptr) {
-        hostWindow.xPos = std::int16_t(where->h);
-        hostWindow.yPos = std::int16_t(where->v);
+        hostWindow.x = std::int16_t(where->h);
+        hostWindow.y = std::int16_t(where->v);
     }
-    ExtendedEffect* effect = hostWindowEffect(editor);
     parentWindow =
-        effect != nullptr ? static_cast<HWND>(effect->askHostOpenWindow(&hostWindow)) : nullptr;
+        owner != nullptr ? static_cast<HWND>(owner->openHostWindow(*this, hostWindow)) : nullptr;
     if (parentWindow != nullptr && createWindow()) {
         open = true;
     }
@@ -440,15 +433,15 @@ bool Frame::closeHostWindow() {
     if (!hostWindowMode || !open || parentWindow == nullptr) {
         return false;
     }
-    if (ExtendedEffect* effect = hostWindowEffect(editor)) {
-        effect->askHostCloseWindow(&hostWindow);
+    if (owner != nullptr) {
+        owner->closeHostWindow(*this);
     }
     parentWindow = nullptr;
     return true;
 }
 
-void Frame::forgetEditor() {
-    editor = nullptr;
-    // An edit box still open would report to the editor's listener part as it closes.
+void Frame::forgetOwner() {
+    owner = nullptr;
+    // An edit box still open would report to the owner's listener part as it closes.
     editingView = nullptr;
 }

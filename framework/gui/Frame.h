@@ -10,21 +10,20 @@
 
 #include <cstdint>
 
-#include "framework/effect/vst2/Interface.h"
+#include "framework/gui/FrameOwner.h"
 #include "framework/gui/View.h"
 #include "platform/WinApi.h"
 
 class Bitmap;
-class GuiEditor;
 
 class Frame : public View {
 public:
     // A child window of the parent window, made at once. Without a parent window there is no
     // window; the frame still counts as open, and redraws and idle passes draw nothing.
-    Frame(const Rect& size, void* parentWindow, GuiEditor* editor);
-    // A frame whose window the host provides on openHostWindow, with the given title and
-    // window style.
-    Frame(const Rect& size, const char* title, GuiEditor* editor, std::int32_t style);
+    Frame(const Rect& size, void* parentWindow, FrameOwner* owner);
+    // A frame whose window the host provides on openHostWindow (through the owner), with the
+    // given title and window style.
+    Frame(const Rect& size, const char* title, FrameOwner* owner, std::int32_t style);
     ~Frame() override;
 
     void draw(DrawContext& context) override;
@@ -60,15 +59,15 @@ public:
     bool openHostWindow(const Point* where);
     bool closeHostWindow();
 
-    GuiEditor* getEditor() const { return editor; }
-    // Cuts the frame off from an editor that is going away: no idle tick, host request or
+    FrameOwner* getOwner() const { return owner; }
+    // Cuts the frame off from an owner that is going away: no idle tick, host request or
     // editing callback reaches it any more.
-    void forgetEditor();
+    void forgetOwner();
 
     bool isOpen() const { return open; }
     bool isFirstPaintPending() const { return firstPaintPending; }
     bool isHostWindowMode() const { return hostWindowMode; }
-    const VstWindow& getHostWindow() const { return hostWindow; }
+    const HostWindowRequest& getHostWindow() const { return hostWindow; }
     std::int32_t getViewCount() const { return viewCount; }
     std::int32_t getViewCapacity() const { return capacity; }
     View* getView(std::int32_t index) const;
@@ -81,7 +80,7 @@ private:
                                             LPARAM lParam);
     void releaseWindowClass();
 
-    GuiEditor* editor;
+    FrameOwner* owner;
     HWND parentWindow = nullptr;
     Bitmap* background = nullptr; // one reference held
     std::int32_t viewCount = 0;
@@ -96,7 +95,7 @@ private:
     bool deliveringEvents = false;
     HWND window = nullptr;
     bool hostWindowMode = false;
-    VstWindow hostWindow{};
+    HostWindowRequest hostWindow{};
     // Whether this frame holds one count of the window class, apart from whether its window
     // still exists: the system may destroy the window before the frame goes.
     bool holdsWindowClass = false;

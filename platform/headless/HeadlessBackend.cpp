@@ -5,7 +5,7 @@ namespace platform::headless {
 
 SHORT HeadlessBackend::asyncKeyState(int key) {
     ++keyPolls_;
-    const testing::InputState& s = current();
+    const InputState& s = current();
     bool down = false;
     switch (key) {
     case VK_LBUTTON:
@@ -49,18 +49,18 @@ POINT HeadlessBackend::cursorPosition() {
     return current().cursor;
 }
 
-void HeadlessBackend::setInput(const testing::InputState& state) {
+void HeadlessBackend::setInput(const InputState& state) {
     states_.assign(1, state);
     position_ = 0;
 }
 
-void HeadlessBackend::script(const std::vector<testing::InputState>& states) {
-    states_ = states.empty() ? std::vector<testing::InputState>{testing::InputState{}} : states;
+void HeadlessBackend::script(const std::vector<InputState>& states) {
+    states_ = states.empty() ? std::vector<InputState>{InputState{}} : states;
     position_ = 0;
 }
 
 void HeadlessBackend::reset() {
-    setInput(testing::InputState{});
+    setInput(InputState{});
     tickStep_ = 0;
     keyPolls_ = 0;
     cursorPolls_ = 0;

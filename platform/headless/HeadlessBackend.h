@@ -1,8 +1,8 @@
-// The headless backend: windows live in memory only, and the input devices report what the
-// testing interface set or scripted.
+// The headless backend: windows live in memory only, and the input devices report what was
+// set or scripted (by the testing interface).
 #pragma once
 
-#include "platform/testing/Testing.h"
+#include "platform/headless/InputState.h"
 #include "platform/windowing/Backend.h"
 
 #include <cstdint>
@@ -15,9 +15,9 @@ public:
     SHORT asyncKeyState(int key) override;
     POINT cursorPosition() override;
 
-    void setInput(const testing::InputState& state);
-    void script(const std::vector<testing::InputState>& states);
-    const testing::InputState& current() const { return states_[position_]; }
+    void setInput(const InputState& state);
+    void script(const std::vector<InputState>& states);
+    const InputState& current() const { return states_[position_]; }
     std::size_t remaining() const { return states_.size() - 1 - position_; }
     bool scripted() const { return states_.size() > 1 && remaining() > 0; }
     void setTickStepPerCursorPoll(DWORD milliseconds) { tickStep_ = milliseconds; }
@@ -27,7 +27,7 @@ public:
     void reset();
 
 private:
-    std::vector<testing::InputState> states_{testing::InputState{}};
+    std::vector<InputState> states_{InputState{}};
     std::size_t position_ = 0;
     DWORD tickStep_ = 0;
     std::uint64_t keyPolls_ = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/WinApi.h"
+#include "platform/headless/InputState.h"
 
 #include <cstdint>
 #include <string>
@@ -11,15 +12,7 @@
 namespace platform::testing {
 
 // One moment of the input devices as polls see it.
-struct InputState {
-    bool left = false;
-    bool middle = false;
-    bool right = false;
-    bool shift = false;
-    bool control = false;
-    bool alt = false;
-    POINT cursor{0, 0}; // screen coordinates
-};
+using InputState = headless::InputState;
 
 // Sets the state that every poll reports from now on (and drops any script).
 void setInput(const InputState& state);

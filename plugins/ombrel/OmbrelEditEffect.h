@@ -1,7 +1,7 @@
 // Ombrel with its editor: what the library's entry point makes.
 #pragma once
 
-#include "framework/effect/SliderPanelEditEffect.h"
+#include "framework/effect/editors/SliderPanelEditEffect.h"
 #include "plugins/ombrel/OmbrelEditor.h"
 #include "plugins/ombrel/OmbrelEffect.h"
 

@@ -1,7 +1,7 @@
 // Ombrel's editor: the common slider panel with Ombrel's layout.
 #pragma once
 
-#include "framework/effect/SliderPanelEditor.h"
+#include "framework/effect/editors/SliderPanelEditor.h"
 
 class OmbrelEditor : public SliderPanelEditor {
 public:

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "framework/effect/ProgramBankEffect.h"
 #include "framework/effect/dsp/DelayLine.h"
+#include "framework/effect/programs/ProgramBankEffect.h"
 
 class OmbrelEffect : public ProgramBankEffect<7> {
 public:

@@ -1,5 +1,5 @@
-#include "framework/effect/PluginBitmaps.h"
-#include "framework/effect/PluginEntry.h"
+#include "framework/effect/boundary/PluginEntry.h"
+#include "framework/effect/editors/PluginBitmaps.h"
 #include "plugins/quisel/QuiselBitmaps.h"
 #include "plugins/quisel/QuiselEditEffect.h"
 

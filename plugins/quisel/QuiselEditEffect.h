@@ -1,7 +1,7 @@
 // Quisel with its editor: what the library's entry point makes.
 #pragma once
 
-#include "framework/effect/SliderPanelEditEffect.h"
+#include "framework/effect/editors/SliderPanelEditEffect.h"
 #include "plugins/quisel/QuiselEditor.h"
 #include "plugins/quisel/QuiselEffect.h"
 

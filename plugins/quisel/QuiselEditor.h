@@ -1,7 +1,7 @@
 // Quisel's editor: the common slider panel with Quisel's layout.
 #pragma once
 
-#include "framework/effect/SliderPanelEditor.h"
+#include "framework/effect/editors/SliderPanelEditor.h"
 
 class QuiselEditor : public SliderPanelEditor {
 public:

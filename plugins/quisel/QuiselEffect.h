@@ -6,8 +6,8 @@
 #include <array>
 #include <atomic>
 
-#include "framework/effect/ProgramBankEffect.h"
 #include "framework/effect/dsp/DelayLine.h"
+#include "framework/effect/programs/ProgramBankEffect.h"
 
 class QuiselEffect : public ProgramBankEffect<5> {
 public:

@@ -5,7 +5,7 @@
 // is carried over finite, whatever the settings and the input.
 #include <cmath>
 
-#include "framework/effect/SignalLimit.h"
+#include "framework/effect/dsp/SignalLimit.h"
 #include "framework/effect/dsp/DelayLine.h"
 #include "framework/effect/dsp/DenormalGuard.h"
 #include "framework/effect/dsp/ProcessBlock.h"

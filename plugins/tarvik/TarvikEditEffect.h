@@ -1,7 +1,7 @@
 // Tarvik with its editor: what the library's entry point makes.
 #pragma once
 
-#include "framework/effect/SliderPanelEditEffect.h"
+#include "framework/effect/editors/SliderPanelEditEffect.h"
 #include "plugins/tarvik/TarvikEditor.h"
 #include "plugins/tarvik/TarvikEffect.h"
 

@@ -1,7 +1,7 @@
 // Tarvik's editor: the common slider panel with Tarvik's layout.
 #pragma once
 
-#include "framework/effect/SliderPanelEditor.h"
+#include "framework/effect/editors/SliderPanelEditor.h"
 
 class TarvikEditor : public SliderPanelEditor {
 public:

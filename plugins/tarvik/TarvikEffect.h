@@ -5,8 +5,8 @@
 
 #include <array>
 
-#include "framework/effect/ProgramBankEffect.h"
 #include "framework/effect/dsp/DelayLine.h"
+#include "framework/effect/programs/ProgramBankEffect.h"
 
 class TarvikEffect : public ProgramBankEffect<9> {
 public:

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "framework/effect/PercentText.h"
 #include "framework/gui/Bitmap.h"
 #include "framework/gui/DrawContext.h"
 #include "framework/gui/FontTable.h"
@@ -21,24 +21,26 @@ std::string textOf(ValueDisplay& display) {
     return text;
 }
 
-TEST(ValueDisplayText, OwnFormatAndPercent) {
+// A converter as an owner would give one: the whole percent, with a sign.
+void percentOf(float value, char* text) {
+    std::snprintf(text, 16, "%.0f%%", std::trunc(static_cast<double>(value) * 100.0));
+}
+
+TEST(ValueDisplayText, OwnFormatOrTheConverters) {
     struct Case {
         float value;
-        bool percent;
+        bool converted;
         const char* text;
     };
     const Case cases[] = {
-        {0.5f, false, "0.50"},   {12.345f, false, "12.35"},
-        {-0.5f, false, "-0.50"}, {0.5f, true, "50%"},
-        {1.0f, true, "100%"},    {0.29f, true, "28%"},
-        {0.0f, true, "0%"},      {-0.255f, true, "-25%"},
-        {NAN, true, "0%"},       {1.0e30f, true, "2147483647%"},
+        {0.5f, false, "0.50"}, {12.345f, false, "12.35"}, {-0.5f, false, "-0.50"},
+        {0.5f, true, "50%"},   {-0.25f, true, "-25%"},
     };
     for (const Case& c : cases) {
         ValueDisplay display(Rect(0, 0, 30, 14), nullptr, 0);
         display.setValue(c.value);
-        if (c.percent) {
-            display.setValueConverter(percentText);
+        if (c.converted) {
+            display.setValueConverter(percentOf);
         }
         EXPECT_EQ(textOf(display), c.text) << c.value;
     }
@@ -192,7 +194,7 @@ TEST(ValueDisplayRedraw, SettersForceARepaintOnlyForAVisibleChange) {
         {"same alignment", [](ValueDisplay& d) { d.setAlignment(alignCenter); }, false},
         {"alignment", [](ValueDisplay& d) { d.setAlignment(alignLeft); }, true},
         {"background offset", [](ValueDisplay& d) { d.setBackgroundOffset(Point(3, 3)); }, false},
-        {"converter", [](ValueDisplay& d) { d.setValueConverter(percentText); }, false},
+        {"converter", [](ValueDisplay& d) { d.setValueConverter(percentOf); }, false},
     };
     for (const Case& c : cases) {
         for (float value : {0.25f, 3.0e9f}) {

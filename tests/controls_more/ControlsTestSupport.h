@@ -10,12 +10,12 @@
 #include <memory>
 #include <vector>
 
-#include "framework/effect/Module.h"
 #include "framework/gui/Bitmap.h"
 #include "framework/gui/DrawContext.h"
 #include "framework/gui/Frame.h"
 #include "framework/gui/controls/Control.h"
 #include "framework/gui/controls/ControlListener.h"
+#include "platform/ModuleHandle.h"
 #include "platform/Resources.h"
 #include "platform/WinApi.h"
 #include "platform/testing/Testing.h"

@@ -7,8 +7,8 @@
 
 #include <new>
 
-#include "framework/effect/Module.h"
-#include "framework/effect/PluginEntry.h"
+#include "framework/effect/boundary/Module.h"
+#include "framework/effect/boundary/PluginEntry.h"
 #include "framework/gui/Bitmap.h"
 #include "tests/editors/EditorFixture.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/effect/SliderPanelEditor.h"
+#include "framework/effect/editors/SliderPanelEditor.h"
 #include "framework/gui/Frame.h"
 #include "framework/gui/controls/ValueDisplay.h"
 #include "framework/gui/controls/VerticalSlider.h"

@@ -1,7 +1,7 @@
 // The smallest concrete effect: the framework's defaults, with a few hooks the tests watch.
 #pragma once
 
-#include "framework/effect/ExtendedEffect.h"
+#include "framework/effect/boundary/ExtendedEffect.h"
 
 class BareEffect : public ExtendedEffect {
 public:

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "framework/effect/EditorBase.h"
+#include "framework/effect/editors/EditorBase.h"
 #include "tests/effect/BareEffect.h"
 #include "tests/support/RecordingHost.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "framework/effect/Module.h"
-#include "framework/effect/PluginEntry.h"
+#include "framework/effect/boundary/Module.h"
+#include "framework/effect/boundary/PluginEntry.h"
 #include "tests/effect/BareEffect.h"
 #include "tests/support/RecordingHost.h"
 

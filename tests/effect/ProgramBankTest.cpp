@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/effect/EditorBase.h"
+#include "framework/effect/editors/EditorBase.h"
 #include "plugins/ombrel/OmbrelEffect.h"
 #include "plugins/quisel/QuiselEffect.h"
 #include "plugins/tarvik/TarvikEffect.h"

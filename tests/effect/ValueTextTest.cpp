@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "framework/effect/editors/PercentText.h"
 #include "tests/effect/BareEffect.h"
 
 namespace {
@@ -107,6 +108,21 @@ TEST(ValueText, SampleConversionsUseTheStoredRate) {
     effect.setSampleRate(48000.0f);
     EXPECT_EQ(convert(effect, Conversion::milliseconds, 48000.0), "1000.000");
     EXPECT_EQ(convert(effect, Conversion::hertz, 480.0), "100.0000");
+}
+
+TEST(PercentText, WholePercentTowardZeroAndSafeAtTheEnds) {
+    const struct {
+        float value;
+        const char* text;
+    } cases[] = {
+        {0.5f, "50%"},     {1.0f, "100%"}, {0.29f, "28%"},           {0.0f, "0%"},
+        {-0.255f, "-25%"}, {NAN, "0%"},    {1.0e30f, "2147483647%"},
+    };
+    for (const auto& c : cases) {
+        char text[16];
+        percentText(c.value, text);
+        EXPECT_STREQ(text, c.text) << c.value;
+    }
 }
 
 } // namespace

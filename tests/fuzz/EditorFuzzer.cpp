@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "framework/effect/EffectBase.h"
-#include "framework/effect/SliderPanelEditor.h"
+#include "framework/effect/boundary/EffectBase.h"
+#include "framework/effect/editors/SliderPanelEditor.h"
 #include "framework/gui/Frame.h"
 #include "platform/testing/Testing.h"
 #include "tests/fuzz/FuzzInput.h"

@@ -1,6 +1,6 @@
 #include "tests/fuzz/FuzzPlugins.h"
 
-#include "framework/effect/PluginEntry.h"
+#include "framework/effect/boundary/PluginEntry.h"
 #include "plugins/ombrel/OmbrelEditEffect.h"
 #include "plugins/quisel/QuiselEditEffect.h"
 #include "plugins/tarvik/TarvikEditEffect.h"

@@ -7,9 +7,9 @@
 
 #include "framework/gui/Bitmap.h"
 #include "framework/gui/Frame.h"
+#include "framework/gui/FrameOwner.h"
 #include "framework/gui/OffscreenContext.h"
 #include "tests/gui/GuiTestSupport.h"
-#include "tests/support/RecordingHost.h"
 
 using namespace guitest;
 using platform::testing::Button;
@@ -399,15 +399,34 @@ TEST_F(FrameTest, GeometryIsReadFromTheWindowsAroundTheFrame) {
     EXPECT_EQ(bounds.bottom - bounds.top, 300);
 }
 
-class HostWindowModeTest : public FrameTest {
-protected:
-    RecordingHost host;
-    TestEffect effect{host.callback()};
-    TestEditor* editor = new TestEditor(&effect);
+// An owner that records the host-window requests and answers them with the window it is given.
+class RecordingOwner : public FrameOwner {
+public:
+    void throttledIdle() override {}
+    void beginMouseTracking() override {}
+    void endMouseTracking() override {}
+    bool closeRequested() const override { return false; }
+    bool closeIfRequested() override { return false; }
+    void* openHostWindow(Frame& frame, const HostWindowRequest& request) override {
+        opened.push_back(&frame);
+        requests.push_back(request);
+        return answer;
+    }
+    void closeHostWindow(Frame& frame) override { closed.push_back(&frame); }
+
+    void* answer = nullptr;
+    std::vector<Frame*> opened;
+    std::vector<HostWindowRequest> requests;
+    std::vector<Frame*> closed;
 };
 
-TEST_F(HostWindowModeTest, TheRecordDescribesTheWindowAndNothingElse) {
-    const char longTitle[] = "A title much longer than the record can hold, so that it has to be "
+class HostWindowModeTest : public FrameTest {
+protected:
+    RecordingOwner owner;
+};
+
+TEST_F(HostWindowModeTest, TheRequestDescribesTheWindow) {
+    const char longTitle[] = "A title much longer than the request can hold, so that it has to be "
                              "cut at one hundred and twenty seven characters and terminated there "
                              "by the frame";
     ASSERT_GT(std::strlen(longTitle), 127u);
@@ -416,82 +435,82 @@ TEST_F(HostWindowModeTest, TheRecordDescribesTheWindowAndNothingElse) {
         std::size_t expectedLength;
     } cases[] = {{"Editor", 6}, {longTitle, 127}, {nullptr, 0}};
     for (const auto& c : cases) {
-        Frame frame(Rect(10, 20, 110, 70), c.title, editor, 7);
+        Frame frame(Rect(10, 20, 110, 70), c.title, &owner, 7);
         EXPECT_FALSE(frame.isOpen());
         EXPECT_TRUE(frame.isHostWindowMode());
         EXPECT_EQ(frame.getWindowHandle(), nullptr);
-        const VstWindow& record = frame.getHostWindow();
-        EXPECT_EQ(std::strlen(record.title), c.expectedLength);
+        const HostWindowRequest& request = frame.getHostWindow();
+        EXPECT_EQ(std::strlen(request.title), c.expectedLength);
         if (c.title != nullptr) {
-            EXPECT_EQ(std::strncmp(record.title, c.title, c.expectedLength), 0);
+            EXPECT_EQ(std::strncmp(request.title, c.title, c.expectedLength), 0);
         }
-        EXPECT_EQ(record.xPos, 10);
-        EXPECT_EQ(record.yPos, 20);
-        EXPECT_EQ(record.width, 100);
-        EXPECT_EQ(record.height, 50);
-        EXPECT_EQ(record.style, 7);
-        EXPECT_EQ(record.parent, nullptr);
-        EXPECT_EQ(record.userHandle, nullptr);
-        EXPECT_EQ(record.winHandle, nullptr);
-        for (char byte : record.future) {
-            ASSERT_EQ(byte, 0);
-        }
+        EXPECT_EQ(request.x, 10);
+        EXPECT_EQ(request.y, 20);
+        EXPECT_EQ(request.width, 100);
+        EXPECT_EQ(request.height, 50);
+        EXPECT_EQ(request.style, 7);
     }
-    EXPECT_TRUE(host.calls.empty());
+    EXPECT_TRUE(owner.opened.empty());
+    EXPECT_TRUE(owner.closed.empty());
 }
 
-TEST_F(HostWindowModeTest, TheHostOpensAndClosesTheWindowThatHoldsTheFrame) {
+TEST_F(HostWindowModeTest, TheOwnerOpensAndClosesTheWindowThatHoldsTheFrame) {
     HostWindow hostWindow;
-    host.answer(audioMasterOpenWindow, reinterpret_cast<std::intptr_t>(hostWindow.get()));
-    auto* frame = new Frame(Rect(10, 20, 110, 70), "Editor", editor, 0);
+    owner.answer = hostWindow.get();
+    auto* frame = new Frame(Rect(10, 20, 110, 70), "Editor", &owner, 0);
     const Point where(300, 200);
     EXPECT_TRUE(frame->openHostWindow(&where));
-    ASSERT_EQ(host.callsOf(audioMasterOpenWindow).size(), 1u);
-    EXPECT_EQ(host.callsOf(audioMasterOpenWindow)[0].ptr, &frame->getHostWindow());
-    EXPECT_EQ(frame->getHostWindow().xPos, 300);
-    EXPECT_EQ(frame->getHostWindow().yPos, 200);
+    ASSERT_EQ(owner.opened, std::vector<Frame*>{frame});
+    EXPECT_EQ(owner.requests[0].x, 300);
+    EXPECT_EQ(owner.requests[0].y, 200);
+    EXPECT_EQ(owner.requests[0].width, 100);
+    EXPECT_STREQ(owner.requests[0].title, "Editor");
     EXPECT_TRUE(frame->isOpen());
     ASSERT_NE(frame->getWindowHandle(), nullptr);
     EXPECT_EQ(GetParent(frame->getWindowHandle()), hostWindow.get());
 
     // Asked again while open, it only brings the window forward.
     EXPECT_FALSE(frame->openHostWindow(nullptr));
-    EXPECT_EQ(host.callsOf(audioMasterOpenWindow).size(), 1u);
+    EXPECT_EQ(owner.opened.size(), 1u);
 
     EXPECT_TRUE(frame->closeHostWindow());
-    ASSERT_EQ(host.callsOf(audioMasterCloseWindow).size(), 1u);
-    EXPECT_EQ(host.callsOf(audioMasterCloseWindow)[0].ptr, &frame->getHostWindow());
+    EXPECT_EQ(owner.closed, std::vector<Frame*>{frame});
     EXPECT_FALSE(frame->closeHostWindow());
     delete frame;
-    EXPECT_EQ(host.callsOf(audioMasterCloseWindow).size(), 1u);
+    EXPECT_EQ(owner.closed.size(), 1u);
 }
 
 TEST_F(HostWindowModeTest, AnOpenHostWindowIsClosedWhenTheFrameGoes) {
     HostWindow hostWindow;
-    host.answer(audioMasterOpenWindow, reinterpret_cast<std::intptr_t>(hostWindow.get()));
-    auto* frame = new Frame(Rect(0, 0, 100, 50), "Editor", editor, 0);
+    owner.answer = hostWindow.get();
+    auto* frame = new Frame(Rect(0, 0, 100, 50), "Editor", &owner, 0);
     ASSERT_TRUE(frame->openHostWindow(nullptr));
-    EXPECT_EQ(frame->getHostWindow().xPos, 0);
+    EXPECT_EQ(owner.requests[0].x, 0);
     delete frame;
-    EXPECT_EQ(host.callsOf(audioMasterCloseWindow).size(), 1u);
+    EXPECT_EQ(owner.closed.size(), 1u);
     EXPECT_FALSE(classRegistered());
 }
 
-TEST_F(HostWindowModeTest, AHostThatOpensNoWindowLeavesTheFrameClosed) {
-    Frame frame(Rect(0, 0, 100, 50), "Editor", editor, 0);
+TEST_F(HostWindowModeTest, WithoutAWindowFromTheOwnerTheFrameStaysClosed) {
+    Frame frame(Rect(0, 0, 100, 50), "Editor", &owner, 0);
     EXPECT_FALSE(frame.openHostWindow(nullptr));
     EXPECT_FALSE(frame.isOpen());
-    EXPECT_EQ(host.callsOf(audioMasterOpenWindow).size(), 1u);
+    EXPECT_EQ(owner.opened.size(), 1u);
     EXPECT_FALSE(frame.closeHostWindow());
-    EXPECT_TRUE(host.callsOf(audioMasterCloseWindow).empty());
+    EXPECT_TRUE(owner.closed.empty());
+
+    Frame orphan(Rect(0, 0, 100, 50), "Editor", nullptr, 0);
+    EXPECT_FALSE(orphan.openHostWindow(nullptr));
+    EXPECT_FALSE(orphan.isOpen());
 }
 
 TEST_F(HostWindowModeTest, AChildWindowFrameHasNoHostWindowMode) {
     HostWindow hostWindow;
-    Frame frame(Rect(0, 0, 100, 50), hostWindow.parent(), editor);
+    Frame frame(Rect(0, 0, 100, 50), hostWindow.parent(), &owner);
     EXPECT_FALSE(frame.openHostWindow(nullptr));
     EXPECT_FALSE(frame.closeHostWindow());
-    EXPECT_TRUE(host.calls.empty());
+    EXPECT_TRUE(owner.opened.empty());
+    EXPECT_TRUE(owner.closed.empty());
 }
 
 } // namespace

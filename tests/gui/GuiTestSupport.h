@@ -1,6 +1,5 @@
 // Fixtures of the toolkit tests: bitmap resources made on the spot, a stand-in for the host's
-// window, a view that records what the frame asks of it, a minimal effect and editor, and a
-// few ways of looking at pixels.
+// window, a view that records what the frame asks of it, and a few ways of looking at pixels.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,12 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "framework/effect/ExtendedEffect.h"
-#include "framework/effect/GuiEditor.h"
-#include "framework/effect/Module.h"
 #include "framework/gui/DrawContext.h"
 #include "framework/gui/Frame.h"
 #include "framework/gui/View.h"
+#include "platform/ModuleHandle.h"
 #include "platform/Resources.h"
 #include "platform/WinApi.h"
 #include "platform/testing/Testing.h"
@@ -184,55 +181,6 @@ public:
 private:
     std::string name;
     std::vector<std::string>& log;
-};
-
-class TestEffect : public ExtendedEffect {
-public:
-    explicit TestEffect(audioMasterCallback host) : ExtendedEffect(host, 1, 1) {}
-    void process(float**, float**, std::int32_t) override {}
-};
-
-// An editor that keeps the contract of derived editors: its destructor closes its frame.
-class TestEditor : public GuiEditor {
-public:
-    explicit TestEditor(EffectBase* effect, const Rect& size = Rect(0, 0, 200, 100))
-        : GuiEditor(effect), size(size) {
-        rect.top = std::int16_t(size.top);
-        rect.left = std::int16_t(size.left);
-        rect.bottom = std::int16_t(size.bottom);
-        rect.right = std::int16_t(size.right);
-    }
-    ~TestEditor() override {
-        if (closesInDestructor) {
-            close();
-        }
-    }
-
-    std::int32_t open(void* parent) override {
-        GuiEditor::open(parent);
-        frame = new Frame(size, parent, this);
-        return 1;
-    }
-    void close() override {
-        delete frame;
-        frame = nullptr;
-    }
-    void update() override { ++updates; }
-    void idle() override {
-        ++idles;
-        GuiEditor::idle();
-    }
-
-    void setLastIdleTime(std::uint32_t time) { lastIdleTime = time; }
-    std::uint32_t getLastIdleTime() const { return lastIdleTime; }
-    bool isUpdatePending() const { return updatePending != 0; }
-    void* getParentWindow() const { return parentWindow; }
-
-    Rect size;
-    int updates = 0;
-    int idles = 0;
-    // Off only to show what the base class does when a derived editor breaks the contract.
-    bool closesInDestructor = true;
 };
 
 // Every test starts and ends with released input and the real clock.

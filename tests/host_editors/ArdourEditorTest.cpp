@@ -29,7 +29,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "framework/effect/SliderPanelEditor.h"
+#include "framework/effect/editors/SliderPanelEditor.h"
 #include "framework/gui/Bitmap.h"
 #include "framework/gui/Frame.h"
 #include "framework/gui/Rect.h"

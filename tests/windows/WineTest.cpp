@@ -8,8 +8,8 @@
 #include "tests/windows/WindowsArtifacts.h"
 #include "tests/windows/WineSession.h"
 
-#include "framework/effect/GuiEditor.h"
-#include "framework/effect/SliderPanelEditor.h"
+#include "framework/effect/editors/GuiEditor.h"
+#include "framework/effect/editors/SliderPanelEditor.h"
 #include "framework/gui/Bitmap.h"
 #include "framework/gui/Frame.h"
 #include "framework/gui/controls/VerticalSlider.h"

@@ -8,7 +8,7 @@
 #include <dlfcn.h>
 #include <thread>
 
-#include "framework/effect/SliderPanelEditor.h"
+#include "framework/effect/editors/SliderPanelEditor.h"
 #include "framework/gui/Bitmap.h"
 #include "framework/gui/Frame.h"
 #include "framework/gui/controls/VerticalSlider.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "framework/effect/Module.h"
+#include "platform/ModuleHandle.h"
 #include "platform/Resources.h"
 #include "tools/gallery/GalleryLayout.h"
 #include "tools/gallery/Palette.h"

@@ -2,9 +2,9 @@
 
 #include <new>
 
-#include "framework/effect/GuiEditor.h"
-#include "framework/effect/Module.h"
+#include "framework/effect/editors/GuiEditor.h"
 #include "framework/gui/Frame.h"
+#include "platform/ModuleHandle.h"
 #include "platform/WinApi.h"
 #include "plugins/ombrel/OmbrelBitmaps.h"
 #include "plugins/ombrel/OmbrelEditEffect.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/effect/EffectBase.h"
+#include "framework/effect/boundary/EffectBase.h"
 #include "platform/testing/Testing.h"
 
 namespace snapshot {

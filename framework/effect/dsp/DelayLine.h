@@ -15,7 +15,7 @@
 #include <array>
 #include <cstdint>
 
-#include "framework/effect/SignalLimit.h"
+#include "framework/effect/dsp/SignalLimit.h"
 #include "framework/effect/dsp/DelayRead.h"
 
 class DelayLine {

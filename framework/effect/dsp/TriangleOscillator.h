@@ -6,7 +6,7 @@
 // a block and gives it back at the end.
 #pragma once
 
-#include "framework/effect/SignalLimit.h"
+#include "framework/effect/dsp/SignalLimit.h"
 
 class TriangleOscillator {
 public:

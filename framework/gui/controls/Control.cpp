@@ -1,6 +1,5 @@
 #include "framework/gui/controls/Control.h"
 
-#include "framework/effect/GuiEditor.h"
 #include "framework/gui/Frame.h"
 
 Control::Control(const Rect& size, ControlListener* listener, std::int32_t tag)
@@ -34,8 +33,8 @@ void Control::setBackingStore(OffscreenContext* store) {
 }
 
 void Control::idleTick() {
-    if (frame != nullptr && frame->getEditor() != nullptr) {
-        frame->getEditor()->throttledIdle();
+    if (frame != nullptr && frame->getOwner() != nullptr) {
+        frame->getOwner()->throttledIdle();
     }
 }
 

@@ -1,6 +1,5 @@
 #include "framework/gui/controls/MouseTracking.h"
 
-#include "framework/effect/GuiEditor.h"
 #include "framework/gui/DrawContext.h"
 #include "framework/gui/Frame.h"
 #include "framework/gui/controls/Control.h"
@@ -19,23 +18,23 @@ void tellListenerIfChanged(DrawContext& context, Control& control) {
     }
 }
 
-MouseTrackingScope::MouseTrackingScope(Control& control) : editor(nullptr) {
+MouseTrackingScope::MouseTrackingScope(Control& control) : owner(nullptr) {
     if (Frame* frame = control.getFrame()) {
-        editor = frame->getEditor();
+        owner = frame->getOwner();
     }
-    if (editor != nullptr) {
-        editor->beginMouseTracking();
+    if (owner != nullptr) {
+        owner->beginMouseTracking();
     }
 }
 
 MouseTrackingScope::~MouseTrackingScope() {
-    if (editor != nullptr) {
-        editor->endMouseTracking();
+    if (owner != nullptr) {
+        owner->endMouseTracking();
     }
 }
 
 bool MouseTrackingScope::closeRequested() const {
-    return editor != nullptr && editor->closeRequested();
+    return owner != nullptr && owner->closeRequested();
 }
 
 void followMouseWhileHeld(DrawContext& context, Control& control, Point where,

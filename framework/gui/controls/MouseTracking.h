@@ -8,7 +8,7 @@
 
 class Control;
 class DrawContext;
-class EditorBase;
+class FrameOwner;
 
 // Calls the control's listener with the event's context; a control without a listener only
 // keeps its value.
@@ -16,8 +16,8 @@ void tellListener(DrawContext& context, Control& control);
 // The same, but only when the value differs from the one last drawn.
 void tellListenerIfChanged(DrawContext& context, Control& control);
 
-// Marks the editor of the control's frame as tracking the mouse for as long as it lives, so
-// that a host closing the editor from inside the loop's idle waits for the loop to end.
+// Marks the owner of the control's frame (the editor) as tracking the mouse for as long as it
+// lives, so that a host closing the editor from inside the loop's idle waits for the loop to end.
 class MouseTrackingScope {
 public:
     explicit MouseTrackingScope(Control& control);
@@ -29,7 +29,7 @@ public:
     bool closeRequested() const;
 
 private:
-    EditorBase* editor;
+    FrameOwner* owner;
 };
 
 // Calls step with the press point and then with each polled cursor position (window

@@ -3,12 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "framework/effect/Module.h"
 #include "framework/gui/DrawContext.h"
 #include "framework/gui/FontTable.h"
 #include "framework/gui/Frame.h"
 #include "framework/gui/controls/MouseTracking.h"
-
+#include "platform/ModuleHandle.h"
 
 namespace {
 
@@ -171,4 +170,3 @@ LRESULT CALLBACK TextField::editProcedure(HWND window, UINT message, WPARAM wPar
     }
     return CallWindowProcA(next, window, message, wParam, lParam);
 }
-

@@ -1,6 +1,9 @@
-#include "framework/effect/GuiEditor.h"
+#include "framework/effect/editors/GuiEditor.h"
 
-#include "framework/effect/EffectBase.h"
+#include <cstring>
+
+#include "framework/effect/boundary/EffectBase.h"
+#include "framework/effect/boundary/ExtendedEffect.h"
 #include "framework/gui/Frame.h"
 #include "platform/WinApi.h"
 
@@ -20,7 +23,7 @@ GuiEditor::GuiEditor(EffectBase* effect) : EditorBase(effect) {
 GuiEditor::~GuiEditor() {
     if (frame != nullptr) {
         // The derived editor should have closed it; see the contract in the header.
-        frame->forgetEditor();
+        frame->forgetOwner();
         delete frame;
         frame = nullptr;
     }
@@ -82,5 +85,36 @@ void GuiEditor::throttledIdle() {
     idle();
     if (effect != nullptr) {
         effect->hostIdle();
+    }
+}
+
+void* GuiEditor::openHostWindow(Frame& window, const HostWindowRequest& request) {
+    auto* extended = dynamic_cast<ExtendedEffect*>(effect);
+    if (extended == nullptr || hostWindowFrame != nullptr) {
+        return nullptr;
+    }
+    hostWindowRecord = VstWindow{};
+    static_assert(sizeof(hostWindowRecord.title) >= sizeof(request.title));
+    std::memcpy(hostWindowRecord.title, request.title, sizeof(request.title));
+    hostWindowRecord.title[sizeof(request.title) - 1] = 0;
+    hostWindowRecord.xPos = request.x;
+    hostWindowRecord.yPos = request.y;
+    hostWindowRecord.width = request.width;
+    hostWindowRecord.height = request.height;
+    hostWindowRecord.style = request.style;
+    void* parent = extended->askHostOpenWindow(&hostWindowRecord);
+    if (parent != nullptr) {
+        hostWindowFrame = &window;
+    }
+    return parent;
+}
+
+void GuiEditor::closeHostWindow(Frame& window) {
+    if (hostWindowFrame != &window) {
+        return;
+    }
+    hostWindowFrame = nullptr;
+    if (auto* extended = dynamic_cast<ExtendedEffect*>(effect)) {
+        extended->askHostCloseWindow(&hostWindowRecord);
     }
 }

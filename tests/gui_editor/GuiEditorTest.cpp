@@ -1,11 +1,12 @@
-// The control base's value model and redraw rule, and the bitmap editor base: its rectangle,
-// idle passes, the throttle and what happens when the effect goes while the editor is open.
+// The bitmap editor base: its rectangle, idle passes, the throttle, the frame's requests and
+// what happens when the effect goes while the editor is open.
 #include <gtest/gtest.h>
 
-#include "framework/effect/GuiEditor.h"
+#include <cstring>
+
+#include "framework/effect/editors/GuiEditor.h"
 #include "framework/gui/controls/Control.h"
-#include "framework/gui/controls/ControlListener.h"
-#include "tests/gui/GuiTestSupport.h"
+#include "tests/gui_editor/EditorTestSupport.h"
 #include "tests/support/RecordingHost.h"
 
 using namespace guitest;
@@ -22,88 +23,6 @@ public:
     void draw(DrawContext&) override { ++draws; }
     int draws = 0;
 };
-
-class RecordingListener : public ControlListener {
-public:
-    void valueChanged(DrawContext&, Control* control) override { changed.push_back(control); }
-    std::vector<Control*> changed;
-};
-
-class ControlTest : public GuiTest {
-protected:
-    RecordingListener listener;
-    CountingControl control{Rect(1, 2, 3, 4), &listener, 7};
-    DrawContext context{nullptr, nullptr, nullptr};
-};
-
-TEST_F(ControlTest, ANewControlStartsWithItsDocumentedValues) {
-    EXPECT_EQ(control.getValue(), 0.0f);
-    EXPECT_EQ(control.getDrawnValue(), -1.0f);
-    EXPECT_EQ(control.getDefaultValue(), 0.5f);
-    EXPECT_EQ(control.getMin(), 0.0f);
-    EXPECT_EQ(control.getMax(), 1.0f);
-    EXPECT_TRUE(control.acceptsMouse());
-    EXPECT_EQ(control.getTag(), 7);
-    EXPECT_EQ(control.getListener(), &listener);
-    EXPECT_EQ(control.getSize(), Rect(1, 2, 3, 4));
-    EXPECT_EQ(control.getFrame(), nullptr);
-}
-
-TEST_F(ControlTest, DrawIfChangedDrawsOnlyWhenTheValueDiffersFromTheDrawnOne) {
-    enum class Step { drawIfChanged, setValue, setDrawnValue };
-    struct Case {
-        Step step;
-        float argument;
-        int expectedDraws;
-        float expectedDrawn;
-    };
-    const Case steps[] = {
-        {Step::drawIfChanged, 0, 1, 0.0f}, // a new control draws once
-        {Step::drawIfChanged, 0, 1, 0.0f}, // and then not again
-        {Step::setValue, 2.0f, 1, 0.0f},   // setters never draw
-        {Step::drawIfChanged, 0, 2, 2.0f}, // no clamping: 2 is drawn and recorded
-        {Step::setDrawnValue, 2.0f, 2, 2.0f},
-        {Step::drawIfChanged, 0, 2, 2.0f}, // drawn value = value: suppressed
-        {Step::setDrawnValue, 2.1f, 2, 2.1f},
-        {Step::drawIfChanged, 0, 3, 2.0f}, // any other drawn value forces a redraw
-        {Step::setValue, -0.5f, 3, 2.0f},
-        {Step::drawIfChanged, 0, 4, -0.5f},
-    };
-    for (const Case& c : steps) {
-        switch (c.step) {
-        case Step::drawIfChanged:
-            control.drawIfChanged(context);
-            break;
-        case Step::setValue:
-            control.setValue(c.argument);
-            break;
-        case Step::setDrawnValue:
-            control.setDrawnValue(c.argument);
-            break;
-        }
-        EXPECT_EQ(control.draws, c.expectedDraws);
-        EXPECT_EQ(control.getDrawnValue(), c.expectedDrawn);
-    }
-    EXPECT_EQ(control.getValue(), -0.5f);
-}
-
-TEST_F(ControlTest, TheSettersOnlyStore) {
-    control.setMin(-3.0f);
-    control.setMax(9.0f);
-    control.setDefaultValue(0.75f);
-    control.setAcceptsMouse(false);
-    control.setValue(12.0f);
-    EXPECT_EQ(control.getMin(), -3.0f);
-    EXPECT_EQ(control.getMax(), 9.0f);
-    EXPECT_EQ(control.getDefaultValue(), 0.75f);
-    EXPECT_FALSE(control.acceptsMouse());
-    EXPECT_EQ(control.getValue(), 12.0f);
-    EXPECT_EQ(control.draws, 0);
-    EXPECT_TRUE(listener.changed.empty());
-    // The base control reacts to no press.
-    control.onMouseDown(context, Point(2, 3));
-    EXPECT_TRUE(listener.changed.empty());
-}
 
 class EditorTest : public GuiTest {
 protected:
@@ -300,6 +219,51 @@ TEST_F(EditorTest, AnEditorDestroyedOnItsOwnLeavesTheEffectWithoutOne) {
     EXPECT_EQ(effect->getEditor(), nullptr);
     EXPECT_EQ(effect->getRecord()->flags & effFlagsHasEditor, 0);
     // The effect's destruction in TearDown must not destroy it a second time.
+}
+
+class HostWindowRecordTest : public GuiTest {
+protected:
+    RecordingHost host;
+    TestEffect effect{host.callback()};
+    TestEditor* editor = new TestEditor(&effect); // owned by the effect
+};
+
+TEST_F(HostWindowRecordTest, TheHostGetsOneRecordThatDescribesTheWindowAndNothingElse) {
+    HostWindow hostWindow;
+    host.answer(audioMasterOpenWindow, reinterpret_cast<std::intptr_t>(hostWindow.get()));
+    const char longTitle[] = "A title much longer than the record can hold, so that it has to be "
+                             "cut at one hundred and twenty seven characters and terminated there "
+                             "by the frame";
+    auto* frame = new Frame(Rect(10, 20, 110, 70), longTitle, editor, 7);
+    const Point where(300, 200);
+    ASSERT_TRUE(frame->openHostWindow(&where));
+    const VstWindow& record = editor->getHostWindowRecord();
+    ASSERT_EQ(host.callsOf(audioMasterOpenWindow).size(), 1u);
+    EXPECT_EQ(host.callsOf(audioMasterOpenWindow)[0].ptr, &record);
+    EXPECT_EQ(std::strlen(record.title), 127u);
+    EXPECT_EQ(std::strncmp(record.title, longTitle, 127), 0);
+    EXPECT_EQ(record.xPos, 300);
+    EXPECT_EQ(record.yPos, 200);
+    EXPECT_EQ(record.width, 100);
+    EXPECT_EQ(record.height, 50);
+    EXPECT_EQ(record.style, 7);
+    EXPECT_EQ(record.parent, nullptr);
+    EXPECT_EQ(record.userHandle, nullptr);
+    EXPECT_EQ(record.winHandle, nullptr);
+    for (char byte : record.future) {
+        ASSERT_EQ(byte, 0);
+    }
+
+    // The record is taken: a second frame of the editor gets no window meanwhile.
+    Frame second(Rect(0, 0, 10, 10), "Other", editor, 0);
+    EXPECT_FALSE(second.openHostWindow(nullptr));
+    EXPECT_FALSE(second.closeHostWindow());
+    EXPECT_EQ(host.callsOf(audioMasterOpenWindow).size(), 1u);
+    EXPECT_TRUE(host.callsOf(audioMasterCloseWindow).empty());
+
+    delete frame;
+    ASSERT_EQ(host.callsOf(audioMasterCloseWindow).size(), 1u);
+    EXPECT_EQ(host.callsOf(audioMasterCloseWindow)[0].ptr, &record);
 }
 
 } // namespace

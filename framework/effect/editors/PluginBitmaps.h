@@ -3,7 +3,7 @@
 // is unloaded, so a host loading it again and again keeps no copies.
 #pragma once
 
-#include "framework/effect/Module.h"
+#include "platform/ModuleHandle.h"
 #include "platform/WinApi.h"
 
 #ifdef _WIN32

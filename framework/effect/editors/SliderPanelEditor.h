@@ -1,26 +1,30 @@
-// The editor all our plug-ins share: a background picture with one vertical slider and one
-// value display per parameter, in a row. A layout (SliderPanelLayout) says which parameter
-// sits where and how its display shows it; everything else is common.
+// The editor all our plug-ins share: the plug-in's background picture and, for each column of
+// its layout (SliderPanelLayout), a vertical slider with a value display under it for one
+// parameter, the columns at a fixed pitch from the left. The layout gives each column's
+// parameter, the value Alt-click returns the slider to, and how the display shows the value
+// (scaled, as percent or decimals); the geometry and the three bitmaps are common.
 //
-// The two directions: a slider the user moves tells the effect through automateParameter and
-// repaints at once. Every setParameter (the one of that drag, and any the host makes, from
-// whichever thread) only marks the parameter; the next editor idle, on the editor's thread,
-// reads the marked values back from the effect into their sliders and displays, and the
-// frame's idle then repaints the controls whose values changed. So no control is touched
-// off the editor's thread, and the dragged slider, already showing its value, is not drawn
-// twice. A program switch or rename marks everything.
+// The two directions: a slider the user moves tells the effect (automateParameter, which also
+// tells the host) and draws itself at once. Every change of a value in the effect, the
+// slider's own included and from whichever thread, only leaves a mark (SliderPanelEditEffect
+// marks the parameter; a program switch or rename marks everything). The next editor idle, on
+// the editor's thread, reads the marked values back into their sliders and displays, and the
+// frame's idle then draws the controls whose values differ from what they show. So no control
+// is touched off the editor's thread, and the dragged slider, which already shows its value,
+// is not drawn twice. While a slider is dragged its loop runs that idle (at most every 50 ms),
+// so the rest of the panel keeps up with the host.
 //
 // Lifetime: the background bitmap is loaded with the editor and kept; the track and handle
 // bitmaps, the frame and the controls exist only while the editor is open. Opening an open
-// editor closes it first, a failed open leaves it closed, and destroying an open editor
-// closes it.
+// editor closes it first; an open where anything cannot be made returns 0 and leaves the
+// editor closed; destroying an open editor closes it.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-#include "framework/effect/GuiEditor.h"
-#include "framework/effect/SliderPanelLayout.h"
+#include "framework/effect/editors/GuiEditor.h"
+#include "framework/effect/editors/SliderPanelLayout.h"
 #include "framework/gui/controls/ControlListener.h"
 
 class Bitmap;

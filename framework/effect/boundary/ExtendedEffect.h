@@ -2,7 +2,7 @@
 // each host-callback opcode an effect may need, and four more flag setters.
 #pragma once
 
-#include "framework/effect/EffectBase.h"
+#include "framework/effect/boundary/EffectBase.h"
 
 class ExtendedEffect : public EffectBase {
 public:

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "framework/effect/EffectBase.h"
+#include "framework/effect/boundary/EffectBase.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "framework/effect/PercentText.h"
+#include "framework/effect/editors/PercentText.h"
 
 #include <cmath>
 #include <cstdio>

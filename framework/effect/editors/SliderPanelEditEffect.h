@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <new>
 
-#include "framework/effect/GuiEditor.h"
-#include "framework/effect/Module.h"
+#include "framework/effect/boundary/Module.h"
+#include "framework/effect/editors/GuiEditor.h"
 #include "framework/effect/vst2/Interface.h"
 
 template <class Effect, class Editor, std::int32_t UniqueId>

@@ -1,9 +1,9 @@
-#include "framework/effect/SliderPanelEditor.h"
+#include "framework/effect/editors/SliderPanelEditor.h"
 
 #include <new>
 
-#include "framework/effect/EffectBase.h"
-#include "framework/effect/PercentText.h"
+#include "framework/effect/boundary/EffectBase.h"
+#include "framework/effect/editors/PercentText.h"
 #include "framework/gui/Bitmap.h"
 #include "framework/gui/FontTable.h"
 #include "framework/gui/Frame.h"

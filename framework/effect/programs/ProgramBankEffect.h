@@ -11,12 +11,12 @@
 #include <cstring>
 #include <new>
 
-#include "framework/effect/EditorBase.h"
-#include "framework/effect/ExtendedEffect.h"
-#include "framework/effect/Module.h"
-#include "framework/effect/ParameterTable.h"
-#include "framework/effect/ProgramRecord.h"
-#include "framework/effect/TextCopy.h"
+#include "framework/effect/boundary/ExtendedEffect.h"
+#include "framework/effect/boundary/Module.h"
+#include "framework/effect/editors/EditorBase.h"
+#include "framework/effect/programs/ParameterTable.h"
+#include "framework/effect/programs/ProgramRecord.h"
+#include "framework/effect/programs/TextCopy.h"
 
 static_assert(std::atomic<float>::is_always_lock_free);
 

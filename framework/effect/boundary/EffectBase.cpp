@@ -1,10 +1,10 @@
-#include "framework/effect/EffectBase.h"
+#include "framework/effect/boundary/EffectBase.h"
 
 #include <cmath>
 #include <cstring>
 #include <limits>
 
-#include "framework/effect/EditorBase.h"
+#include "framework/effect/editors/EditorBase.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "framework/effect/EffectBase.h"
+#include "framework/effect/boundary/EffectBase.h"
 
 using EffectFactory = EffectBase* (*)(audioMasterCallback hostCallback);
 

@@ -1,4 +1,4 @@
-#include "framework/effect/EditorBase.h"
+#include "framework/effect/editors/EditorBase.h"
 
 EditorBase::EditorBase(EffectBase* effect) : effect(effect) {}
 

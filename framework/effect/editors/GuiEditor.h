@@ -14,12 +14,13 @@
 
 #include <cstdint>
 
-#include "framework/effect/EditorBase.h"
+#include "framework/effect/editors/EditorBase.h"
 #include "framework/effect/vst2/Interface.h"
+#include "framework/gui/FrameOwner.h"
 
 class Frame;
 
-class GuiEditor : public EditorBase {
+class GuiEditor : public EditorBase, public FrameOwner {
 public:
     // Attaches itself to the effect, which from then on owns it.
     explicit GuiEditor(EffectBase* effect);
@@ -41,10 +42,26 @@ public:
     EffectBase* getEffect() const { return effect; }
     Frame* getFrame() const { return frame; }
     // Runs the editor's idle and the host's idle, at most once every 50 ms.
-    void throttledIdle();
+    void throttledIdle() override;
+
+    // What the frame and its controls ask of the editor.
+    void beginMouseTracking() override { EditorBase::beginMouseTracking(); }
+    void endMouseTracking() override { EditorBase::endMouseTracking(); }
+    bool closeRequested() const override { return EditorBase::closeRequested(); }
+    bool closeIfRequested() override { return EditorBase::closeIfRequested(); }
+    // Asks the host of an extended effect for a window; the window record passed to the host
+    // is the editor's, so one frame at a time has a host window (another is refused).
+    void* openHostWindow(Frame& frame, const HostWindowRequest& request) override;
+    void closeHostWindow(Frame& frame) override;
+    // The record the host was given for the open host window.
+    const VstWindow& getHostWindowRecord() const { return hostWindowRecord; }
 
 protected:
     ERect rect{0, 0, 0, 0};
     Frame* frame = nullptr; // owned while open
     std::uint32_t lastIdleTime;
+
+private:
+    VstWindow hostWindowRecord{};
+    Frame* hostWindowFrame = nullptr;
 };

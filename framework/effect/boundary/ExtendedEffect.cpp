@@ -1,4 +1,4 @@
-#include "framework/effect/ExtendedEffect.h"
+#include "framework/effect/boundary/ExtendedEffect.h"
 
 namespace {
 

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Checks that the #include lines between the tree's folders follow its layers, lowest first:
+#   platform <- framework/gui <- framework/effect <- plugins
+# A folder may include from its own layer and the layers below it. The interface definitions
+# (framework/effect/vst2) include nothing of ours, host/ includes only them, each plug-in
+# only its own folder of plugins/, and only the testing interface itself includes
+# platform/testing. Prints every include against that as file:line and fails.
+#
+# Usage: check-includes.sh [root]   (the source root; the current folder by default)
+set -euo pipefail
+root=${1:-.}
+cd "$root"
+
+# The layer of a file: the longest prefix below that matches its path.
+layer_of() {
+    case $1 in
+    framework/effect/vst2/*) echo interface ;;
+    framework/effect/*) echo effect ;;
+    framework/gui/*) echo gui ;;
+    platform/testing/*) echo testing ;;
+    platform/*) echo platform ;;
+    plugins/*) echo plugins ;;
+    host/*) echo host ;;
+    *) echo other ;;
+    esac
+}
+
+# Whether a file of the layer may include the path; the file is given for the plug-ins' rule.
+allowed() {
+    local file=$1 layer=$2 target=$3
+    local target_layer
+    target_layer=$(layer_of "$target")
+    case $layer in
+    interface) [[ $target_layer == interface ]] ;;
+    platform) [[ $target_layer == platform ]] ;;
+    testing) [[ $target_layer == platform || $target_layer == testing ]] ;;
+    gui) [[ $target_layer == platform || $target_layer == gui ]] ;;
+    effect)
+        [[ $target_layer == platform || $target_layer == gui || $target_layer == effect ||
+            $target_layer == interface ]]
+        ;;
+    plugins)
+        if [[ $target_layer == plugins ]]; then
+            # plugins/<name>/: only the plug-in's own folder.
+            local own=${file#plugins/}
+            own=plugins/${own%%/*}/
+            [[ $target == "$own"* ]]
+        else
+            [[ $target_layer == platform || $target_layer == gui || $target_layer == effect ||
+                $target_layer == interface ]]
+        fi
+        ;;
+    host) [[ $target_layer == host || $target_layer == interface ]] ;;
+    *) true ;;
+    esac
+}
+
+folders=()
+for folder in framework platform plugins host; do
+    [[ -d $folder ]] && folders+=("$folder")
+done
+if ((${#folders[@]} == 0)); then
+    echo "no source folders under $(pwd)" >&2
+    exit 2
+fi
+
+bad=0
+checked=0
+while IFS= read -r hit; do
+    # file:line:text
+    file=${hit%%:*}
+    rest=${hit#*:}
+    line=${rest%%:*}
+    text=${rest#*:}
+    [[ $text =~ \"([^\"]+)\" ]] || continue
+    target=${BASH_REMATCH[1]}
+    checked=$((checked + 1))
+    layer=$(layer_of "$file")
+    if ! allowed "$file" "$layer" "$target"; then
+        echo "$file:$line: $layer includes \"$target\" ($(layer_of "$target")), against the layers"
+        bad=$((bad + 1))
+    fi
+done < <(find "${folders[@]}" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.c' -o \
+    -name '*.cpp' \) -print0 | sort -z | xargs -0 grep -nHE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' || true)
+
+if ((checked == 0)); then
+    echo "no #include lines found under $(pwd)" >&2
+    exit 2
+fi
+if ((bad > 0)); then
+    echo "$bad include(s) against the layers"
+    exit 1
+fi
+echo "$checked includes follow the layers"
