@@ -2,7 +2,7 @@
 # behind the LV2 adapter, ENTRY giving its description) and the description files, which a
 # generator linked with the same core writes from the effect's tables at build time.
 # Nothing when the adapter is not built (Windows, or no LV2 headers).
-set(QMT_LV2_BUNDLE_ROOT ${CMAKE_BINARY_DIR}/lv2)
+set(QMT_LV2_BUNDLE_ROOT ${CMAKE_BINARY_DIR}/lv2 CACHE INTERNAL "Where the build puts the LV2 bundles")
 
 function(add_lv2_plugin name)
     cmake_parse_arguments(LV2 "" "ENTRY" "" ${ARGN})
