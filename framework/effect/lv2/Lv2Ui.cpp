@@ -9,6 +9,7 @@
 #include "framework/effect/lv2/HostCallback.h"
 #include "framework/effect/lv2/Lv2Plugin.h"
 #include "platform/WinApi.h"
+#include "platform/x11/ErrorTrap.h"
 
 namespace lv2 {
 namespace {
@@ -96,15 +97,22 @@ bool hasFeature(const LV2_Feature* const* features, const char* uri) {
     return false;
 }
 
-// The children of an X11 window, in stacking order; none when the server cannot be reached.
+// The children of an X11 window, in stacking order; none when the server cannot be reached or
+// the window is not there (the error goes no further than this connection).
 std::vector<Window> childrenOf(Display* display, Window parent) {
     std::vector<Window> result;
+    if (display == nullptr) {
+        return result;
+    }
+    platform::x11::ErrorTrap trap(display);
     Window root = 0;
     Window above = 0;
     Window* children = nullptr;
     unsigned count = 0;
-    if (display != nullptr && XQueryTree(display, parent, &root, &above, &children, &count) != 0) {
+    if (XQueryTree(display, parent, &root, &above, &children, &count) != 0 && trap.succeeded()) {
         result.assign(children, children + count);
+    }
+    if (children != nullptr) {
         XFree(children);
     }
     return result;
