@@ -7,7 +7,8 @@
 // - a third thread makes, runs and destroys further instances of the same library.
 // (The editor's own port writes, from a drag with the real pointer, are tested in jalv.)
 // Each case runs for a bounded time; it passes when nothing crashes and, in the
-// ThreadSanitizer build, nothing is reported.
+// ThreadSanitizer build, nothing is reported. Beside it, the editor's window as the host's
+// window holds it, and a host that destroys its window before the editor.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -99,9 +100,14 @@ void runAudio(const LV2_Descriptor* descriptor, LV2_Handle instance, HostControl
 
 class Lv2ThreadsTest : public ::testing::TestWithParam<Plugin> {};
 
+XvfbServer& sharedServer() {
+    static XvfbServer server;
+    return server;
+}
+
 TEST_P(Lv2ThreadsTest, AudioInterfaceAndInstancesAtOnce) {
     const Plugin& plugin = GetParam();
-    static XvfbServer server;
+    XvfbServer& server = sharedServer();
     std::string why;
     if (!server.running()) {
         ASSERT_TRUE(server.start(why)) << why;
@@ -198,6 +204,86 @@ TEST_P(Lv2ThreadsTest, AudioInterfaceAndInstancesAtOnce) {
     EXPECT_GT(editors, 1);
     EXPECT_GT(blocks.load(), 10);
     EXPECT_GT(instances.load(), 1);
+}
+
+struct Resized {
+    int width = 0;
+    int height = 0;
+};
+
+int recordSize(LV2UI_Feature_Handle handle, int width, int height) {
+    auto* resized = static_cast<Resized*>(handle);
+    resized->width = width;
+    resized->height = height;
+    return 0;
+}
+
+// The editor's window inside the host's: a child of it, of the size the editor asked the host
+// for; and when the host destroys its window before the editor, the editor's idle and cleanup
+// find their window gone and go on.
+TEST_P(Lv2ThreadsTest, EditorLivesInTheHostsWindow) {
+    const Plugin& plugin = GetParam();
+    XvfbServer& server = sharedServer();
+    std::string why;
+    if (!server.running()) {
+        ASSERT_TRUE(server.start(why)) << why;
+    }
+    setenv("DISPLAY", server.display().c_str(), 1);
+    void* library = dlopen(plugin.library, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    auto uiEntry = reinterpret_cast<const LV2UI_Descriptor* (*)(std::uint32_t)>(
+        dlsym(library, "lv2ui_descriptor"));
+    ASSERT_NE(uiEntry, nullptr);
+    const LV2UI_Descriptor* uiDescriptor = uiEntry(0);
+    const auto* idle = static_cast<const LV2UI_Idle_Interface*>(
+        uiDescriptor->extension_data(LV2_UI__idleInterface));
+    ASSERT_NE(idle, nullptr);
+
+    Display* display = XOpenDisplay(server.display().c_str());
+    ASSERT_NE(display, nullptr);
+    const Window parent =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 600, 400, 0, 0, 0);
+    XMapWindow(display, parent);
+    XSync(display, False);
+    Resized resized;
+    LV2UI_Resize resize{&resized, recordSize};
+    LV2_Feature parentFeature{LV2_UI__parent, reinterpret_cast<void*>(parent)};
+    LV2_Feature resizeFeature{LV2_UI__resize, &resize};
+    const LV2_Feature* features[] = {&parentFeature, &resizeFeature, nullptr};
+    HostControls host(plugin.controls);
+    LV2UI_Widget widget = nullptr;
+    LV2UI_Handle ui =
+        uiDescriptor->instantiate(uiDescriptor, "", "", writeControl, &host, &widget, features);
+    ASSERT_NE(ui, nullptr);
+    idle->idle(ui);
+
+    const auto own = static_cast<Window>(reinterpret_cast<std::uintptr_t>(widget));
+    Window root = 0;
+    Window above = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    ASSERT_NE(XQueryTree(display, own, &root, &above, &children, &count), 0);
+    if (children != nullptr) {
+        XFree(children);
+    }
+    EXPECT_EQ(above, parent);
+    XWindowAttributes attributes{};
+    ASSERT_NE(XGetWindowAttributes(display, own, &attributes), 0);
+    EXPECT_GT(resized.width, 100);
+    EXPECT_EQ(attributes.width, resized.width);
+    EXPECT_EQ(attributes.height, resized.height);
+
+    XDestroyWindow(display, parent);
+    XSync(display, False);
+    for (int i = 0; i < 5; ++i) {
+        const float value = 0.5f;
+        uiDescriptor->port_event(ui, 3, sizeof value, 0, &value);
+        idle->idle(ui);
+        std::this_thread::sleep_for(10ms);
+    }
+    uiDescriptor->cleanup(ui);
+    XCloseDisplay(display);
+    dlclose(library);
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, Lv2ThreadsTest, ::testing::ValuesIn(plugins),
