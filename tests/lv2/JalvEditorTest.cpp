@@ -2,12 +2,15 @@
 // on a virtual X server and a JACK server with a dummy driver of the test's own: the editor
 // opens showing the golden picture, shows the control values jalv sends it, and a drag with
 // the server's real pointer (xdotool) writes the control port, as jalv's saved state shows.
+// jalv offers no touch feature: for it the test plays the host itself.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <png.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -23,6 +26,9 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+#include <dlfcn.h>
+#include <lv2/ui/ui.h>
 
 #include "framework/effect/SliderPanelEditor.h"
 #include "framework/gui/Bitmap.h"
@@ -40,6 +46,7 @@ using platform::testing::Image;
 struct Plugin {
     const char* name; // lower case, as the plug-in's folder and its golden picture
     const char* uri;
+    const char* library; // the LV2 library in its bundle
     std::vector<std::string> symbols;
 };
 
@@ -50,11 +57,16 @@ void PrintTo(const Plugin& plugin, std::ostream* out) {
 const std::vector<Plugin> plugins = {
     {"tarvik",
      "urn:qmt-effects:tarvik",
+     QMT_LV2_PATH "/Tarvik.lv2/Tarvik.so",
      {"delay", "feedback", "volume", "freq", "depth", "mfreq", "mdepth", "delay_2", "d_feed"}},
     {"ombrel",
      "urn:qmt-effects:ombrel",
+     QMT_LV2_PATH "/Ombrel.lv2/Ombrel.so",
      {"delay", "feedback", "freq", "mfreq", "mdepth", "delay_2", "d_feed"}},
-    {"quisel", "urn:qmt-effects:quisel", {"delay", "feedback", "volume", "freq", "depth"}},
+    {"quisel",
+     "urn:qmt-effects:quisel",
+     QMT_LV2_PATH "/Quisel.lv2/Quisel.so",
+     {"delay", "feedback", "volume", "freq", "depth"}},
 };
 
 const std::string outputFolder = QMT_TEST_OUTPUT;
@@ -401,6 +413,98 @@ TEST_P(JalvEditorTest, DraggingASliderWritesItsControlPort) {
     const float before = makeEffect(plugin.name)->getParameter(0);
     // Up by 40 pixels: well above where it started.
     EXPECT_GT(value, before + 0.05f) << state;
+}
+
+// What the editor told a host that offers the touch feature, in order.
+struct TouchRecord {
+    std::vector<std::string> events;
+};
+
+void recordWrite(LV2UI_Controller controller, std::uint32_t port, std::uint32_t, std::uint32_t,
+                 const void*) {
+    static_cast<TouchRecord*>(controller)->events.push_back("write " + std::to_string(port));
+}
+
+void recordTouch(LV2UI_Feature_Handle handle, std::uint32_t port, bool grabbed) {
+    static_cast<TouchRecord*>(handle)->events.push_back((grabbed ? "grab " : "release ") +
+                                                        std::to_string(port));
+}
+
+// jalv offers no touch feature; this test is the host: the editor in a window of its own, a
+// real-pointer drag of the first slider, and the port grabbed before the first write and
+// released once the button is up.
+TEST_P(JalvEditorTest, ADragWritesBetweenTouchGrabs) {
+    const Plugin& plugin = GetParam();
+    setenv("DISPLAY", server().display().c_str(), 1);
+    void* library = dlopen(plugin.library, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    auto entry = reinterpret_cast<const LV2UI_Descriptor* (*)(std::uint32_t)>(
+        dlsym(library, "lv2ui_descriptor"));
+    ASSERT_NE(entry, nullptr);
+    const LV2UI_Descriptor* descriptor = entry(0);
+    const auto* idle =
+        static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
+    ASSERT_NE(idle, nullptr);
+
+    const Window parent =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 600, 400, 0, 0, 0);
+    XMapWindow(display, parent);
+    XSync(display, False);
+    TouchRecord record;
+    LV2UI_Touch touch{&record, recordTouch};
+    LV2_Feature parentFeature{LV2_UI__parent, reinterpret_cast<void*>(parent)};
+    LV2_Feature touchFeature{LV2_UI__touch, &touch};
+    const LV2_Feature* features[] = {&parentFeature, &touchFeature, nullptr};
+    LV2UI_Widget widget = nullptr;
+    LV2UI_Handle ui = descriptor->instantiate(descriptor, plugin.uri, "", recordWrite, &record,
+                                              &widget, features);
+    ASSERT_NE(ui, nullptr);
+    editor = static_cast<Window>(reinterpret_cast<std::uintptr_t>(widget));
+    golden = readPng(std::string(QMT_GOLDEN_DIR) + "/" + plugin.name + ".png");
+    ASSERT_TRUE(waitFor(
+        [&] {
+            idle->idle(ui);
+            const Image shown = grab();
+            return shown.pixels == golden.pixels;
+        },
+        10));
+
+    const HandlePlace handle = handlePlace(plugin.name, 0);
+    const std::string window = std::to_string(editor);
+    auto at = [&](int dy) {
+        return "mousemove --window " + window + " " + std::to_string(handle.x) + " " +
+               std::to_string(handle.y + dy);
+    };
+    std::atomic<bool> dragged{false};
+    std::thread pointer([&] {
+        xdotool(at(0) + " sleep 0.2 mousedown 1 sleep 0.2 " + at(-20) + " sleep 0.2 " + at(-40) +
+                " sleep 0.3 mouseup 1");
+        dragged = true;
+    });
+    // The press reaches the editor in an idle, which follows the pointer until the release.
+    while (!dragged) {
+        idle->idle(ui);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    pointer.join();
+    for (int i = 0; i < 10; ++i) {
+        idle->idle(ui);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    descriptor->cleanup(ui);
+    XDestroyWindow(display, parent);
+    XSync(display, False);
+    dlclose(library);
+
+    std::string events;
+    for (const std::string& event : record.events) {
+        events += event + "; ";
+    }
+    ASSERT_GE(record.events.size(), 3u) << events;
+    EXPECT_EQ(record.events.front(), "grab 3") << events;
+    EXPECT_EQ(record.events[1], "write 3") << events;
+    EXPECT_EQ(record.events.back(), "release 3") << events;
+    EXPECT_EQ(std::count(record.events.begin(), record.events.end(), "grab 3"), 1) << events;
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, JalvEditorTest, ::testing::ValuesIn(plugins),
