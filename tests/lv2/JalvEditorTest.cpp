@@ -209,6 +209,8 @@ protected:
                                   " JACK_NO_START_SERVER=1 " QMT_JACK_LSP " >/dev/null 2>&1";
         ASSERT_TRUE(waitFor([&] { return std::system(check.c_str()) == 0; }, 15))
             << "the JACK server did not start: " << readFile(outputFolder + "/jackd.log");
+        // A window that jalv destroys while the test looks at it is no reason to end the test.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         display = XOpenDisplay(server().display().c_str());
         ASSERT_NE(display, nullptr);
     }
@@ -278,7 +280,9 @@ protected:
     Image grab() {
         Image picture;
         XWindowAttributes attributes;
-        if (XGetWindowAttributes(display, editor, &attributes) == 0) {
+        // Only a window on screen has a picture to take (XGetImage fails on one that is not).
+        if (XGetWindowAttributes(display, editor, &attributes) == 0 ||
+            attributes.map_state != IsViewable) {
             return picture;
         }
         XImage* image = XGetImage(display, editor, 0, 0, unsigned(attributes.width),
