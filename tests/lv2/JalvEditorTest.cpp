@@ -440,7 +440,7 @@ void recordTouch(LV2UI_Feature_Handle handle, std::uint32_t port, bool grabbed) 
 TEST_P(JalvEditorTest, ADragWritesBetweenTouchGrabs) {
     const Plugin& plugin = GetParam();
     setenv("DISPLAY", server().display().c_str(), 1);
-    void* library = dlopen(plugin.library, RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen(plugin.library, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     ASSERT_NE(library, nullptr) << dlerror();
     auto entry = reinterpret_cast<const LV2UI_Descriptor* (*)(std::uint32_t)>(
         dlsym(library, "lv2ui_descriptor"));

@@ -114,7 +114,7 @@ TEST_P(Lv2ThreadsTest, AudioInterfaceAndInstancesAtOnce) {
     }
     setenv("DISPLAY", server.display().c_str(), 1);
 
-    void* library = dlopen(plugin.library, RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen(plugin.library, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     ASSERT_NE(library, nullptr) << dlerror();
     auto pluginEntry = reinterpret_cast<const LV2_Descriptor* (*)(std::uint32_t)>(
         dlsym(library, "lv2_descriptor"));
@@ -229,7 +229,7 @@ TEST_P(Lv2ThreadsTest, EditorLivesInTheHostsWindow) {
         ASSERT_TRUE(server.start(why)) << why;
     }
     setenv("DISPLAY", server.display().c_str(), 1);
-    void* library = dlopen(plugin.library, RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen(plugin.library, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     ASSERT_NE(library, nullptr) << dlerror();
     auto uiEntry = reinterpret_cast<const LV2UI_Descriptor* (*)(std::uint32_t)>(
         dlsym(library, "lv2ui_descriptor"));
