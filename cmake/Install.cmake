@@ -1,7 +1,7 @@
 # Where everything goes on `cmake --install`.
 #
 # Linux hosts look for plug-ins in lib/vst below the usual prefixes (/usr/local/lib/vst,
-# /usr/lib/vst) and in ~/.vst; plughost goes with the other programs; the README and the
+# /usr/lib/vst) and in ~/.vst, and for LV2 bundles in lib/lv2; plughost goes with the other programs; the README and the
 # licence to the documentation folder. Windows builds put the DLLs and plughost.exe side by
 # side at the top of the prefix, as a user copies them into a host's plug-in folder.
 #
@@ -38,6 +38,17 @@ if(installed_plugins)
             LIBRARY DESTINATION ${QMT_INSTALL_PLUGIN_DIR} COMPONENT plugins
             RUNTIME DESTINATION ${QMT_INSTALL_PLUGIN_DIR} COMPONENT plugins)
 endif()
+# The LV2 bundles, each a folder of its library and description files, where LV2 hosts look:
+# lib/lv2 below the usual prefixes (and ~/.lv2, where a user may copy a bundle by hand).
+get_property(lv2_bundles GLOBAL PROPERTY QMT_LV2_BUNDLES)
+foreach(bundle IN LISTS lv2_bundles)
+    string(TOLOWER ${bundle} lower)
+    install(TARGETS ${lower}_lv2 LIBRARY DESTINATION lib/lv2/${bundle}.lv2 COMPONENT plugins)
+    install(FILES ${QMT_LV2_BUNDLE_ROOT}/${bundle}.lv2/manifest.ttl
+                  ${QMT_LV2_BUNDLE_ROOT}/${bundle}.lv2/${bundle}.ttl
+                  ${QMT_LV2_BUNDLE_ROOT}/${bundle}.lv2/presets.ttl
+            DESTINATION lib/lv2/${bundle}.lv2 COMPONENT plugins)
+endforeach()
 if(TARGET plughost)
     install(TARGETS plughost RUNTIME DESTINATION ${QMT_INSTALL_BIN_DIR} COMPONENT tools)
 endif()

@@ -6,8 +6,9 @@
 #                                              qmt-effects-<version>-windows.zip, from the
 #                                              build/mingw-x64 and build/mingw-x86 builds
 #
-# The Debian package puts the plug-ins in /usr/lib/vst and plughost in /usr/bin; its
-# dependencies are what dpkg-shlibdeps finds the files need. The version is the project's.
+# The Debian package puts the plug-ins in /usr/lib/vst, their LV2 bundles in /usr/lib/lv2 and
+# plughost in /usr/bin; its dependencies are what dpkg-shlibdeps finds the files need. The
+# version is the project's.
 if(CMAKE_CROSSCOMPILING)
     # The Windows archive is made from the native build, which sees both Windows builds.
     return()
@@ -57,8 +58,9 @@ set(CPACK_PACKAGE_CONTACT ${QMT_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "audio effect plug-ins Tarvik, Ombrel and Quisel")
 set(CPACK_PACKAGE_DESCRIPTION
     "Three real-time audio effect plug-ins with their editors, for Linux hosts\n"
-    "that load plug-ins from /usr/lib/vst, and plughost, a command-line host\n"
-    "that reports on, renders audio through, measures and checks a plug-in.")
+    "that load plug-ins from /usr/lib/vst or LV2 bundles from /usr/lib/lv2, and\n"
+    "plughost, a command-line host that reports on, renders audio through,\n"
+    "measures and checks a plug-in.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_RESOURCE_FILE_LICENSE ${QMT_ROOT}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${QMT_ROOT}/README.md)

@@ -31,6 +31,21 @@ for plugin in "${plugins[@]}"; do
     grep -q "$plugin" <<<"$info" || fail "plughost info on the installed $plugin does not name it"
 done
 
+# The LV2 bundles in lib/lv2, as an LV2 host finds them there.
+for plugin in "${plugins[@]}"; do
+    for file in "$plugin.so" manifest.ttl "$plugin.ttl" presets.ttl; do
+        [[ -f "$prefix/lib/lv2/$plugin.lv2/$file" ]] ||
+            fail "cmake --install left no lib/lv2/$plugin.lv2/$file in the prefix"
+    done
+done
+if command -v lv2ls >/dev/null; then
+    listed=$(LV2_PATH=$prefix/lib/lv2 lv2ls)
+    for plugin in "${plugins[@]}"; do
+        grep -qx "urn:qmt-effects:${plugin,,}" <<<"$listed" ||
+            fail "lv2ls does not list the installed $plugin bundle: $listed"
+    done
+fi
+
 # The per-user install: the plug-ins alone, into ~/.vst.
 home=$output/home
 mkdir -p "$home"

@@ -23,7 +23,9 @@ contents=$(dpkg-deb -c "$deb")
 echo "$contents"
 for file in usr/bin/plughost usr/lib/vst/Tarvik.so usr/lib/vst/Ombrel.so usr/lib/vst/Quisel.so \
     usr/share/doc/qmt-effects/copyright usr/share/doc/qmt-effects/changelog.gz \
-    usr/share/doc/qmt-effects/README.md usr/share/doc/qmt-effects/LICENSE; do
+    usr/share/doc/qmt-effects/README.md usr/share/doc/qmt-effects/LICENSE \
+    usr/lib/lv2/Tarvik.lv2/Tarvik.so usr/lib/lv2/Tarvik.lv2/manifest.ttl \
+    usr/lib/lv2/Ombrel.lv2/Ombrel.so usr/lib/lv2/Quisel.lv2/presets.ttl; do
     grep -qE " \./$file\$" <<<"$contents" || fail "the Debian package holds no /$file"
 done
 ! grep -qE ' \./usr/local/|\./lib/vst' <<<"$contents" || fail "the Debian package holds files outside /usr"

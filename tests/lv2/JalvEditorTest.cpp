@@ -1,0 +1,517 @@
+// The editors as LV2 user interfaces inside jalv (its GTK 3 front end embeds X11 interfaces),
+// on a virtual X server and a JACK server with a dummy driver of the test's own: the editor
+// opens showing the golden picture, shows the control values jalv sends it, and a drag with
+// the server's real pointer (xdotool) writes the control port, as jalv's saved state shows.
+// jalv offers no touch feature: for it the test plays the host itself.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <png.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <regex>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <dlfcn.h>
+#include <lv2/ui/ui.h>
+
+#include "framework/effect/editors/SliderPanelEditor.h"
+#include "framework/gui/Bitmap.h"
+#include "framework/gui/Frame.h"
+#include "framework/gui/controls/VerticalSlider.h"
+#include "platform/WinApi.h"
+#include "platform/testing/Testing.h"
+#include "tests/x11/XvfbServer.h"
+#include "tools/snapshot/EditorPicture.h"
+
+namespace {
+
+using platform::testing::Image;
+
+struct Plugin {
+    const char* name; // lower case, as the plug-in's folder and its golden picture
+    const char* uri;
+    const char* library; // the LV2 library in its bundle
+    std::vector<std::string> symbols;
+};
+
+void PrintTo(const Plugin& plugin, std::ostream* out) {
+    *out << plugin.name;
+}
+
+const std::vector<Plugin> plugins = {
+    {"tarvik",
+     "urn:qmt-effects:tarvik",
+     QMT_LV2_PATH "/Tarvik.lv2/Tarvik.so",
+     {"delay", "feedback", "volume", "freq", "depth", "mfreq", "mdepth", "delay_2", "d_feed"}},
+    {"ombrel",
+     "urn:qmt-effects:ombrel",
+     QMT_LV2_PATH "/Ombrel.lv2/Ombrel.so",
+     {"delay", "feedback", "freq", "mfreq", "mdepth", "delay_2", "d_feed"}},
+    {"quisel",
+     "urn:qmt-effects:quisel",
+     QMT_LV2_PATH "/Quisel.lv2/Quisel.so",
+     {"delay", "feedback", "volume", "freq", "depth"}},
+};
+
+const std::string outputFolder = QMT_TEST_OUTPUT;
+
+Image readPng(const std::string& path) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    Image image;
+    if (png_image_begin_read_from_file(&png, path.c_str()) == 0) {
+        return image;
+    }
+    png.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> bytes(PNG_IMAGE_SIZE(png));
+    if (png_image_finish_read(&png, nullptr, bytes.data(), 0, nullptr) == 0) {
+        return image;
+    }
+    image.width = int(png.width);
+    image.height = int(png.height);
+    for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
+        image.pixels.push_back((std::uint32_t(bytes[i]) << 16) |
+                               (std::uint32_t(bytes[i + 1]) << 8) | bytes[i + 2]);
+    }
+    return image;
+}
+
+std::unique_ptr<EffectBase> makeEffect(const char* name) {
+    for (const snapshot::EditorPlugin& plugin : snapshot::editorPlugins()) {
+        if (std::string(plugin.name) == name) {
+            return std::unique_ptr<EffectBase>(plugin.make(snapshot::quietHost()));
+        }
+    }
+    return nullptr;
+}
+
+// Where the handle of a parameter's slider is in the editor, from the editor opened headless.
+struct HandlePlace {
+    int x = 0;
+    int y = 0;
+};
+
+HandlePlace handlePlace(const char* name, std::int32_t parameter) {
+    std::unique_ptr<EffectBase> effect = makeEffect(name);
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = &DefWindowProcA;
+    windowClass.lpszClassName = "JalvEditorTest";
+    RegisterClassA(&windowClass);
+    HWND host = CreateWindowExA(0, "JalvEditorTest", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400,
+                                nullptr, nullptr, nullptr, nullptr);
+    effect->dispatcher(effEditOpen, 0, 0, host, 0.0f);
+    auto* editor = static_cast<SliderPanelEditor*>(effect->getEditor());
+    // The slider places its handle when it is drawn.
+    platform::testing::paint(editor->getFrame()->getWindowHandle());
+    VerticalSlider* slider = editor->getSlider(parameter);
+    HandlePlace place;
+    place.x = (slider->getSize().left + slider->getSize().right) / 2;
+    place.y = slider->getHandlePosition() + slider->getHandle()->getHeight() / 2;
+    effect->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
+    DestroyWindow(host);
+    return place;
+}
+
+XvfbServer& server() {
+    static XvfbServer instance;
+    return instance;
+}
+
+// A child process with its output in a log file, ended with the test.
+class Child {
+public:
+    Child(std::vector<std::string> arguments, const std::vector<std::string>& environment,
+          const std::string& log) {
+        std::vector<char*> argv;
+        for (std::string& a : arguments) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        pid = fork();
+        if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            for (const std::string& setting : environment) {
+                putenv(const_cast<char*>(setting.c_str()));
+            }
+            const int file = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int none = open("/dev/null", O_RDONLY);
+            dup2(none, 0);
+            dup2(file, 1);
+            dup2(file, 2);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+    ~Child() {
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            for (int i = 0; i < 50 && waitpid(pid, nullptr, WNOHANG) == 0; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            ::kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    bool running() { return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0; }
+
+private:
+    pid_t pid = -1;
+};
+
+bool waitFor(const std::function<bool()>& done, int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (done()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return done();
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class JalvEditorTest : public ::testing::TestWithParam<Plugin> {
+protected:
+    static void SetUpTestSuite() {
+        std::string why;
+        if (!server().running() && !server().start(why)) {
+            FAIL() << why;
+        }
+        std::system(("mkdir -p '" + outputFolder + "'").c_str());
+        jackName = "qmt-lv2-" + std::to_string(getpid());
+        jack =
+            std::make_unique<Child>(std::vector<std::string>{QMT_JACKD, "-n", jackName, "-d",
+                                                             "dummy", "-r", "44100", "-p", "256"},
+                                    std::vector<std::string>{}, outputFolder + "/jackd.log");
+        const std::string check = "JACK_DEFAULT_SERVER=" + jackName +
+                                  " JACK_NO_START_SERVER=1 " QMT_JACK_LSP " >/dev/null 2>&1";
+        ASSERT_TRUE(waitFor([&] { return std::system(check.c_str()) == 0; }, 15))
+            << "the JACK server did not start: " << readFile(outputFolder + "/jackd.log");
+        // A window that jalv destroys while the test looks at it is no reason to end the test.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        display = XOpenDisplay(server().display().c_str());
+        ASSERT_NE(display, nullptr);
+    }
+
+    static void TearDownTestSuite() {
+        if (display != nullptr) {
+            XCloseDisplay(display);
+            display = nullptr;
+        }
+        jack.reset();
+    }
+
+    // Starts jalv with the plug-in and its editor, the controls given their values, and finds
+    // the editor's window: a window without children, of the golden picture's size.
+    void startJalv(const Plugin& plugin, const std::vector<std::string>& controls) {
+        std::vector<std::string> arguments = {QMT_JALV_GTK};
+        for (const std::string& control : controls) {
+            arguments.insert(arguments.end(), {"--control", control});
+        }
+        arguments.push_back(plugin.uri);
+        log = outputFolder + "/jalv-" + plugin.name + ".log";
+        jalv = std::make_unique<Child>(
+            arguments,
+            std::vector<std::string>{"DISPLAY=" + server().display(),
+                                     std::string("LV2_PATH=") + QMT_LV2_PATH,
+                                     "JACK_DEFAULT_SERVER=" + jackName, "JACK_NO_START_SERVER=1",
+                                     "HOME=" + outputFolder, "NO_AT_BRIDGE=1"},
+            log);
+        golden = readPng(std::string(QMT_GOLDEN_DIR) + "/" + plugin.name + ".png");
+        ASSERT_GT(golden.width, 0);
+        ASSERT_TRUE(waitFor([&] { return (editor = findEditor()) != 0 || !jalv->running(); }, 20))
+            << readFile(log);
+        ASSERT_NE(editor, 0u) << "jalv ended: " << readFile(log);
+    }
+
+    Window findEditor() { return findLeaf(DefaultRootWindow(display)); }
+
+    Window findLeaf(Window window) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) {
+            return 0;
+        }
+        std::vector<Window> list(children, children + count);
+        if (children != nullptr) {
+            XFree(children);
+        }
+        if (list.empty()) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display, window, &attributes) != 0 &&
+                attributes.map_state == IsViewable && attributes.width == golden.width &&
+                attributes.height == golden.height) {
+                return window;
+            }
+            return 0;
+        }
+        for (Window child : list) {
+            if (Window found = findLeaf(child)) {
+                return found;
+            }
+        }
+        return 0;
+    }
+
+    Image grab() {
+        Image picture;
+        XWindowAttributes attributes;
+        // Only a window on screen has a picture to take (XGetImage fails on one that is not).
+        if (XGetWindowAttributes(display, editor, &attributes) == 0 ||
+            attributes.map_state != IsViewable) {
+            return picture;
+        }
+        XImage* image = XGetImage(display, editor, 0, 0, unsigned(attributes.width),
+                                  unsigned(attributes.height), AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            return picture;
+        }
+        picture.width = attributes.width;
+        picture.height = attributes.height;
+        for (int y = 0; y < picture.height; ++y) {
+            for (int x = 0; x < picture.width; ++x) {
+                picture.pixels.push_back(std::uint32_t(XGetPixel(image, x, y) & 0xFFFFFF));
+            }
+        }
+        XDestroyImage(image);
+        return picture;
+    }
+
+    // Whether the editor comes to show the picture; both are saved when it does not.
+    bool shows(const Image& expected, const std::string& label) {
+        Image shown;
+        const bool same = waitFor(
+            [&] {
+                shown = grab();
+                return shown.width == expected.width && shown.height == expected.height &&
+                       shown.pixels == expected.pixels;
+            },
+            10);
+        if (!same) {
+            const std::string stem = outputFolder + "/" + GetParam().name + "-" + label;
+            platform::testing::savePng(shown, stem + "-shown.png");
+            platform::testing::savePng(expected, stem + "-expected.png");
+        }
+        return same;
+    }
+
+    bool xdotool(const std::string& arguments) {
+        return std::system(
+                   ("DISPLAY=" + server().display() + " " QMT_XDOTOOL " " + arguments).c_str()) ==
+               0;
+    }
+
+    static inline std::string jackName;
+    static inline std::unique_ptr<Child> jack;
+    static inline Display* display = nullptr;
+    std::unique_ptr<Child> jalv;
+    std::string log;
+    Image golden;
+    Window editor = 0;
+};
+
+TEST_P(JalvEditorTest, OpensShowingTheGoldenPicture) {
+    startJalv(GetParam(), {});
+    EXPECT_TRUE(shows(golden, "opened"));
+}
+
+TEST_P(JalvEditorTest, ShowsTheControlValuesTheHostSends) {
+    const Plugin& plugin = GetParam();
+    const std::vector<float> values = {0.25f, 0.0f, 1.0f};
+    std::vector<std::string> controls;
+    std::unique_ptr<EffectBase> effect = makeEffect(plugin.name);
+    for (std::size_t p = 0; p < values.size(); ++p) {
+        controls.push_back(plugin.symbols[p] + "=" + std::to_string(values[p]));
+        effect->setParameter(std::int32_t(p), values[p]);
+    }
+    startJalv(plugin, controls);
+    EXPECT_TRUE(shows(snapshot::pictureOfEditor(*effect), "controls"));
+}
+
+TEST_P(JalvEditorTest, DraggingASliderWritesItsControlPort) {
+    const Plugin& plugin = GetParam();
+    startJalv(plugin, {});
+    ASSERT_TRUE(shows(golden, "before-drag"));
+    const HandlePlace handle = handlePlace(plugin.name, 0);
+    const std::string window = std::to_string(editor);
+    auto at = [&](int dy) {
+        return "mousemove --window " + window + " " + std::to_string(handle.x) + " " +
+               std::to_string(handle.y + dy);
+    };
+    ASSERT_TRUE(xdotool(at(0) + " sleep 0.2 mousedown 1 sleep 0.2 " + at(-10) + " sleep 0.2 " +
+                        at(-30) + " sleep 0.2 " + at(-40) + " sleep 0.3 mouseup 1 sleep 0.3"));
+
+    // jalv's own record of the port: the state it saves (File, Save: a folder to create).
+    const std::string saved = outputFolder + "/" + plugin.name + "-state";
+    std::system(("rm -rf '" + saved + "'").c_str());
+    Window top = editor;
+    for (Window root = 0, parent = 0, *children = nullptr;;) {
+        unsigned count = 0;
+        if (XQueryTree(display, top, &root, &parent, &children, &count) == 0) {
+            break;
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        if (parent == root) {
+            break;
+        }
+        top = parent;
+    }
+    ASSERT_TRUE(xdotool("windowfocus " + std::to_string(top) + " sleep 0.2 key ctrl+s"));
+    Window dialog = 0;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            FILE* found = popen(("DISPLAY=" + server().display() +
+                                 " " QMT_XDOTOOL " search --name '^Save State$' 2>/dev/null")
+                                    .c_str(),
+                                "r");
+            unsigned long id = 0;
+            if (found != nullptr) {
+                if (std::fscanf(found, "%lu", &id) != 1) {
+                    id = 0;
+                }
+                pclose(found);
+            }
+            dialog = Window(id);
+            return dialog != 0;
+        },
+        10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(xdotool("windowfocus " + std::to_string(dialog) + " sleep 0.3 type --delay 20 '" +
+                        saved + "'"));
+    ASSERT_TRUE(xdotool("sleep 0.3 key Return"));
+    const std::string statePath = saved + "/state.ttl";
+    ASSERT_TRUE(waitFor([&] { return access(statePath.c_str(), R_OK) == 0; }, 10)) << readFile(log);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string state = readFile(statePath);
+    const std::regex entry("lv2:symbol \"" + plugin.symbols[0] +
+                           "\" ;\\s*pset:value ([-+0-9.eE]+)");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(state, match, entry)) << state;
+    const float value = std::stof(match[1].str());
+    const float before = makeEffect(plugin.name)->getParameter(0);
+    // Up by 40 pixels: well above where it started.
+    EXPECT_GT(value, before + 0.05f) << state;
+}
+
+// What the editor told a host that offers the touch feature, in order.
+struct TouchRecord {
+    std::vector<std::string> events;
+};
+
+void recordWrite(LV2UI_Controller controller, std::uint32_t port, std::uint32_t, std::uint32_t,
+                 const void*) {
+    static_cast<TouchRecord*>(controller)->events.push_back("write " + std::to_string(port));
+}
+
+void recordTouch(LV2UI_Feature_Handle handle, std::uint32_t port, bool grabbed) {
+    static_cast<TouchRecord*>(handle)->events.push_back((grabbed ? "grab " : "release ") +
+                                                        std::to_string(port));
+}
+
+// jalv offers no touch feature; this test is the host: the editor in a window of its own, a
+// real-pointer drag of the first slider, and the port grabbed before the first write and
+// released once the button is up.
+TEST_P(JalvEditorTest, ADragWritesBetweenTouchGrabs) {
+    const Plugin& plugin = GetParam();
+    setenv("DISPLAY", server().display().c_str(), 1);
+    void* library = dlopen(plugin.library, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    ASSERT_NE(library, nullptr) << dlerror();
+    auto entry = reinterpret_cast<const LV2UI_Descriptor* (*)(std::uint32_t)>(
+        dlsym(library, "lv2ui_descriptor"));
+    ASSERT_NE(entry, nullptr);
+    const LV2UI_Descriptor* descriptor = entry(0);
+    const auto* idle =
+        static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
+    ASSERT_NE(idle, nullptr);
+
+    const Window parent =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 600, 400, 0, 0, 0);
+    XMapWindow(display, parent);
+    XSync(display, False);
+    TouchRecord record;
+    LV2UI_Touch touch{&record, recordTouch};
+    LV2_Feature parentFeature{LV2_UI__parent, reinterpret_cast<void*>(parent)};
+    LV2_Feature touchFeature{LV2_UI__touch, &touch};
+    const LV2_Feature* features[] = {&parentFeature, &touchFeature, nullptr};
+    LV2UI_Widget widget = nullptr;
+    LV2UI_Handle ui = descriptor->instantiate(descriptor, plugin.uri, "", recordWrite, &record,
+                                              &widget, features);
+    ASSERT_NE(ui, nullptr);
+    editor = static_cast<Window>(reinterpret_cast<std::uintptr_t>(widget));
+    golden = readPng(std::string(QMT_GOLDEN_DIR) + "/" + plugin.name + ".png");
+    ASSERT_TRUE(waitFor(
+        [&] {
+            idle->idle(ui);
+            const Image shown = grab();
+            return shown.pixels == golden.pixels;
+        },
+        10));
+
+    const HandlePlace handle = handlePlace(plugin.name, 0);
+    const std::string window = std::to_string(editor);
+    auto at = [&](int dy) {
+        return "mousemove --window " + window + " " + std::to_string(handle.x) + " " +
+               std::to_string(handle.y + dy);
+    };
+    std::atomic<bool> dragged{false};
+    std::thread pointer([&] {
+        xdotool(at(0) + " sleep 0.2 mousedown 1 sleep 0.2 " + at(-20) + " sleep 0.2 " + at(-40) +
+                " sleep 0.3 mouseup 1");
+        dragged = true;
+    });
+    // The press reaches the editor in an idle, which follows the pointer until the release.
+    while (!dragged) {
+        idle->idle(ui);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    pointer.join();
+    for (int i = 0; i < 10; ++i) {
+        idle->idle(ui);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    descriptor->cleanup(ui);
+    XDestroyWindow(display, parent);
+    XSync(display, False);
+    dlclose(library);
+
+    std::string events;
+    for (const std::string& event : record.events) {
+        events += event + "; ";
+    }
+    ASSERT_GE(record.events.size(), 3u) << events;
+    EXPECT_EQ(record.events.front(), "grab 3") << events;
+    EXPECT_EQ(record.events[1], "write 3") << events;
+    EXPECT_EQ(record.events.back(), "release 3") << events;
+    EXPECT_EQ(std::count(record.events.begin(), record.events.end(), "grab 3"), 1) << events;
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, JalvEditorTest, ::testing::ValuesIn(plugins),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,185 @@
+// Writes the description files of a plug-in's LV2 bundle (manifest.ttl, NAME.ttl with the
+// ports and the user interface, presets.ttl with the 16 programs) from the effect's own
+// tables: the build runs it for each plug-in, linked with that plug-in's core.
+//
+//   lv2bundle FOLDER BINARY      BINARY: the library's file name inside the bundle
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "framework/effect/boundary/EffectBase.h"
+#include "framework/effect/lv2/Lv2Plugin.h"
+#include "framework/effect/lv2/PortSymbols.h"
+
+namespace {
+
+std::intptr_t VST_CALL answerVersion(AEffect*, std::int32_t opcode, std::int32_t, std::intptr_t,
+                                     void*, float) {
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+// A Turtle string literal.
+std::string quoted(const std::string& text) {
+    std::string result = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            result += '\\';
+        }
+        result += c;
+    }
+    return result + "\"";
+}
+
+// A Turtle number that reads back as the same float.
+std::string number(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+    std::string result = text;
+    if (result.find_first_of(".eE") == std::string::npos) {
+        result += ".0";
+    }
+    return result;
+}
+
+const char* prefixes = "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
+                       "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                       "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+                       "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+                       "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n\n";
+
+struct Tables {
+    std::vector<std::string> names;
+    std::vector<std::string> symbols;
+    std::vector<float> defaults;
+    std::vector<std::string> programNames;
+    std::vector<std::vector<float>> programValues;
+};
+
+bool readTables(const lv2::PluginDescription& description, Tables& tables) {
+    EffectBase* effect = description.makeEffect(answerVersion);
+    if (effect == nullptr) {
+        return false;
+    }
+    const AEffect& record = *effect->getRecord();
+    for (std::int32_t i = 0; i < record.numParams; ++i) {
+        char name[256] = {};
+        effect->getParameterName(i, name);
+        tables.names.push_back(lv2::trimmedName(name));
+        tables.defaults.push_back(effect->getParameter(i));
+    }
+    tables.symbols = lv2::controlSymbols(tables.names);
+    for (std::int32_t p = 0; p < record.numPrograms; ++p) {
+        effect->setProgram(p);
+        char name[256] = {};
+        effect->getProgramName(name);
+        tables.programNames.push_back(lv2::trimmedName(name));
+        std::vector<float> values;
+        for (std::int32_t i = 0; i < record.numParams; ++i) {
+            values.push_back(effect->getParameter(i));
+        }
+        tables.programValues.push_back(values);
+    }
+    delete effect;
+    return true;
+}
+
+std::string presetUri(const lv2::PluginDescription& description, std::size_t program) {
+    return std::string(description.uri) + ":preset:" + std::to_string(program + 1);
+}
+
+std::string manifest(const lv2::PluginDescription& d, const Tables& t, const std::string& binary,
+                     const std::string& described) {
+    std::ostringstream out;
+    out << prefixes;
+    out << "<" << d.uri << ">\n    a lv2:Plugin ;\n    lv2:binary <" << binary
+        << "> ;\n    rdfs:seeAlso <" << described << "> .\n\n";
+    out << "<" << d.uiUri << ">\n    a ui:X11UI ;\n    ui:binary <" << binary
+        << "> ;\n    rdfs:seeAlso <" << described << "> .\n";
+    for (std::size_t p = 0; p < t.programNames.size(); ++p) {
+        out << "\n<" << presetUri(d, p) << ">\n    a pset:Preset ;\n    lv2:appliesTo <" << d.uri
+            << "> ;\n    rdfs:label " << quoted(t.programNames[p])
+            << " ;\n    rdfs:seeAlso <presets.ttl> .\n";
+    }
+    return out.str();
+}
+
+std::string plugin(const lv2::PluginDescription& d, const Tables& t) {
+    std::ostringstream out;
+    out << prefixes;
+    out << "<" << d.uri << ">\n    a lv2:Plugin ;\n    doap:name " << quoted(d.name)
+        << " ;\n    lv2:optionalFeature lv2:hardRTCapable ;\n    ui:ui <" << d.uiUri
+        << "> ;\n    lv2:port [\n";
+    const char* audioNames[] = {"In", "Left", "Right"};
+    for (std::uint32_t port = 0; port < 3; ++port) {
+        out << "        a lv2:" << (port == lv2::kInputPort ? "Input" : "Output")
+            << "Port , lv2:AudioPort ;\n        lv2:index " << port << " ;\n        lv2:symbol "
+            << quoted(lv2::kAudioSymbols[port]) << " ;\n        lv2:name "
+            << quoted(audioNames[port]) << "\n    ] , [\n";
+    }
+    for (std::size_t i = 0; i < t.names.size(); ++i) {
+        out << "        a lv2:InputPort , lv2:ControlPort ;\n        lv2:index "
+            << lv2::kFirstControlPort + i << " ;\n        lv2:symbol " << quoted(t.symbols[i])
+            << " ;\n        lv2:name " << quoted(t.names[i]) << " ;\n        lv2:default "
+            << number(t.defaults[i])
+            << " ;\n        lv2:minimum 0.0 ;\n        lv2:maximum 1.0\n    ]"
+            << (i + 1 < t.names.size() ? " , [\n" : " .\n");
+    }
+    out << "\n<" << d.uiUri << ">\n    a ui:X11UI ;\n    lv2:requiredFeature ui:parent ;\n"
+        << "    lv2:optionalFeature ui:idleInterface , ui:resize , ui:touch ;\n"
+        << "    lv2:extensionData ui:idleInterface .\n";
+    return out.str();
+}
+
+std::string presets(const lv2::PluginDescription& d, const Tables& t) {
+    std::ostringstream out;
+    out << prefixes;
+    for (std::size_t p = 0; p < t.programNames.size(); ++p) {
+        out << "<" << presetUri(d, p) << ">\n    a pset:Preset ;\n    lv2:appliesTo <" << d.uri
+            << "> ;\n    rdfs:label " << quoted(t.programNames[p]) << " ;\n    lv2:port [\n";
+        for (std::size_t i = 0; i < t.symbols.size(); ++i) {
+            out << "        lv2:symbol " << quoted(t.symbols[i]) << " ;\n        pset:value "
+                << number(t.programValues[p][i]) << "\n    ]"
+                << (i + 1 < t.symbols.size() ? " , [\n" : " .\n");
+        }
+        if (p + 1 < t.programNames.size()) {
+            out << "\n";
+        }
+    }
+    return out.str();
+}
+
+bool writeFile(const std::string& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+    file.close();
+    if (!file) {
+        std::fprintf(stderr, "lv2bundle: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: lv2bundle FOLDER BINARY\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    const std::string binary = argv[2];
+    const lv2::PluginDescription& description = lv2Description();
+    Tables tables;
+    if (!readTables(description, tables)) {
+        std::fprintf(stderr, "lv2bundle: the effect could not be made\n");
+        return 1;
+    }
+    const std::string described = std::string(description.name) + ".ttl";
+    const bool written =
+        writeFile(folder + "/manifest.ttl", manifest(description, tables, binary, described)) &&
+        writeFile(folder + "/" + described, plugin(description, tables)) &&
+        writeFile(folder + "/presets.ttl", presets(description, tables));
+    return written ? 0 : 1;
+}
