@@ -45,16 +45,9 @@ DigitDisplay::DigitDisplay(const Rect& size, ControlListener* listener, std::int
     }
     maximum = largestShown(this->digitCount);
     minimum = 0.0f;
-    if (bitmap != nullptr) {
-        bitmap->addRef();
-    }
 }
 
-DigitDisplay::~DigitDisplay() {
-    if (bitmap != nullptr) {
-        bitmap->release();
-    }
-}
+DigitDisplay::~DigitDisplay() = default;
 
 void DigitDisplay::setMin(float newMinimum) {
     minimum = newMinimum < 0.0f ? 0.0f : newMinimum;

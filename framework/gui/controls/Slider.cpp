@@ -36,10 +36,6 @@ Slider::Slider(Axis axis, const Rect& size, ControlListener* listener, std::int3
     if (handle != nullptr) {
         handleWidth = handle->getWidth();
         handleHeight = handle->getHeight();
-        handle->addRef();
-    }
-    if (body != nullptr) {
-        body->addRef();
     }
     if (isVertical()) {
         lowLimit = minimumPosition - size.top;
@@ -50,14 +46,7 @@ Slider::Slider(Axis axis, const Rect& size, ControlListener* listener, std::int3
     }
 }
 
-Slider::~Slider() {
-    if (handle != nullptr) {
-        handle->release();
-    }
-    if (body != nullptr) {
-        body->release();
-    }
-}
+Slider::~Slider() = default;
 
 void Slider::setTransparentHandle(bool state) {
     transparentHandle = state;
