@@ -9,6 +9,12 @@
 template <typename T> class Ref {
 public:
     Ref() = default;
+    // Takes over a reference the caller holds, such as the creator's of a new object.
+    static Ref adopt(T* object) {
+        Ref ref;
+        ref.object = object;
+        return ref;
+    }
     // Adds a reference; the caller keeps its own.
     Ref(T* object) : object(object) { // NOLINT: implicit, as a stored pointer was
         if (object != nullptr) {
