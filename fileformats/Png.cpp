@@ -60,4 +60,27 @@ PngResult writePng(const std::string& path, int width, int height, const PixelSo
     return closed ? PngResult::written : PngResult::cannotWrite;
 }
 
+bool readPng(const std::string& path, PngPicture& picture) {
+    picture = PngPicture{};
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&png, path.c_str()) == 0) {
+        return false;
+    }
+    png.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> bytes(PNG_IMAGE_SIZE(png));
+    if (png_image_finish_read(&png, nullptr, bytes.data(), 0, nullptr) == 0) {
+        png_image_free(&png);
+        return false;
+    }
+    picture.width = int(png.width);
+    picture.height = int(png.height);
+    picture.pixels.resize(std::size_t(picture.width) * std::size_t(picture.height));
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+        picture.pixels[i] = std::uint32_t(bytes[i * 3]) << 16 |
+                            std::uint32_t(bytes[i * 3 + 1]) << 8 | bytes[i * 3 + 2];
+    }
+    return true;
+}
+
 } // namespace fileformats

@@ -1,7 +1,10 @@
-// PNG pictures through libpng: 8-bit RGB, not interlaced, no chunks beyond the image.
+// PNG pictures through libpng: written as 8-bit RGB, not interlaced, no chunks beyond the
+// image; read from any PNG libpng reads, as 8-bit RGB.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fileformats/Pixels.h"
 
@@ -13,5 +16,16 @@ enum class PngResult { written, cannotOpen, cannotEncode, cannotWrite };
 // libpng's default. A size below 1 by 1 writes nothing and reports cannotEncode.
 PngResult writePng(const std::string& path, int width, int height, const PixelSource& pixel,
                    int compressionLevel = -1);
+
+struct PngPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels; // 0x00RRGGBB, rows from the top
+
+    std::uint32_t at(int x, int y) const { return pixels[std::size_t(y) * width + x]; }
+};
+
+// False, with the picture left empty, when the file cannot be read as a picture.
+bool readPng(const std::string& path, PngPicture& picture);
 
 } // namespace fileformats

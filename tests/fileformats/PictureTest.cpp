@@ -1,7 +1,6 @@
 // The picture writers: the exact bytes of a BMP (the Windows shot and the committed bitmaps
-// are written this way) and a PNG read back through libpng.
+// are written this way) and a PNG read back.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -42,20 +41,13 @@ TEST(Png, PicturesComeBackPixelForPixelAtEveryCompression) {
     for (int level : {-1, 0, 9}) {
         ASSERT_EQ(fileformats::writePng(path, 5, 3, picture, level),
                   fileformats::PngResult::written);
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        ASSERT_NE(png_image_begin_read_from_file(&image, path.c_str()), 0);
-        image.format = PNG_FORMAT_RGB;
-        std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
-        ASSERT_NE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr), 0);
-        ASSERT_EQ(image.width, 5u);
-        ASSERT_EQ(image.height, 3u);
+        fileformats::PngPicture back;
+        ASSERT_TRUE(fileformats::readPng(path, back));
+        ASSERT_EQ(back.width, 5);
+        ASSERT_EQ(back.height, 3);
         for (int y = 0; y < 3; ++y) {
             for (int x = 0; x < 5; ++x) {
-                const png_byte* p = &pixels[std::size_t(y * 5 + x) * 3];
-                EXPECT_EQ(std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2],
-                          picture(x, y))
-                    << x << "," << y << " at level " << level;
+                EXPECT_EQ(back.at(x, y), picture(x, y)) << x << "," << y << " at level " << level;
             }
         }
     }
@@ -63,6 +55,8 @@ TEST(Png, PicturesComeBackPixelForPixelAtEveryCompression) {
     EXPECT_EQ(fileformats::writePng(path, 0, 3, picture), fileformats::PngResult::cannotEncode);
     EXPECT_EQ(fileformats::writePng(path + ".missing/x.png", 5, 3, picture),
               fileformats::PngResult::cannotOpen);
+    fileformats::PngPicture none;
+    EXPECT_FALSE(fileformats::readPng(path + ".missing/x.png", none));
 }
 
 } // namespace

@@ -35,3 +35,14 @@ private:
     std::int32_t imageHeight;
     std::int32_t positions;
 };
+
+// The two orientations under the names the controls have always had.
+template <Switch::Orientation direction> class OrientedSwitch : public Switch {
+public:
+    OrientedSwitch(const Rect& size, ControlListener* listener, std::int32_t tag,
+                   std::int32_t imageHeight, std::int32_t positions, Bitmap* bitmap,
+                   const Point& offset)
+        : Switch(direction, size, listener, tag, imageHeight, positions, bitmap, offset) {}
+};
+using HorizontalSwitch = OrientedSwitch<Switch::Orientation::horizontal>;
+using VerticalSwitch = OrientedSwitch<Switch::Orientation::vertical>;
