@@ -60,8 +60,8 @@ PngResult writePng(const std::string& path, int width, int height, const PixelSo
     return closed ? PngResult::written : PngResult::cannotWrite;
 }
 
-bool readPng(const std::string& path, PngPicture& picture) {
-    picture = PngPicture{};
+bool readPng(const std::string& path, Picture& picture) {
+    picture = Picture{};
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (png_image_begin_read_from_file(&png, path.c_str()) == 0) {

@@ -2,9 +2,7 @@
 // image; read from any PNG libpng reads, as 8-bit RGB.
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "fileformats/Pixels.h"
 
@@ -17,15 +15,7 @@ enum class PngResult { written, cannotOpen, cannotEncode, cannotWrite };
 PngResult writePng(const std::string& path, int width, int height, const PixelSource& pixel,
                    int compressionLevel = -1);
 
-struct PngPicture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels; // 0x00RRGGBB, rows from the top
-
-    std::uint32_t at(int x, int y) const { return pixels[std::size_t(y) * width + x]; }
-};
-
 // False, with the picture left empty, when the file cannot be read as a picture.
-bool readPng(const std::string& path, PngPicture& picture);
+bool readPng(const std::string& path, Picture& picture);
 
 } // namespace fileformats

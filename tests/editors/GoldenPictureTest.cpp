@@ -22,7 +22,7 @@ namespace {
 using platform::testing::Image;
 
 Image readPng(const std::string& path) {
-    fileformats::PngPicture png;
+    fileformats::Picture png;
     Image image;
     if (fileformats::readPng(path, png)) {
         image.width = png.width;

@@ -41,7 +41,7 @@ TEST(Png, PicturesComeBackPixelForPixelAtEveryCompression) {
     for (int level : {-1, 0, 9}) {
         ASSERT_EQ(fileformats::writePng(path, 5, 3, picture, level),
                   fileformats::PngResult::written);
-        fileformats::PngPicture back;
+        fileformats::Picture back;
         ASSERT_TRUE(fileformats::readPng(path, back));
         ASSERT_EQ(back.width, 5);
         ASSERT_EQ(back.height, 3);
@@ -55,7 +55,7 @@ TEST(Png, PicturesComeBackPixelForPixelAtEveryCompression) {
     EXPECT_EQ(fileformats::writePng(path, 0, 3, picture), fileformats::PngResult::cannotEncode);
     EXPECT_EQ(fileformats::writePng(path + ".missing/x.png", 5, 3, picture),
               fileformats::PngResult::cannotOpen);
-    fileformats::PngPicture none;
+    fileformats::Picture none;
     EXPECT_FALSE(fileformats::readPng(path + ".missing/x.png", none));
 }
 

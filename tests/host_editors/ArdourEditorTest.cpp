@@ -92,7 +92,7 @@ bool isProgram(const std::string& path) {
 }
 
 Image readPng(const std::string& path) {
-    fileformats::PngPicture png;
+    fileformats::Picture png;
     Image image;
     if (fileformats::readPng(path, png)) {
         image.width = png.width;

@@ -13,7 +13,6 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
-#include <utility>
 
 #include "fileformats/Png.h"
 
@@ -86,11 +85,7 @@ TEST_F(X11EditorTest, PlughostShotSavesTheEditorsPicture) {
     values[8] = 1.0f;
     const Picture expected = headlessPicture("tarvik", values);
     Picture saved;
-    fileformats::PngPicture png;
-    ASSERT_TRUE(fileformats::readPng(out, png));
-    saved.width = png.width;
-    saved.height = png.height;
-    saved.pixels = std::move(png.pixels);
+    ASSERT_TRUE(fileformats::readPng(out, saved));
     EXPECT_TRUE(saved == expected) << "plughost shot's picture differs from the headless one";
     std::filesystem::remove(out);
 }
