@@ -2,8 +2,10 @@
 // offscreen composition of a slider-sized picture, and a whole frame paint.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <vector>
 
+#include "fileformats/Bmp.h"
 #include "framework/gui/Bitmap.h"
 #include "framework/gui/Frame.h"
 #include "framework/gui/OffscreenContext.h"
@@ -18,33 +20,14 @@ constexpr int bodyId = 3401;
 constexpr int handleId = 3402;
 constexpr int backgroundId = 3403;
 
+// Rows counted from the bottom, as the file stores them.
 std::vector<unsigned char> solidBmp(int width, int height, bool keyNotch) {
-    const int rowBytes = (width * 3 + 3) & ~3;
-    std::vector<unsigned char> file(54 + std::size_t(rowBytes) * height, 0);
-    auto put32 = [&](std::size_t at, std::uint32_t value) {
-        for (int i = 0; i < 4; ++i) {
-            file[at + i] = (value >> (8 * i)) & 0xFF;
-        }
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put32(2, std::uint32_t(file.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, std::uint32_t(width));
-    put32(22, std::uint32_t(height));
-    file[26] = 1;
-    file[28] = 24;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            unsigned char* pixel = &file[54 + std::size_t(y) * rowBytes + x * 3];
-            const bool key = keyNotch && y > height / 3 && y < height * 2 / 3;
-            pixel[0] = key ? 255 : std::uint8_t(x * 9);
-            pixel[1] = key ? 255 : std::uint8_t(y * 3);
-            pixel[2] = key ? 255 : 90;
-        }
-    }
-    return file;
+    return fileformats::encodeBmp24(width, height, [&](int x, int top) {
+        const int y = height - 1 - top;
+        const bool key = keyNotch && y > height / 3 && y < height * 2 / 3;
+        return key ? 0xFFFFFFu
+                   : 90u << 16 | std::uint32_t(std::uint8_t(y * 3)) << 8 | std::uint8_t(x * 9);
+    });
 }
 
 void registerBitmaps() {

@@ -81,10 +81,7 @@ Frame::~Frame() {
     views = nullptr;
     viewCount = 0;
     capacity = 0;
-    if (background != nullptr) {
-        background->release();
-        background = nullptr;
-    }
+    background.reset();
     if (window != nullptr) {
         // Cleared first, so that the messages of the window's destruction find no frame.
         SetWindowLongPtrA(window, GWLP_USERDATA, 0);
@@ -320,15 +317,7 @@ bool Frame::setExclusiveView(View* view) {
 }
 
 void Frame::setBackgroundBitmap(Bitmap* bitmap) {
-    // The new reference is taken first, so that setting the same bitmap again cannot
-    // destroy it in between.
-    if (bitmap != nullptr) {
-        bitmap->addRef();
-    }
-    if (background != nullptr) {
-        background->release();
-    }
-    background = bitmap;
+    background.reset(bitmap);
 }
 
 bool Frame::getWindowPosition(std::int32_t& x, std::int32_t& y) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "framework/gui/FrameOwner.h"
+#include "framework/gui/Ref.h"
 #include "framework/gui/View.h"
 #include "platform/WinApi.h"
 
@@ -33,7 +34,8 @@ public:
     // Appends the view and makes this its frame; the frame destroys it. False (and nothing
     // changes) when the list cannot grow or no view is given.
     virtual bool attachView(View* view);
-    // Removes the view, keeping the order of the others; the caller owns it again.
+    // Removes the view, keeping the order of the others; the caller owns it again. A view that
+    // is not attached changes nothing. Always true.
     virtual bool detachView(View* view);
 
     bool createWindow();
@@ -50,7 +52,7 @@ public:
     View* getEditingView() const { return editingView; }
 
     void setBackgroundBitmap(Bitmap* bitmap);
-    Bitmap* getBackgroundBitmap() const { return background; }
+    Bitmap* getBackgroundBitmap() const { return background.get(); }
 
     bool getWindowPosition(std::int32_t& x, std::int32_t& y);
     bool getWindowRect(Rect& rect);
@@ -82,7 +84,7 @@ private:
 
     FrameOwner* owner;
     HWND parentWindow = nullptr;
-    Bitmap* background = nullptr; // one reference held
+    Ref<Bitmap> background;
     std::int32_t viewCount = 0;
     std::int32_t capacity = 0;
     View** views = nullptr; // owned, and the views in it

@@ -1,9 +1,10 @@
 # What plughost links on Linux, provided for Windows builds, where Debian has no MinGW build of
 # libsndfile. The target carries the Linux name so that plughost's own list stays one list.
 #
-# libsndfile: our own WAV reader and writer behind the same functions.
+# libsndfile: the tree's own WAV reader and writer (fileformats/) behind the same functions.
 add_library(plughost_wav STATIC ${QMT_ROOT}/host/platform_win32/WavFile.cpp)
 target_include_directories(plughost_wav PUBLIC ${QMT_ROOT}/host/platform_win32/include)
+target_link_libraries(plughost_wav PUBLIC fileformats)
 project_warnings(plughost_wav)
 add_library(PkgConfig::SNDFILE INTERFACE IMPORTED)
 target_link_libraries(PkgConfig::SNDFILE INTERFACE plughost_wav)

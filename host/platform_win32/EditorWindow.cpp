@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fileformats/Bmp.h"
+
 namespace plughost {
 
 namespace {
@@ -34,48 +36,12 @@ bool registerHostClass() {
     return RegisterClassA(&windowClass) != 0;
 }
 
-void put16(unsigned char* bytes, std::uint16_t value) {
-    bytes[0] = static_cast<unsigned char>(value);
-    bytes[1] = static_cast<unsigned char>(value >> 8);
-}
-
-void put32(unsigned char* bytes, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        bytes[i] = static_cast<unsigned char>(value >> (8 * i));
-    }
-}
-
-// 24-bit BMP, rows bottom-up as the format stores them; pixels given top-down as 0x00RRGGBB.
+// 24-bit BMP; pixels given top-down as 0x00RRGGBB.
 bool writeBmp(const std::string& path, int width, int height, const std::uint32_t* pixels) {
-    const std::uint32_t rowBytes = (static_cast<std::uint32_t>(width) * 3 + 3) & ~3u;
-    const std::uint32_t imageBytes = rowBytes * static_cast<std::uint32_t>(height);
-    unsigned char header[54] = {};
-    header[0] = 'B';
-    header[1] = 'M';
-    put32(header + 2, 54 + imageBytes);
-    put32(header + 10, 54);
-    put32(header + 14, 40);
-    put32(header + 18, static_cast<std::uint32_t>(width));
-    put32(header + 22, static_cast<std::uint32_t>(height));
-    put16(header + 26, 1);
-    put16(header + 28, 24);
-    put32(header + 34, imageBytes);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    bool written = std::fwrite(header, 1, sizeof header, file) == sizeof header;
-    std::vector<unsigned char> row(rowBytes, 0);
-    for (int y = height - 1; y >= 0 && written; --y) {
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t pixel = pixels[static_cast<std::size_t>(y) * width + x];
-            row[static_cast<std::size_t>(x) * 3 + 0] = static_cast<unsigned char>(pixel);
-            row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<unsigned char>(pixel >> 8);
-            row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<unsigned char>(pixel >> 16);
-        }
-        written = std::fwrite(row.data(), 1, row.size(), file) == row.size();
-    }
-    return std::fclose(file) == 0 && written;
+    return fileformats::writeFileBytes(path,
+                                       fileformats::encodeBmp24(width, height, [&](int x, int y) {
+                                           return pixels[static_cast<std::size_t>(y) * width + x];
+                                       }));
 }
 
 BOOL CALLBACK countChild(HWND, LPARAM counter) {

@@ -2,6 +2,7 @@
 
 #include "host/GuardedChannels.h"
 #include "host/PluginInstance.h"
+#include "host/plughost/CheckFixture.h"
 
 #include <atomic>
 #include <chrono>
@@ -20,7 +21,6 @@ namespace {
 using vsthost::GuardedChannels;
 using vsthost::PluginInstance;
 using vsthost::PluginLibrary;
-using Library = std::shared_ptr<PluginLibrary>;
 
 constexpr int announcedBlock = 512;
 constexpr float checkRate = 44100.0f;
@@ -98,57 +98,37 @@ std::string firstFault(const PluginInstance& plugin) {
     return text;
 }
 
-CheckOutcome opcodesBeforeOpen(const Library& library) {
-    std::string error;
-    auto plugin = instanceOf(library, error);
-    if (!plugin) {
-        return fail(error);
-    }
+CheckOutcome opcodesBeforeOpen(const Library&, PluginInstance& plugin) {
     // What scanners send before effOpen, if they send it at all.
-    plugin->dispatch(effIdentify);
-    plugin->dispatch(effSetBlockSizeAndSampleRate, 0, announcedBlock, nullptr, checkRate);
-    plugin->setSampleRate(checkRate);
-    plugin->setBlockSize(announcedBlock);
-    plugin->dispatch(effGetPlugCategory);
-    plugin->dispatch(effGetVstVersion);
-    start(*plugin);
-    const std::string damage = processGuarded(*plugin, announcedBlock, announcedBlock);
+    plugin.dispatch(effIdentify);
+    plugin.dispatch(effSetBlockSizeAndSampleRate, 0, announcedBlock, nullptr, checkRate);
+    plugin.setSampleRate(checkRate);
+    plugin.setBlockSize(announcedBlock);
+    plugin.dispatch(effGetPlugCategory);
+    plugin.dispatch(effGetVstVersion);
+    start(plugin);
+    const std::string damage = processGuarded(plugin, announcedBlock, announcedBlock);
     return damage.empty() ? CheckOutcome{} : fail(damage);
 }
 
-CheckOutcome suspendWithoutResume(const Library& library) {
-    std::string error;
-    auto plugin = instanceOf(library, error);
-    if (!plugin) {
-        return fail(error);
-    }
-    plugin->open();
-    plugin->suspend();
-    plugin->suspend();
-    plugin->close();
+CheckOutcome suspendWithoutResume(const Library&, PluginInstance& plugin) {
+    plugin.open();
+    plugin.suspend();
+    plugin.suspend();
+    plugin.close();
     return {};
 }
 
-CheckOutcome closeWhileResumed(const Library& library) {
-    std::string error;
-    auto plugin = instanceOf(library, error);
-    if (!plugin) {
-        return fail(error);
-    }
-    start(*plugin);
-    const std::string damage = processGuarded(*plugin, announcedBlock, announcedBlock);
-    plugin->close();
+CheckOutcome closeWhileResumed(const Library&, PluginInstance& plugin) {
+    start(plugin);
+    const std::string damage = processGuarded(plugin, announcedBlock, announcedBlock);
+    plugin.close();
     return damage.empty() ? CheckOutcome{} : fail(damage);
 }
 
-CheckOutcome textsWithinBuffers(const Library& library) {
-    std::string error;
-    auto plugin = instanceOf(library, error);
-    if (!plugin) {
-        return fail(error);
-    }
-    plugin->open();
-    const AEffect& record = *plugin->record();
+CheckOutcome textsWithinBuffers(const Library&, PluginInstance& plugin) {
+    plugin.open();
+    const AEffect& record = *plugin.record();
     std::vector<float> values;
     for (int step = 0; step <= 100; ++step) {
         values.push_back(static_cast<float>(step) / 100.0f);
@@ -159,24 +139,24 @@ CheckOutcome textsWithinBuffers(const Library& library) {
         values.push_back(hostile);
     }
     for (std::int32_t i = 0; i < record.numParams; ++i) {
-        plugin->parameterName(i);
-        plugin->parameterUnit(i);
-        const float original = plugin->parameter(i);
+        plugin.parameterName(i);
+        plugin.parameterUnit(i);
+        const float original = plugin.parameter(i);
         for (const float value : values) {
-            plugin->setParameter(i, value);
-            plugin->parameterDisplay(i);
+            plugin.setParameter(i, value);
+            plugin.parameterDisplay(i);
         }
-        plugin->setParameter(i, original);
+        plugin.setParameter(i, original);
     }
     for (std::int32_t k = 0; k < record.numPrograms; ++k) {
-        plugin->setProgram(k);
-        plugin->programName();
+        plugin.setProgram(k);
+        plugin.programName();
     }
-    plugin->setProgram(0);
-    plugin->effectName();
-    plugin->vendorText();
-    plugin->productText();
-    const std::string fault = firstFault(*plugin);
+    plugin.setProgram(0);
+    plugin.effectName();
+    plugin.vendorText();
+    plugin.productText();
+    const std::string fault = firstFault(plugin);
     if (!fault.empty()) {
         return fail(fault);
     }
@@ -185,47 +165,37 @@ CheckOutcome textsWithinBuffers(const Library& library) {
                                   std::to_string(record.numPrograms) + " programs"};
 }
 
-CheckOutcome programNameLengths(const Library& library) {
-    std::string error;
-    auto plugin = instanceOf(library, error);
-    if (!plugin) {
-        return fail(error);
-    }
-    plugin->open();
-    if (plugin->record()->numPrograms < 1) {
+CheckOutcome programNameLengths(const Library&, PluginInstance& plugin) {
+    plugin.open();
+    if (plugin.record()->numPrograms < 1) {
         return CheckOutcome{true, "no programs"};
     }
-    const std::string original = plugin->programName();
+    const std::string original = plugin.programName();
     for (const std::size_t length : {0u, 23u, 24u, 200u}) {
         std::string name;
         for (std::size_t i = 0; i < length; ++i) {
             name += static_cast<char>('a' + i % 26);
         }
-        plugin->setProgramName(name);
-        const std::string readBack = plugin->programName();
+        plugin.setProgramName(name);
+        const std::string readBack = plugin.programName();
         const std::string expected = name.substr(0, kProgramNameSize - 1);
         if (readBack != expected) {
             return fail("a name of " + std::to_string(length) + " characters read back as \"" +
                         readBack + "\"");
         }
     }
-    plugin->setProgramName(original);
-    const std::string fault = firstFault(*plugin);
+    plugin.setProgramName(original);
+    const std::string fault = firstFault(plugin);
     return fault.empty() ? CheckOutcome{} : fail(fault);
 }
 
-CheckOutcome hostileValues(const Library& library, float value) {
-    std::string error;
-    auto plugin = instanceOf(library, error);
-    if (!plugin) {
-        return fail(error);
-    }
-    start(*plugin);
-    for (std::int32_t i = 0; i < plugin->record()->numParams; ++i) {
-        plugin->setParameter(i, value);
+CheckOutcome hostileValues(PluginInstance& plugin, float value) {
+    start(plugin);
+    for (std::int32_t i = 0; i < plugin.record()->numParams; ++i) {
+        plugin.setParameter(i, value);
     }
     for (int block = 0; block < 8; ++block) {
-        const std::string damage = processGuarded(*plugin, announcedBlock, announcedBlock);
+        const std::string damage = processGuarded(plugin, announcedBlock, announcedBlock);
         if (!damage.empty()) {
             return fail(damage);
         }
@@ -233,17 +203,12 @@ CheckOutcome hostileValues(const Library& library, float value) {
     return {};
 }
 
-CheckOutcome blockSize(const Library& library, int frames) {
-    std::string error;
-    auto plugin = instanceOf(library, error);
-    if (!plugin) {
-        return fail(error);
-    }
-    start(*plugin);
+CheckOutcome blockSize(PluginInstance& plugin, int frames) {
+    start(plugin);
     // Zero and negative counts get buffers of no frames: all guard, nothing may be written.
     const int capacity = std::max(frames, 0);
     for (int repeat = 0; repeat < 3; ++repeat) {
-        const std::string damage = processGuarded(*plugin, frames, capacity);
+        const std::string damage = processGuarded(plugin, frames, capacity);
         if (!damage.empty()) {
             return fail(damage);
         }
@@ -251,19 +216,14 @@ CheckOutcome blockSize(const Library& library, int frames) {
     return {};
 }
 
-CheckOutcome concurrentParameters(const Library& library) {
-    std::string error;
-    auto plugin = instanceOf(library, error);
-    if (!plugin) {
-        return fail(error);
-    }
-    start(*plugin);
-    const AEffect& record = *plugin->record();
+CheckOutcome concurrentParameters(const Library&, PluginInstance& plugin) {
+    start(plugin);
+    const AEffect& record = *plugin.record();
     std::atomic<bool> stop{false};
     std::string damage;
     std::thread audio([&] {
         while (!stop.load() && damage.empty()) {
-            damage = processGuarded(*plugin, announcedBlock, announcedBlock);
+            damage = processGuarded(plugin, announcedBlock, announcedBlock);
         }
     });
     std::uint32_t seed = 12345;
@@ -272,12 +232,12 @@ CheckOutcome concurrentParameters(const Library& library) {
     while (std::chrono::steady_clock::now() < end) {
         seed = seed * 1664525u + 1013904223u;
         if (record.numParams > 0) {
-            plugin->setParameter(
+            plugin.setParameter(
                 static_cast<std::int32_t>(seed % static_cast<std::uint32_t>(record.numParams)),
                 static_cast<float>(seed >> 8) / 16777216.0f);
         }
         if (record.numPrograms > 0 && changes % 16 == 0) {
-            plugin->setProgram(static_cast<std::int32_t>(
+            plugin.setProgram(static_cast<std::int32_t>(
                 (seed >> 4) % static_cast<std::uint32_t>(record.numPrograms)));
         }
         ++changes;
@@ -452,15 +412,6 @@ void* editorParent() {
     return reinterpret_cast<void*>(static_cast<std::uintptr_t>(0x3FFFFF01u));
 }
 
-bool hasEditor(const AEffect& record) {
-    return (record.flags & effFlagsHasEditor) != 0;
-}
-
-// Which of the editor checks a plug-in without an editor passes trivially.
-CheckOutcome noEditor() {
-    return CheckOutcome{true, "no editor"};
-}
-
 std::string rectangleProblem(PluginInstance& plugin) {
     ERect* rectangle = nullptr;
     plugin.dispatch(effEditGetRect, 0, 0, &rectangle);
@@ -475,112 +426,60 @@ std::string rectangleProblem(PluginInstance& plugin) {
     return "";
 }
 
-CheckOutcome editorRectangleBeforeOpen(const Library& library) {
-    std::string error;
-    auto plugin = instanceOf(library, error);
-    if (!plugin) {
-        return fail(error);
-    }
-    if (!hasEditor(*plugin->record())) {
-        return noEditor();
-    }
-    plugin->open();
-    const std::string problem = rectangleProblem(*plugin);
+CheckOutcome editorRectangleBeforeOpen(const Library&, PluginInstance& plugin) {
+    plugin.open();
+    const std::string problem = rectangleProblem(plugin);
     return problem.empty() ? CheckOutcome{} : fail(problem);
 }
 
-CheckOutcome editorOpenedTwice(const Library& library) {
-    std::string error;
-    auto plugin = instanceOf(library, error);
-    if (!plugin) {
-        return fail(error);
-    }
-    if (!hasEditor(*plugin->record())) {
-        return noEditor();
-    }
-    start(*plugin);
-    plugin->dispatch(effEditOpen, 0, 0, editorParent());
-    plugin->dispatch(effEditIdle);
-    plugin->dispatch(effEditOpen, 0, 0, editorParent());
-    plugin->dispatch(effEditIdle);
-    const std::string problem = rectangleProblem(*plugin);
-    plugin->dispatch(effEditClose);
-    plugin->dispatch(effEditClose);
+CheckOutcome editorOpenedTwice(const Library&, PluginInstance& plugin) {
+    start(plugin);
+    plugin.dispatch(effEditOpen, 0, 0, editorParent());
+    plugin.dispatch(effEditIdle);
+    plugin.dispatch(effEditOpen, 0, 0, editorParent());
+    plugin.dispatch(effEditIdle);
+    const std::string problem = rectangleProblem(plugin);
+    plugin.dispatch(effEditClose);
+    plugin.dispatch(effEditClose);
     return problem.empty() ? CheckOutcome{} : fail(problem);
 }
 
-CheckOutcome editorCycles(const Library& library, int idleHertz) {
-    std::string error;
-    auto plugin = instanceOf(library, error);
-    if (!plugin) {
-        return fail(error);
-    }
-    if (!hasEditor(*plugin->record())) {
-        return noEditor();
-    }
-    start(*plugin);
+CheckOutcome editorCycles(PluginInstance& plugin, int idleHertz) {
+    start(plugin);
     const auto interval = std::chrono::microseconds(1000000 / idleHertz);
-    const std::int32_t params = plugin->record()->numParams;
+    const std::int32_t params = plugin.record()->numParams;
     for (int cycle = 0; cycle < 3; ++cycle) {
-        plugin->dispatch(effEditOpen, 0, 0, editorParent());
+        plugin.dispatch(effEditOpen, 0, 0, editorParent());
         for (int idle = 0; idle < 8; ++idle) {
             // Changes from the host between idles, as automation playback sends them.
             if (params > 0) {
-                plugin->setParameter((cycle + idle) % params, static_cast<float>(idle) / 8.0f);
+                plugin.setParameter((cycle + idle) % params, static_cast<float>(idle) / 8.0f);
             }
-            if (idle == 4 && plugin->record()->numPrograms > 1) {
-                plugin->setProgram(1);
+            if (idle == 4 && plugin.record()->numPrograms > 1) {
+                plugin.setProgram(1);
             }
-            plugin->dispatch(effEditIdle);
+            plugin.dispatch(effEditIdle);
             std::this_thread::sleep_for(interval);
         }
-        plugin->dispatch(effEditClose);
+        plugin.dispatch(effEditClose);
     }
     return {};
 }
 
-CheckOutcome editorCloseWithoutOpen(const Library& library) {
-    std::string error;
-    auto plugin = instanceOf(library, error);
-    if (!plugin) {
-        return fail(error);
-    }
-    if (!hasEditor(*plugin->record())) {
-        return noEditor();
-    }
-    plugin->open();
-    plugin->dispatch(effEditClose);
-    plugin->dispatch(effEditIdle);
+CheckOutcome editorCloseWithoutOpen(const Library&, PluginInstance& plugin) {
+    plugin.open();
+    plugin.dispatch(effEditClose);
+    plugin.dispatch(effEditIdle);
     return {};
 }
 
-CheckOutcome closeWithEditorOpen(const Library& library) {
-    std::string error;
-    auto plugin = instanceOf(library, error);
-    if (!plugin) {
-        return fail(error);
-    }
-    if (!hasEditor(*plugin->record())) {
-        return noEditor();
-    }
-    start(*plugin);
-    plugin->dispatch(effEditOpen, 0, 0, editorParent());
-    plugin->dispatch(effEditIdle);
-    plugin->suspend();
-    plugin->close();
+CheckOutcome closeWithEditorOpen(const Library&, PluginInstance& plugin) {
+    start(plugin);
+    plugin.dispatch(effEditOpen, 0, 0, editorParent());
+    plugin.dispatch(effEditIdle);
+    plugin.suspend();
+    plugin.close();
     return {};
-}
-
-std::string valueName(float value) {
-    if (std::isnan(value)) {
-        return "NaN";
-    }
-    if (std::isinf(value)) {
-        return value > 0 ? "+inf" : "-inf";
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-    return text;
 }
 
 } // namespace
@@ -591,33 +490,39 @@ std::vector<ConformanceCheck> conformanceChecks(Library library, const CheckOpti
         checks.push_back(
             ConformanceCheck{std::move(name), [library, run] { return run(library); }});
     };
-    add("opcodes before effOpen", opcodesBeforeOpen);
-    add("effMainsChanged(0) without a resume", suspendWithoutResume);
-    add("effClose while resumed", closeWhileResumed);
-    add("texts within buffers of the interface's sizes", textsWithinBuffers);
-    add("program names of 0, 23, 24 and 200 characters", programNameLengths);
+    add("opcodes before effOpen", onFreshInstance(opcodesBeforeOpen));
+    add("effMainsChanged(0) without a resume", onFreshInstance(suspendWithoutResume));
+    add("effClose while resumed", onFreshInstance(closeWhileResumed));
+    add("texts within buffers of the interface's sizes", onFreshInstance(textsWithinBuffers));
+    add("program names of 0, 23, 24 and 200 characters", onFreshInstance(programNameLengths));
     for (const float value :
          {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
           -std::numeric_limits<float>::infinity(), -1.0f, 2.0f, 1e9f}) {
-        add("parameters at " + valueName(value) + ", then processing noise",
-            [value](const Library& l) { return hostileValues(l, value); });
+        add("parameters at " + valueText(value) + ", then processing noise",
+            onFreshInstance([value](const Library&, PluginInstance& plugin) {
+                return hostileValues(plugin, value);
+            }));
     }
     for (const int frames : {1, 2, 511, 512, 4096, 8192, 0, -1, -512}) {
         add("blocks of " + std::to_string(frames) + " frames (512 announced)",
-            [frames](const Library& l) { return blockSize(l, frames); });
+            onFreshInstance([frames](const Library&, PluginInstance& plugin) {
+                return blockSize(plugin, frames);
+            }));
     }
     add("setParameter and program switches from a second thread while processing",
-        concurrentParameters);
+        onFreshInstance(concurrentParameters));
     add("64 instances at once, each with its own state", manyInstances);
     add("the library loaded twice", loadedTwice);
-    add("editor: rectangle before open", editorRectangleBeforeOpen);
-    add("editor: opened twice without a close", editorOpenedTwice);
+    add("editor: rectangle before open", onFreshEditor(editorRectangleBeforeOpen));
+    add("editor: opened twice without a close", onFreshEditor(editorOpenedTwice));
     add("editor: open, idle and close cycles at 15 Hz idle",
-        [](const Library& l) { return editorCycles(l, 15); });
+        onFreshEditor(
+            [](const Library&, PluginInstance& plugin) { return editorCycles(plugin, 15); }));
     add("editor: open, idle and close cycles at 60 Hz idle",
-        [](const Library& l) { return editorCycles(l, 60); });
-    add("editor: close without open", editorCloseWithoutOpen);
-    add("effClose with the editor open", closeWithEditorOpen);
+        onFreshEditor(
+            [](const Library&, PluginInstance& plugin) { return editorCycles(plugin, 60); }));
+    add("editor: close without open", onFreshEditor(editorCloseWithoutOpen));
+    add("effClose with the editor open", onFreshEditor(closeWithEditorOpen));
     addSweepChecks(checks, library, options);
     return checks;
 }

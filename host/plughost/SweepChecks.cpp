@@ -6,6 +6,7 @@
 
 #include "host/GuardedChannels.h"
 #include "host/PluginInstance.h"
+#include "host/plughost/CheckFixture.h"
 
 #ifdef PLUGHOST_SHOT
 #include "host/plughost/X11HostWindow.h"
@@ -32,8 +33,6 @@ namespace {
 
 using vsthost::GuardedChannels;
 using vsthost::PluginInstance;
-using vsthost::PluginLibrary;
-using Library = std::shared_ptr<PluginLibrary>;
 
 constexpr int announcedBlock = 512;
 constexpr std::int32_t blockSizes[] = {1, 7, 64, 100, 512, 1024, 4096};
@@ -188,18 +187,6 @@ const char* functionName(bool replacing) {
     return replacing ? "processReplacing" : "process";
 }
 
-std::string sampleText(float value) {
-    if (std::isnan(value)) {
-        return "NaN";
-    }
-    if (std::isinf(value)) {
-        return value > 0 ? "+inf" : "-inf";
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-    return text;
-}
-
 std::string rateText(float rate) {
     return std::to_string(static_cast<long>(rate)) + " Hz";
 }
@@ -285,7 +272,7 @@ std::string outOfBounds(const Output& output, float ceiling) {
             const float value = output[c][i];
             if (!std::isfinite(value) || std::fabs(value) > ceiling) {
                 return "channel " + std::to_string(c) + " frame " + std::to_string(i) + " is " +
-                       sampleText(value);
+                       valueText(value);
             }
         }
     }
@@ -302,7 +289,7 @@ std::string firstDifference(const Output& got, const Output& expected) {
         for (std::size_t i = 0; i < frames; ++i) {
             if (std::memcmp(&got[c][i], &expected[c][i], sizeof(float)) != 0) {
                 return "channel " + std::to_string(c) + " frame " + std::to_string(i) + " is " +
-                       sampleText(got[c][i]) + ", not " + sampleText(expected[c][i]);
+                       valueText(got[c][i]) + ", not " + valueText(expected[c][i]);
             }
         }
         if (got[c].size() != expected[c].size()) {
@@ -313,15 +300,10 @@ std::string firstDifference(const Output& got, const Output& expected) {
     return "";
 }
 
-CheckOutcome finiteWithinCeiling(const Library& library, const CheckOptions& options) {
+CheckOutcome finiteWithinCeiling(const Library& library, const CheckOptions& options,
+                                 const AEffect& record) {
     const Plan plan = planFor(options.level);
     std::string error;
-    auto probe = PluginInstance::create(library, error);
-    if (!probe) {
-        return fail(error);
-    }
-    const AEffect record = *probe->record();
-    probe.reset();
     const std::vector<Settings> all = settingsOf(record, plan);
     const std::vector<bool> functions = functionsOf(record);
     int runs = 0;
@@ -377,18 +359,13 @@ bool flushToZeroHonoured() {
 #endif
 }
 
-CheckOutcome noSubnormalsAfterSilence(const Library& library, const CheckOptions& options) {
+CheckOutcome noSubnormalsAfterSilence(const Library& library, const CheckOptions& options,
+                                      const AEffect& record) {
     const Plan plan = planFor(options.level);
     if (!flushToZeroHonoured()) {
         return CheckOutcome{true, "not judged: this processor ignores the flush-to-zero mode"};
     }
     std::string error;
-    auto probe = PluginInstance::create(library, error);
-    if (!probe) {
-        return fail(error);
-    }
-    const AEffect record = *probe->record();
-    probe.reset();
     // Every program at the lowest level, a few random sets above it.
     Plan fewer = plan;
     fewer.randomSets = std::min(plan.randomSets, 4);
@@ -423,7 +400,7 @@ CheckOutcome noSubnormalsAfterSilence(const Library& library, const CheckOptions
                         return fail(where + ": after " + std::to_string(plan.silenceSeconds) +
                                     " s of silence, channel " + std::to_string(c) + " frame " +
                                     std::to_string(i) + " is the subnormal " +
-                                    sampleText(output[c][i]));
+                                    valueText(output[c][i]));
                     }
                 }
             }
@@ -433,15 +410,10 @@ CheckOutcome noSubnormalsAfterSilence(const Library& library, const CheckOptions
                                   std::to_string(plan.silenceSeconds) + " s of silence"};
 }
 
-CheckOutcome sameWhateverTheBlockSize(const Library& library, const CheckOptions& options) {
+CheckOutcome sameWhateverTheBlockSize(const Library& library, const CheckOptions& options,
+                                      const AEffect& record) {
     const Plan plan = planFor(options.level);
     std::string error;
-    auto probe = PluginInstance::create(library, error);
-    if (!probe) {
-        return fail(error);
-    }
-    const AEffect record = *probe->record();
-    probe.reset();
     Plan fewer = plan;
     fewer.everyProgram = false;
     fewer.randomSets = std::min(plan.randomSets, 8);
@@ -501,15 +473,10 @@ CheckOutcome sameWhateverTheBlockSize(const Library& library, const CheckOptions
     return CheckOutcome{true, std::to_string(compared) + " renders compared with blocks of 512"};
 }
 
-CheckOutcome suspendResumeAndRates(const Library& library, const CheckOptions& options) {
+CheckOutcome suspendResumeAndRates(const Library& library, const CheckOptions& options,
+                                   const AEffect& record) {
     const Plan plan = planFor(options.level);
     std::string error;
-    auto probe = PluginInstance::create(library, error);
-    if (!probe) {
-        return fail(error);
-    }
-    const AEffect record = *probe->record();
-    probe.reset();
     Plan fewer = plan;
     fewer.everyProgram = false;
     fewer.randomSets = std::min(plan.randomSets, 4);
@@ -627,7 +594,7 @@ CheckOutcome stateCopiedIntoFreshInstance(const Library& library, const CheckOpt
             const float expected = saved[static_cast<std::size_t>(k)].values[std::size_t(i)];
             if (std::memcmp(&value, &expected, sizeof value) != 0) {
                 return fail("program " + std::to_string(k) + " parameter " + std::to_string(i) +
-                            " came back as " + sampleText(value) + ", not " + sampleText(expected));
+                            " came back as " + valueText(value) + ", not " + valueText(expected));
             }
         }
     }
@@ -707,7 +674,7 @@ CheckOutcome editorWhileProcessingAndAutomating(const Library& library,
             for (const auto& channel : output) {
                 for (const float value : channel) {
                     if (damage.empty() && !std::isfinite(value)) {
-                        damage = "an output sample is " + sampleText(value);
+                        damage = "an output sample is " + valueText(value);
                     }
                 }
             }
@@ -767,7 +734,7 @@ CheckOutcome editorWhileProcessingAndAutomating(const Library& library,
 
 void addSweepChecks(std::vector<ConformanceCheck>& checks, const Library& library,
                     const CheckOptions& options) {
-    auto add = [&](std::string name, CheckOutcome (*run)(const Library&, const CheckOptions&)) {
+    auto add = [&](std::string name, LibrarySweep run) {
         checks.push_back(ConformanceCheck{
             std::move(name), [library, options, run] { return run(library, options); }});
     };
@@ -775,11 +742,12 @@ void addSweepChecks(std::vector<ConformanceCheck>& checks, const Library& librar
     std::snprintf(ceiling, sizeof ceiling, "%g", static_cast<double>(options.ceiling));
     add(std::string("finite output within ") + ceiling +
             " over rates, block sizes, inputs, programs and parameter sets",
-        finiteWithinCeiling);
-    add("no subnormal numbers in the output after a long silence", noSubnormalsAfterSilence);
+        onRecord(finiteWithinCeiling));
+    add("no subnormal numbers in the output after a long silence",
+        onRecord(noSubnormalsAfterSilence));
     add("the same output whatever the block size, also beyond the announced 512",
-        sameWhateverTheBlockSize);
-    add("suspend, resume and sample-rate changes between runs", suspendResumeAndRates);
+        onRecord(sameWhateverTheBlockSize));
+    add("suspend, resume and sample-rate changes between runs", onRecord(suspendResumeAndRates));
     add("state copied by parameters and program names gives the same output",
         stateCopiedIntoFreshInstance);
     add("editor: open while one thread processes and another sets parameters",

@@ -2,13 +2,14 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <png.h>
 
 #include <bit>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+
+#include "fileformats/Png.h"
 
 namespace plughost {
 namespace {
@@ -39,41 +40,14 @@ unsigned channelOf(unsigned long pixel, unsigned long mask) {
 } // namespace
 
 bool savePng(const Picture& picture, const std::string& path, std::string& error) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        error = "cannot write " + path;
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
+    const fileformats::PngResult result = fileformats::writePng(
+        path, picture.width, picture.height, [&](int x, int y) { return picture.at(x, y); });
+    if (result == fileformats::PngResult::cannotEncode) {
         error = "cannot encode " + path;
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, png_uint_32(picture.width), png_uint_32(picture.height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(std::size_t(picture.width) * 3);
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-            const std::uint32_t p = picture.at(x, y);
-            row[std::size_t(x) * 3] = png_byte(p >> 16);
-            row[std::size_t(x) * 3 + 1] = png_byte(p >> 8);
-            row[std::size_t(x) * 3 + 2] = png_byte(p);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    if (std::fclose(file) != 0) {
+    } else if (result != fileformats::PngResult::written) {
         error = "cannot write " + path;
-        return false;
     }
-    return true;
+    return result == fileformats::PngResult::written;
 }
 
 X11HostWindow::~X11HostWindow() {

@@ -7,19 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "fileformats/Pixels.h"
+
 struct _XDisplay;
 
 namespace plughost {
 
-// Pixels as 0x00RRGGBB, rows from the top.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;
-
-    std::uint32_t at(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + x]; }
-    bool operator==(const Picture&) const = default;
-};
+using Picture = fileformats::Picture;
 
 bool savePng(const Picture& picture, const std::string& path, std::string& error);
 

@@ -1,7 +1,10 @@
 #include "plugins/quisel/QuiselEffect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
+
+#include "platform/WholeNumber.h"
 
 const ParameterTable<5> QuiselEffect::parameterTable = {
     {{
@@ -20,17 +23,8 @@ namespace {
 // The delay length in whole samples: 40 ms at full scale, like the adding processing's
 // longest tap, within the ring.
 std::int32_t delaySamplesFor(float value) {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    const double samples = std::trunc(static_cast<double>(value) * 1764.0);
-    if (samples < 0.0) {
-        return 0;
-    }
-    if (samples > QuiselEffect::kRingSize - 1) {
-        return QuiselEffect::kRingSize - 1;
-    }
-    return static_cast<std::int32_t>(samples);
+    return std::clamp(wholeNumberOf(static_cast<double>(value) * 1764.0), 0,
+                      QuiselEffect::kRingSize - 1);
 }
 
 } // namespace

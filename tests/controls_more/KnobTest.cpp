@@ -112,6 +112,24 @@ TEST_F(KnobTest, WithoutAHandleNothingIsDrawn) {
     background->release();
 }
 
+// The knob holds the background's last reference: setting it again must keep it alive, and
+// replacing it gives that reference back.
+TEST_F(KnobTest, SettingTheBackgroundItHoldsKeepsIt) {
+    Bitmap* background = makeBitmap(7105, 60, 60, [](int, int) { return 0x203040u; });
+    Knob knob(Rect(20, 20, 70, 70), &listener, 0, background, nullptr, Point(0, 0));
+    background->release();
+    ASSERT_EQ(background->getReferenceCount(), 1);
+    knob.setBackground(background);
+    EXPECT_EQ(knob.getBackground(), background);
+    EXPECT_EQ(background->getReferenceCount(), 1);
+    Bitmap* other = makeBitmap(7106, 60, 60, [](int, int) { return 0x405060u; });
+    knob.setBackground(other);
+    EXPECT_EQ(other->getReferenceCount(), 2);
+    knob.setBackground(nullptr);
+    EXPECT_EQ(other->getReferenceCount(), 1);
+    other->release();
+}
+
 TEST_F(KnobTest, DragFollowsTheAngleAroundTheCentre) {
     // The cursor is taken as the handle's corner, the inverse of the drawing offset, so the
     // centre of the turn lies at window (40, 40), the inset up and left of the middle.

@@ -7,13 +7,14 @@
 //   <build>/tools/snapshot/snapshot /tmp/pictures
 // then copy /tmp/pictures/<name>.png into tests/editors/golden/ and look at them first.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "fileformats/Png.h"
 #include "tests/editors/EditorFixture.h"
 
 namespace {
@@ -21,23 +22,12 @@ namespace {
 using platform::testing::Image;
 
 Image readPng(const std::string& path) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
+    fileformats::Picture png;
     Image image;
-    if (png_image_begin_read_from_file(&png, path.c_str()) == 0) {
-        return image;
-    }
-    png.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> bytes(PNG_IMAGE_SIZE(png));
-    if (png_image_finish_read(&png, nullptr, bytes.data(), 0, nullptr) == 0) {
-        return image;
-    }
-    image.width = int(png.width);
-    image.height = int(png.height);
-    image.pixels.resize(std::size_t(image.width) * image.height);
-    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-        image.pixels[i] = (std::uint32_t(bytes[i * 3]) << 16) |
-                          (std::uint32_t(bytes[i * 3 + 1]) << 8) | bytes[i * 3 + 2];
+    if (fileformats::readPng(path, png)) {
+        image.width = png.width;
+        image.height = png.height;
+        image.pixels = std::move(png.pixels);
     }
     return image;
 }

@@ -117,9 +117,20 @@ TEST_P(EveryOperation, InPlaceBuffersGiveTheSameResult) {
     EXPECT_EQ(sharedRight, right);
 }
 
-// Values a host may send although they make no sense; every read must stay inside its line
-// (the address-sanitizer build catches a read outside), and values inside 0 to 1 must still
-// behave as before once the host sends them again.
+bool allFinite(const Stereo& out) {
+    for (const auto* channel : {&out.left, &out.right}) {
+        for (const float sample : *channel) {
+            if (!std::isfinite(sample)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Values a host may send although they make no sense, one at a time and all at once. Every
+// read must stay inside its line (the address-sanitizer build catches a read outside); in every
+// build the output of finite input stays finite, long enough to pass the end of every line.
 TEST_P(EveryOperation, HostileValuesKeepEveryReadInsideTheLines) {
     const float hostile[] = {std::numeric_limits<float>::infinity(),
                              -std::numeric_limits<float>::infinity(),
@@ -131,26 +142,27 @@ TEST_P(EveryOperation, HostileValuesKeepEveryReadInsideTheLines) {
                              44.0f};
     Noise noise;
     const std::vector<float> input = noise.block(2048);
+    auto renderMany = [&](EffectBase& effect) {
+        for (int i = 0; i < 25; ++i) {
+            if (!allFinite(render(effect, mode(), input))) {
+                return false;
+            }
+        }
+        return true;
+    };
     for (std::int32_t index = 0; index < parameterCountOf(kind()); ++index) {
         for (float value : hostile) {
             auto effect = newEffect(kind());
             effect->setParameter(index, value);
-            render(*effect, mode(), input);
-            // Long enough to pass the end of every line once.
-            for (int i = 0; i < 24; ++i) {
-                render(*effect, mode(), input);
-            }
+            EXPECT_TRUE(renderMany(*effect)) << "parameter " << index << " at " << value;
         }
     }
-    // Every parameter hostile at once.
     for (float value : hostile) {
         auto effect = newEffect(kind());
         for (std::int32_t index = 0; index < parameterCountOf(kind()); ++index) {
             effect->setParameter(index, value);
         }
-        for (int i = 0; i < 24; ++i) {
-            render(*effect, mode(), input);
-        }
+        EXPECT_TRUE(renderMany(*effect)) << "every parameter at " << value;
     }
 }
 

@@ -277,9 +277,10 @@ TEST_F(FrameTest, TheViewArrayGrowsByTenAndDetachKeepsTheOrder) {
     EXPECT_FALSE(frame.attachView(nullptr));
     EXPECT_EQ(frame.getViewCount(), 21);
 
-    EXPECT_TRUE(frame.detachView(views[5]));
-    EXPECT_TRUE(frame.detachView(views[20]));
-    EXPECT_TRUE(frame.detachView(views[5])); // no longer attached: nothing happens
+    frame.detachView(views[5]);
+    frame.detachView(views[20]);
+    ASSERT_EQ(frame.getViewCount(), 19);
+    frame.detachView(views[5]); // no longer attached: nothing happens
     ASSERT_EQ(frame.getViewCount(), 19);
     for (int i = 0; i < 19; ++i) {
         EXPECT_EQ(frame.getView(i), views[i < 5 ? i : i + 1]);

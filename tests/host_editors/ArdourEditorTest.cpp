@@ -10,7 +10,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <png.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,8 +26,10 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
+#include "fileformats/Png.h"
 #include "framework/effect/editors/SliderPanelEditor.h"
 #include "framework/gui/Bitmap.h"
 #include "framework/gui/Frame.h"
@@ -91,22 +92,12 @@ bool isProgram(const std::string& path) {
 }
 
 Image readPng(const std::string& path) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
+    fileformats::Picture png;
     Image image;
-    if (png_image_begin_read_from_file(&png, path.c_str()) == 0) {
-        return image;
-    }
-    png.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> bytes(PNG_IMAGE_SIZE(png));
-    if (png_image_finish_read(&png, nullptr, bytes.data(), 0, nullptr) == 0) {
-        return image;
-    }
-    image.width = int(png.width);
-    image.height = int(png.height);
-    for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
-        image.pixels.push_back((std::uint32_t(bytes[i]) << 16) |
-                               (std::uint32_t(bytes[i + 1]) << 8) | bytes[i + 2]);
+    if (fileformats::readPng(path, png)) {
+        image.width = png.width;
+        image.height = png.height;
+        image.pixels = std::move(png.pixels);
     }
     return image;
 }

@@ -4,7 +4,9 @@
 # A folder may include from its own layer and the layers below it. The interface definitions
 # (framework/effect/vst2) include nothing of ours, host/ includes only them, each plug-in
 # only its own folder of plugins/, and only the testing interface itself includes
-# platform/testing. Prints every include against that as file:line and fails.
+# platform/testing. The file formats (fileformats/: BMP, PNG, WAV) stand apart below them
+# all: they include nothing of ours, and the host and the testing interface may use them.
+# Prints every include against that as file:line and fails.
 #
 # Usage: check-includes.sh [root]   (the source root; the current folder by default)
 set -euo pipefail
@@ -21,6 +23,7 @@ layer_of() {
     platform/*) echo platform ;;
     plugins/*) echo plugins ;;
     host/*) echo host ;;
+    fileformats/*) echo fileformats ;;
     *) echo other ;;
     esac
 }
@@ -33,7 +36,8 @@ allowed() {
     case $layer in
     interface) [[ $target_layer == interface ]] ;;
     platform) [[ $target_layer == platform ]] ;;
-    testing) [[ $target_layer == platform || $target_layer == testing ]] ;;
+    testing) [[ $target_layer == platform || $target_layer == testing || $target_layer == fileformats ]] ;;
+    fileformats) [[ $target_layer == fileformats ]] ;;
     gui) [[ $target_layer == platform || $target_layer == gui ]] ;;
     effect)
         [[ $target_layer == platform || $target_layer == gui || $target_layer == effect ||
@@ -50,13 +54,13 @@ allowed() {
                 $target_layer == interface ]]
         fi
         ;;
-    host) [[ $target_layer == host || $target_layer == interface ]] ;;
+    host) [[ $target_layer == host || $target_layer == interface || $target_layer == fileformats ]] ;;
     *) true ;;
     esac
 }
 
 folders=()
-for folder in framework platform plugins host; do
+for folder in framework platform plugins host fileformats; do
     [[ -d $folder ]] && folders+=("$folder")
 done
 if ((${#folders[@]} == 0)); then

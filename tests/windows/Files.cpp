@@ -1,9 +1,7 @@
 #include "tests/windows/Files.h"
 
+#include "fileformats/Wav.h"
 #include "tests/windows/Processes.h"
-
-#include <cstring>
-#include <fstream>
 
 namespace windows_tests {
 
@@ -21,74 +19,24 @@ std::uint16_t get16(const std::string& bytes, std::size_t at) {
                          static_cast<unsigned char>(bytes[at + 1]) << 8);
 }
 
-void put32(std::string& bytes, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        bytes.push_back(static_cast<char>(value >> (8 * i)));
-    }
-}
-
-void put16(std::string& bytes, std::uint16_t value) {
-    bytes.push_back(static_cast<char>(value));
-    bytes.push_back(static_cast<char>(value >> 8));
-}
-
 } // namespace
 
 bool writeFloatWav(const std::string& path, const Audio& audio) {
-    const auto dataBytes = static_cast<std::uint32_t>(audio.samples.size() * 4);
-    std::string bytes = "RIFF";
-    put32(bytes, 4 + 8 + 16 + 8 + dataBytes);
-    bytes += "WAVEfmt ";
-    put32(bytes, 16);
-    put16(bytes, 3);
-    put16(bytes, static_cast<std::uint16_t>(audio.channels));
-    put32(bytes, static_cast<std::uint32_t>(audio.rate));
-    put32(bytes, static_cast<std::uint32_t>(audio.rate * audio.channels * 4));
-    put16(bytes, static_cast<std::uint16_t>(audio.channels * 4));
-    put16(bytes, 32);
-    bytes += "data";
-    put32(bytes, dataBytes);
-    for (float sample : audio.samples) {
-        std::uint32_t bits = 0;
-        std::memcpy(&bits, &sample, 4);
-        put32(bytes, bits);
-    }
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
+    return fileformats::writeFloatWav(path, audio.samples, audio.channels, audio.rate);
 }
 
 bool readFloatWav(const std::string& path, Audio& audio) {
-    const std::string bytes = readFile(path);
-    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) {
+    fileformats::WavReader reader;
+    if (reader.open(path) != fileformats::WavError::none ||
+        reader.encoding() != fileformats::WavEncoding::float32) {
         return false;
     }
-    bool floatFormat = false;
-    for (std::size_t at = 12; at + 8 <= bytes.size();) {
-        const std::uint32_t size = get32(bytes, at + 4);
-        const std::size_t body = at + 8;
-        if (body + size > bytes.size()) {
-            return false;
-        }
-        if (bytes.compare(at, 4, "fmt ") == 0 && size >= 16) {
-            std::uint16_t tag = get16(bytes, body);
-            if (tag == 0xFFFE && size >= 26) {
-                tag = get16(bytes, body + 24);
-            }
-            audio.channels = get16(bytes, body + 2);
-            audio.rate = static_cast<int>(get32(bytes, body + 4));
-            floatFormat = tag == 3 && get16(bytes, body + 14) == 32;
-        } else if (bytes.compare(at, 4, "data") == 0) {
-            if (!floatFormat || audio.channels == 0) {
-                return false;
-            }
-            audio.samples.resize(size / 4);
-            std::memcpy(audio.samples.data(), bytes.data() + body, audio.samples.size() * 4);
-            return true;
-        }
-        at = body + size + (size & 1);
-    }
-    return false;
+    audio.rate = reader.sampleRate();
+    audio.channels = reader.channels();
+    audio.samples.assign(static_cast<std::size_t>(reader.frames()) * std::size_t(audio.channels),
+                         0.0f);
+    return reader.read(audio.samples.data(), reader.frames()) == reader.frames() &&
+           reader.error() == fileformats::WavError::none;
 }
 
 bool readBmp(const std::string& path, Picture& picture) {

@@ -6,7 +6,6 @@
 #include "tests/x11/EditorHost.h"
 
 #include <X11/Xlib.h>
-#include <png.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -14,6 +13,8 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+
+#include "fileformats/Png.h"
 
 namespace {
 
@@ -84,20 +85,7 @@ TEST_F(X11EditorTest, PlughostShotSavesTheEditorsPicture) {
     values[8] = 1.0f;
     const Picture expected = headlessPicture("tarvik", values);
     Picture saved;
-    {
-        png_image png{};
-        png.version = PNG_IMAGE_VERSION;
-        ASSERT_NE(png_image_begin_read_from_file(&png, out.c_str()), 0);
-        png.format = PNG_FORMAT_RGB;
-        std::vector<unsigned char> bytes(PNG_IMAGE_SIZE(png));
-        ASSERT_NE(png_image_finish_read(&png, nullptr, bytes.data(), 0, nullptr), 0);
-        saved.width = int(png.width);
-        saved.height = int(png.height);
-        for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
-            saved.pixels.push_back((std::uint32_t(bytes[i]) << 16) |
-                                   (std::uint32_t(bytes[i + 1]) << 8) | bytes[i + 2]);
-        }
-    }
+    ASSERT_TRUE(fileformats::readPng(out, saved));
     EXPECT_TRUE(saved == expected) << "plughost shot's picture differs from the headless one";
     std::filesystem::remove(out);
 }

@@ -18,6 +18,4 @@ std::vector<std::uint8_t> encodeBmp24(const Canvas& canvas);
 // entries black. Empty when the picture has more than 256 colours.
 std::vector<std::uint8_t> encodeBmp8(const Canvas& canvas);
 
-bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
-
 } // namespace artwork

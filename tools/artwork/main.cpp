@@ -7,6 +7,7 @@
 // preview for a close look at the slider seats. The output depends only on this program and the
 // named fonts, so running it again reproduces the committed files byte for byte.
 
+#include "fileformats/Bmp.h"
 #include "tools/artwork/Bitmap.h"
 #include "tools/artwork/Design.h"
 #include "tools/artwork/Fonts.h"
@@ -28,7 +29,7 @@ int usage() {
 }
 
 bool save(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    if (bytes.empty() || !artwork::writeFile(path.string(), bytes)) {
+    if (bytes.empty() || !fileformats::writeFileBytes(path.string(), bytes)) {
         std::fprintf(stderr, "artwork: cannot write %s\n", path.string().c_str());
         return false;
     }

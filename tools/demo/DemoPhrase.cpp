@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "fileformats/Wav.h"
 #include "tools/demo/PhraseSynth.h"
-#include "tools/demo/WavFile.h"
 
 int main(int argc, char** argv) {
     PhraseSettings settings;
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: demophrase OUT.wav [--seconds S]\n");
         return 2;
     }
-    if (!writeFloatWav(output, synthesisePhrase(settings), settings.sampleRate)) {
+    if (!fileformats::writeFloatWav(output, synthesisePhrase(settings), 1, settings.sampleRate)) {
         std::fprintf(stderr, "demophrase: cannot write %s\n", output.c_str());
         return 1;
     }

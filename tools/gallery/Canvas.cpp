@@ -1,5 +1,7 @@
 #include "tools/gallery/Canvas.h"
 
+#include "fileformats/Bmp.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -120,37 +122,7 @@ void Canvas::keyUntouched() {
 }
 
 std::vector<unsigned char> Canvas::bmp() const {
-    const int rowBytes = (width_ * 3 + 3) & ~3;
-    const std::uint32_t dataSize = std::uint32_t(rowBytes * height_);
-    std::vector<unsigned char> file(54 + dataSize, 0);
-    auto put16 = [&](std::size_t at, std::uint32_t value) {
-        file[at] = value & 0xFF;
-        file[at + 1] = (value >> 8) & 0xFF;
-    };
-    auto put32 = [&](std::size_t at, std::uint32_t value) {
-        put16(at, value & 0xFFFF);
-        put16(at + 2, value >> 16);
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put32(2, std::uint32_t(file.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, std::uint32_t(width_));
-    put32(22, std::uint32_t(height_));
-    put16(26, 1);
-    put16(28, 24);
-    put32(34, dataSize);
-    for (int y = 0; y < height_; ++y) {
-        unsigned char* row = &file[54 + std::size_t(height_ - 1 - y) * rowBytes];
-        for (int x = 0; x < width_; ++x) {
-            const Rgb color = at(x, y);
-            row[x * 3] = color & 0xFF;
-            row[x * 3 + 1] = (color >> 8) & 0xFF;
-            row[x * 3 + 2] = (color >> 16) & 0xFF;
-        }
-    }
-    return file;
+    return fileformats::encodeBmp24(width_, height_, [&](int x, int y) { return at(x, y); });
 }
 
 } // namespace gallery

@@ -8,6 +8,7 @@
 #include "framework/gui/DrawContext.h"
 #include "framework/gui/FontTable.h"
 #include "framework/gui/Frame.h"
+#include "framework/gui/Ref.h"
 #include "framework/gui/controls/AnimatedKnob.h"
 #include "framework/gui/controls/ChoiceMenu.h"
 #include "framework/gui/controls/DigitDisplay.h"
@@ -92,16 +93,11 @@ void styleDisplay(ValueDisplay* display) {
 struct Art {
     Art() {
         for (int id = artBackground; id <= artMeterUnlitHorizontal; ++id) {
-            bitmaps[id - artBackground] = new Bitmap(id);
+            bitmaps[id - artBackground] = Ref<Bitmap>::adopt(new Bitmap(id));
         }
     }
-    ~Art() {
-        for (Bitmap* bitmap : bitmaps) {
-            bitmap->release();
-        }
-    }
-    Bitmap* operator[](int id) const { return bitmaps[id - artBackground]; }
-    Bitmap* bitmaps[artMeterUnlitHorizontal - artBackground + 1] = {};
+    Bitmap* operator[](int id) const { return bitmaps[id - artBackground].get(); }
+    Ref<Bitmap> bitmaps[artMeterUnlitHorizontal - artBackground + 1];
 };
 
 } // namespace

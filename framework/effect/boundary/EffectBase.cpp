@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "framework/effect/editors/EditorBase.h"
+#include "platform/WholeNumber.h"
 
 namespace {
 
@@ -54,19 +55,7 @@ float VST_CALL getParameterEntry(AEffect* record, std::int32_t index) {
 // The meter level scaled to the 16-bit range the host expects, fraction dropped. A level
 // that is not a number, or too large for the result, must not reach an undefined cast.
 std::intptr_t meterToVu(float level) {
-    const double scaled = static_cast<double>(level) * 32767.0;
-    if (std::isnan(scaled)) {
-        return 0;
-    }
-    constexpr double top = std::numeric_limits<std::int32_t>::max();
-    constexpr double bottom = std::numeric_limits<std::int32_t>::min();
-    if (scaled >= top) {
-        return std::numeric_limits<std::int32_t>::max();
-    }
-    if (scaled <= bottom) {
-        return std::numeric_limits<std::int32_t>::min();
-    }
-    return static_cast<std::int32_t>(scaled);
+    return wholeNumberOf(static_cast<double>(level) * 32767.0);
 }
 
 bool takesText(std::int32_t opcode) {

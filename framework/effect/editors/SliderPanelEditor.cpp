@@ -15,13 +15,6 @@ namespace {
 // A plain box with a border: no shadow, no 3-D edges.
 constexpr std::int32_t displayStyle = 1;
 
-void releaseBitmap(Bitmap*& bitmap) {
-    if (bitmap != nullptr) {
-        bitmap->release();
-        bitmap = nullptr;
-    }
-}
-
 } // namespace
 
 SliderPanelEditor::SliderPanelEditor(EffectBase* effect, const SliderPanelLayout& layout)
@@ -37,7 +30,7 @@ SliderPanelEditor::SliderPanelEditor(EffectBase* effect, const SliderPanelLayout
         }
     }
 
-    backgroundBitmap = new (std::nothrow) Bitmap(bitmapBackground);
+    backgroundBitmap = Ref<Bitmap>::adopt(new (std::nothrow) Bitmap(bitmapBackground));
     if (backgroundBitmap != nullptr) {
         rect.top = 0;
         rect.left = 0;
@@ -50,7 +43,6 @@ SliderPanelEditor::~SliderPanelEditor() {
     // The host may destroy the effect, and with it this editor, while the editor is open: the
     // controls report to this object, so they go before it does.
     close();
-    releaseBitmap(backgroundBitmap);
 }
 
 VerticalSlider* SliderPanelEditor::getSlider(std::int32_t parameter) const {
@@ -73,10 +65,10 @@ std::int32_t SliderPanelEditor::open(void* parentWindow) {
     }
     GuiEditor::open(parentWindow);
     if (bodyBitmap == nullptr) {
-        bodyBitmap = new (std::nothrow) Bitmap(bitmapSliderTrack);
+        bodyBitmap = Ref<Bitmap>::adopt(new (std::nothrow) Bitmap(bitmapSliderTrack));
     }
     if (handleBitmap == nullptr) {
-        handleBitmap = new (std::nothrow) Bitmap(bitmapSliderHandle);
+        handleBitmap = Ref<Bitmap>::adopt(new (std::nothrow) Bitmap(bitmapSliderHandle));
     }
     if (backgroundBitmap == nullptr || bodyBitmap == nullptr || handleBitmap == nullptr) {
         close();
@@ -89,7 +81,7 @@ std::int32_t SliderPanelEditor::open(void* parentWindow) {
         close();
         return 0;
     }
-    frame->setBackgroundBitmap(backgroundBitmap);
+    frame->setBackgroundBitmap(backgroundBitmap.get());
     if (!makeControls()) {
         close();
         return 0;
@@ -114,7 +106,7 @@ bool SliderPanelEditor::makeControls() {
         const std::int32_t left = sliderPanelFirstSliderLeft + k * pitch;
         auto* slider = new (std::nothrow) VerticalSlider(
             Rect(left, top, left + trackWidth, top + trackHeight), this, column.parameter, top,
-            bottomPosition, handleBitmap, bodyBitmap, Point(0, 0), styleOriginBottom);
+            bottomPosition, handleBitmap.get(), bodyBitmap.get(), Point(0, 0), styleOriginBottom);
         if (slider == nullptr) {
             return false;
         }
@@ -164,8 +156,8 @@ void SliderPanelEditor::close() {
     }
     sliders.fill(nullptr);
     displays.fill(nullptr);
-    releaseBitmap(bodyBitmap);
-    releaseBitmap(handleBitmap);
+    bodyBitmap.reset();
+    handleBitmap.reset();
 }
 
 void SliderPanelEditor::showParameter(std::int32_t parameter) {

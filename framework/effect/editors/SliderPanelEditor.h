@@ -25,6 +25,7 @@
 
 #include "framework/effect/editors/GuiEditor.h"
 #include "framework/effect/editors/SliderPanelLayout.h"
+#include "framework/gui/Ref.h"
 #include "framework/gui/controls/ControlListener.h"
 
 class Bitmap;
@@ -56,9 +57,9 @@ public:
     // The controls of a parameter while the editor is open; none otherwise.
     VerticalSlider* getSlider(std::int32_t parameter) const;
     ValueDisplay* getDisplay(std::int32_t parameter) const;
-    Bitmap* getBackgroundBitmap() const { return backgroundBitmap; }
-    Bitmap* getTrackBitmap() const { return bodyBitmap; }
-    Bitmap* getHandleBitmap() const { return handleBitmap; }
+    Bitmap* getBackgroundBitmap() const { return backgroundBitmap.get(); }
+    Bitmap* getTrackBitmap() const { return bodyBitmap.get(); }
+    Bitmap* getHandleBitmap() const { return handleBitmap.get(); }
 
 private:
     bool isParameter(std::int32_t index) const { return index >= 0 && index < parameterCount; }
@@ -72,7 +73,7 @@ private:
     std::array<const SliderPanelColumn*, maxColumns> columnOf{};
     std::array<VerticalSlider*, maxColumns> sliders{}; // owned by the frame
     std::array<ValueDisplay*, maxColumns> displays{};  // owned by the frame
-    Bitmap* backgroundBitmap = nullptr;                // one reference held
-    Bitmap* bodyBitmap = nullptr;                      // one reference held while open
-    Bitmap* handleBitmap = nullptr;                    // one reference held while open
+    Ref<Bitmap> backgroundBitmap;
+    Ref<Bitmap> bodyBitmap;   // while open
+    Ref<Bitmap> handleBitmap; // while open
 };

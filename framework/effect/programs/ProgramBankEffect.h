@@ -17,6 +17,7 @@
 #include "framework/effect/programs/ParameterTable.h"
 #include "framework/effect/programs/ProgramRecord.h"
 #include "framework/effect/programs/TextCopy.h"
+#include "platform/WholeNumber.h"
 
 static_assert(std::atomic<float>::is_always_lock_free);
 
@@ -100,7 +101,7 @@ public:
             decibelToText(value, text);
             break;
         case ValueText::asInteger:
-            integerToText(wholeNumberOf(value), text);
+            integerToText(wholeNumberOf(static_cast<double>(value)), text);
             break;
         }
     }
@@ -142,21 +143,6 @@ protected:
     }
 
     static bool isParameter(std::int32_t index) { return index >= 0 && index < N; }
-
-    // Float to integer without the undefined cases: NaN gives 0, values beyond the range
-    // give its ends.
-    static std::int32_t wholeNumberOf(float value) {
-        if (std::isnan(value)) {
-            return 0;
-        }
-        if (value >= 2147483648.0f) {
-            return INT32_MAX;
-        }
-        if (value < -2147483648.0f) {
-            return INT32_MIN;
-        }
-        return static_cast<std::int32_t>(value);
-    }
 
     float liveValue(int index) const { return live[index].load(std::memory_order_relaxed); }
 

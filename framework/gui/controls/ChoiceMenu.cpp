@@ -9,7 +9,6 @@
 #include "framework/gui/Frame.h"
 #include "framework/gui/controls/MouseTracking.h"
 
-
 namespace {
 
 bool isSeparator(const char* text) {
@@ -21,18 +20,12 @@ bool isSeparator(const char* text) {
 ChoiceMenu::ChoiceMenu(const Rect& size, ControlListener* listener, std::int32_t tag,
                        Bitmap* background, Bitmap* openBackground, std::int32_t style)
     : ValueDisplay(size, background, style), openBackground(openBackground) {
-    if (openBackground != nullptr) {
-        openBackground->addRef();
-    }
     this->listener = listener;
     this->tag = tag;
 }
 
 ChoiceMenu::~ChoiceMenu() {
     removeAllEntries();
-    if (openBackground != nullptr) {
-        openBackground->release();
-    }
 }
 
 bool ChoiceMenu::addEntry(const char* text, std::int32_t index) {
@@ -141,7 +134,7 @@ void ChoiceMenu::onMouseDown(DrawContext& context, const Point&) {
         return;
     }
     if (openBackground != nullptr) {
-        drawValueText(context, currentText(), openBackground);
+        drawValueText(context, currentText(), openBackground.get());
     }
     frame->setEditingView(this);
     beginEditing();
@@ -204,4 +197,3 @@ void ChoiceMenu::beginEditing() {
     }
     ReleaseDC(window, dc);
 }
-

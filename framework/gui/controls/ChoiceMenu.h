@@ -61,5 +61,5 @@ private:
     char* entries[maximumEntries] = {}; // owned; slots 0 .. count - 1 are in use
     std::int32_t entryCount = 0;
     std::int32_t currentEntry = -1;
-    Bitmap* openBackground; // one reference held, may be none
+    Ref<Bitmap> openBackground; // may be none
 };

@@ -1,8 +1,10 @@
 #include "framework/gui/controls/DigitDisplay.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "framework/gui/Bitmap.h"
+#include "platform/WholeNumber.h"
 
 namespace {
 
@@ -24,17 +26,8 @@ float largestShown(std::int32_t digits) {
 
 // Truncates toward 0, keeping the result where 64-bit arithmetic stays exact.
 std::int64_t truncateWhole(double value) {
-    if (value != value) {
-        return 0;
-    }
-    constexpr double limit = 1.0e15;
-    if (value > limit) {
-        return static_cast<std::int64_t>(limit);
-    }
-    if (value < -limit) {
-        return -static_cast<std::int64_t>(limit);
-    }
-    return static_cast<std::int64_t>(value);
+    constexpr std::int64_t limit = 1000000000000000; // 1e15
+    return std::clamp(wholeNumberOf<std::int64_t>(value), -limit, limit);
 }
 
 } // namespace
@@ -52,16 +45,9 @@ DigitDisplay::DigitDisplay(const Rect& size, ControlListener* listener, std::int
     }
     maximum = largestShown(this->digitCount);
     minimum = 0.0f;
-    if (bitmap != nullptr) {
-        bitmap->addRef();
-    }
 }
 
-DigitDisplay::~DigitDisplay() {
-    if (bitmap != nullptr) {
-        bitmap->release();
-    }
-}
+DigitDisplay::~DigitDisplay() = default;
 
 void DigitDisplay::setMin(float newMinimum) {
     minimum = newMinimum < 0.0f ? 0.0f : newMinimum;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "framework/gui/Ref.h"
 #include "framework/gui/controls/Control.h"
 
 class Bitmap;
@@ -39,7 +40,7 @@ public:
     std::int32_t getDigitCount() const { return digitCount; }
 
 private:
-    Bitmap* bitmap; // one reference held
+    Ref<Bitmap> bitmap;
     std::int32_t digitCount;
     std::int32_t xPositions[maximumDigits] = {};
     std::int32_t yPositions[maximumDigits] = {};

@@ -6,17 +6,9 @@
 FilmstripButton::FilmstripButton(const Rect& size, ControlListener* listener, std::int32_t tag,
                                  std::int32_t imageHeight, Bitmap* bitmap, const Point& offset)
     : Control(size, listener, tag), bitmap(bitmap), backgroundOffset(offset),
-      imageHeight(imageHeight) {
-    if (bitmap != nullptr) {
-        bitmap->addRef();
-    }
-}
+      imageHeight(imageHeight) {}
 
-FilmstripButton::~FilmstripButton() {
-    if (bitmap != nullptr) {
-        bitmap->release();
-    }
-}
+FilmstripButton::~FilmstripButton() = default;
 
 void FilmstripButton::draw(DrawContext& context) {
     if (value > 1.0f) {

@@ -7,17 +7,9 @@ FilmstripView::FilmstripView(const Rect& size, ControlListener* listener, std::i
                              std::int32_t imageCount, std::int32_t imageHeight, Bitmap* bitmap,
                              const Point& offset)
     : Control(size, listener, tag), bitmap(bitmap), backgroundOffset(offset),
-      imageCount(imageCount), imageHeight(imageHeight) {
-    if (bitmap != nullptr) {
-        bitmap->addRef();
-    }
-}
+      imageCount(imageCount), imageHeight(imageHeight) {}
 
-FilmstripView::~FilmstripView() {
-    if (bitmap != nullptr) {
-        bitmap->release();
-    }
-}
+FilmstripView::~FilmstripView() = default;
 
 void FilmstripView::draw(DrawContext& context) {
     Point source = backgroundOffset;

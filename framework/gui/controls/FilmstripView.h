@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "framework/gui/Ref.h"
 #include "framework/gui/controls/Control.h"
 
 class Bitmap;
@@ -20,7 +21,7 @@ public:
     void draw(DrawContext& context) override;
 
 private:
-    Bitmap* bitmap; // one reference held
+    Ref<Bitmap> bitmap;
     Point backgroundOffset;
     std::int32_t imageCount;
     std::int32_t imageHeight;

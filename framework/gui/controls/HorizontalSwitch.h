@@ -1,32 +1,4 @@
-// A switch of a few positions set by the horizontal mouse position; its bitmap holds one image per
-// position, position 0 at the top, and value k / (positions - 1) stands for position k. The bands a
-// press falls into divide the bitmap's width, not the control's rectangle. Alt with a left click
-// returns to the default value, which starts at 0.
+// HorizontalSwitch, the switch set by the horizontal mouse position: see Switch.h.
 #pragma once
 
-#include <cstdint>
-
-#include "framework/gui/controls/Control.h"
-
-class Bitmap;
-
-class HorizontalSwitch : public Control {
-public:
-    // Adds a reference to the bitmap. The offset is kept but the images are always taken from
-    // the bitmap's left edge and the top of image 0.
-    HorizontalSwitch(const Rect& size, ControlListener* listener, std::int32_t tag,
-                     std::int32_t imageHeight, std::int32_t positions, Bitmap* bitmap,
-                     const Point& offset);
-    ~HorizontalSwitch() override;
-
-    void draw(DrawContext& context) override;
-    void onMouseDown(DrawContext& context, const Point& where) override;
-
-    std::int32_t getPositions() const { return positions; }
-
-private:
-    Bitmap* bitmap; // one reference held
-    Point backgroundOffset;
-    std::int32_t imageHeight;
-    std::int32_t positions;
-};
+#include "framework/gui/controls/Switch.h"

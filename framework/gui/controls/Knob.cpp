@@ -25,34 +25,17 @@ Knob::Knob(const Rect& size, ControlListener* listener, std::int32_t tag, Bitmap
       backgroundOffset(backgroundOffset) {
     if (handle != nullptr) {
         inset = handle->getWidth() / 2;
-        handle->addRef();
-    }
-    if (background != nullptr) {
-        background->addRef();
     }
 }
 
-Knob::~Knob() {
-    if (handle != nullptr) {
-        handle->release();
-    }
-    if (background != nullptr) {
-        background->release();
-    }
-}
+Knob::~Knob() = default;
 
 void Knob::setBackground(Bitmap* newBackground) {
-    if (background != nullptr) {
-        background->release();
-    }
     background = newBackground;
-    if (background != nullptr) {
-        background->addRef();
-    }
 }
 
 Bitmap* Knob::getBackground() {
-    return background;
+    return background.get();
 }
 
 void Knob::pointForValue(Point& point) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "framework/gui/Ref.h"
 #include "framework/gui/controls/Control.h"
 
 class Bitmap;
@@ -32,11 +33,11 @@ public:
     virtual Bitmap* getBackground();
 
     std::int32_t getInset() const { return inset; }
-    Bitmap* getHandle() const { return handle; }
+    Bitmap* getHandle() const { return handle.get(); }
 
 protected:
     std::int32_t inset = 5;
-    Bitmap* background; // one reference held, may be none
-    Bitmap* handle;     // one reference held; without it nothing is drawn
+    Ref<Bitmap> background; // may be none
+    Ref<Bitmap> handle;     // without it nothing is drawn
     Point backgroundOffset;
 };

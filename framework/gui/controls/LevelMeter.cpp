@@ -22,22 +22,9 @@ LevelMeter::LevelMeter(const Rect& size, Bitmap* litBitmap, Bitmap* unlitBitmap,
       stepCount(stepCount), style(style) {
     litRect.set(size.left, size.top, size.right, size.bottom);
     unlitRect = litRect;
-    if (litBitmap != nullptr) {
-        litBitmap->addRef();
-    }
-    if (unlitBitmap != nullptr) {
-        unlitBitmap->addRef();
-    }
 }
 
-LevelMeter::~LevelMeter() {
-    if (litBitmap != nullptr) {
-        litBitmap->release();
-    }
-    if (unlitBitmap != nullptr) {
-        unlitBitmap->release();
-    }
-}
+LevelMeter::~LevelMeter() = default;
 
 void LevelMeter::setFallStep(float step) {
     fallStep = step;

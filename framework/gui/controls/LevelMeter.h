@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "framework/gui/Ref.h"
 #include "framework/gui/controls/Control.h"
 
 class Bitmap;
@@ -28,8 +29,8 @@ public:
     const Rect& getUnlitRect() const { return unlitRect; }
 
 private:
-    Bitmap* litBitmap;   // one reference held
-    Bitmap* unlitBitmap; // one reference held, may be none
+    Ref<Bitmap> litBitmap;
+    Ref<Bitmap> unlitBitmap; // may be none
     std::int32_t stepCount;
     std::int32_t style;
     float fallStep = 1.0f;

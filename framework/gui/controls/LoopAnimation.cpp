@@ -8,17 +8,9 @@ LoopAnimation::LoopAnimation(const Rect& size, ControlListener* listener, std::i
                              std::int32_t imageCount, std::int32_t imageHeight, Bitmap* bitmap,
                              const Point& offset)
     : Control(size, listener, tag), bitmap(bitmap), backgroundOffset(offset),
-      imageCount(imageCount), imageHeight(imageHeight), totalHeight(imageCount * imageHeight) {
-    if (bitmap != nullptr) {
-        bitmap->addRef();
-    }
-}
+      imageCount(imageCount), imageHeight(imageHeight), totalHeight(imageCount * imageHeight) {}
 
-LoopAnimation::~LoopAnimation() {
-    if (bitmap != nullptr) {
-        bitmap->release();
-    }
-}
+LoopAnimation::~LoopAnimation() = default;
 
 void LoopAnimation::start() {
     running = true;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "framework/gui/Ref.h"
 #include "framework/gui/controls/Control.h"
 
 class Bitmap;
@@ -34,7 +35,7 @@ public:
     bool isRunning() const { return running; }
 
 private:
-    Bitmap* bitmap; // one reference held
+    Ref<Bitmap> bitmap;
     Point backgroundOffset;
     std::int32_t imageCount;
     std::int32_t imageHeight;

@@ -7,17 +7,9 @@
 MomentaryButton::MomentaryButton(const Rect& size, ControlListener* listener, std::int32_t tag,
                                  std::int32_t imageHeight, Bitmap* bitmap, const Point& offset)
     : Control(size, listener, tag), bitmap(bitmap), backgroundOffset(offset),
-      imageHeight(imageHeight) {
-    if (bitmap != nullptr) {
-        bitmap->addRef();
-    }
-}
+      imageHeight(imageHeight) {}
 
-MomentaryButton::~MomentaryButton() {
-    if (bitmap != nullptr) {
-        bitmap->release();
-    }
-}
+MomentaryButton::~MomentaryButton() = default;
 
 void MomentaryButton::draw(DrawContext& context) {
     if (value > 1.0f) {

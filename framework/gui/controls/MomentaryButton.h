@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "framework/gui/Ref.h"
 #include "framework/gui/controls/Control.h"
 
 class Bitmap;
@@ -22,7 +23,7 @@ public:
     void onMouseDown(DrawContext& context, const Point& where) override;
 
 private:
-    Bitmap* bitmap; // one reference held
+    Ref<Bitmap> bitmap;
     Point backgroundOffset;
     std::int32_t imageHeight;
 };

@@ -7,16 +7,9 @@
 PopupImage::PopupImage(const Rect& size, ControlListener* listener, std::int32_t tag,
                        Bitmap* bitmap, const Rect& popupRect, const Point& offset)
     : Control(size, listener, tag), popupRect(popupRect), bitmap(bitmap), backgroundOffset(offset) {
-    if (bitmap != nullptr) {
-        bitmap->addRef();
-    }
 }
 
-PopupImage::~PopupImage() {
-    if (bitmap != nullptr) {
-        bitmap->release();
-    }
-}
+PopupImage::~PopupImage() = default;
 
 void PopupImage::draw(DrawContext& context) {
     if (value != 0.0f && bitmap != nullptr) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "framework/gui/Ref.h"
 #include "framework/gui/controls/Control.h"
 
 class Bitmap;
@@ -27,6 +28,6 @@ public:
 private:
     Rect popupRect;
     Rect savedRect;
-    Bitmap* bitmap; // one reference held
+    Ref<Bitmap> bitmap;
     Point backgroundOffset;
 };

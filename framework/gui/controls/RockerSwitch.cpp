@@ -7,17 +7,9 @@
 RockerSwitch::RockerSwitch(const Rect& size, ControlListener* listener, std::int32_t tag,
                            std::int32_t imageHeight, Bitmap* bitmap, const Point& offset)
     : Control(size, listener, tag), bitmap(bitmap), backgroundOffset(offset),
-      imageHeight(imageHeight) {
-    if (bitmap != nullptr) {
-        bitmap->addRef();
-    }
-}
+      imageHeight(imageHeight) {}
 
-RockerSwitch::~RockerSwitch() {
-    if (bitmap != nullptr) {
-        bitmap->release();
-    }
-}
+RockerSwitch::~RockerSwitch() = default;
 
 void RockerSwitch::draw(DrawContext& context) {
     if (bitmap != nullptr) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "framework/gui/Ref.h"
 #include "framework/gui/controls/Control.h"
 
 class Bitmap;
@@ -25,7 +26,7 @@ public:
 private:
     float valueAt(const Point& where, float outside) const;
 
-    Bitmap* bitmap; // one reference held
+    Ref<Bitmap> bitmap;
     Point backgroundOffset;
     std::int32_t imageHeight;
 };

@@ -1,10 +1,14 @@
 #include "framework/gui/controls/Slider.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "framework/gui/Bitmap.h"
 #include "framework/gui/DrawContext.h"
 #include "framework/gui/OffscreenContext.h"
 #include "framework/gui/controls/ControlListener.h"
 #include "framework/gui/controls/MouseTracking.h"
+#include "platform/WholeNumber.h"
 #include "platform/WinApi.h"
 
 namespace {
@@ -14,15 +18,11 @@ constexpr std::int32_t stateLeftWithShift = buttonLeft | modifierShift;
 constexpr std::int32_t stateLeftWithAlt = buttonLeft | modifierAlt;
 
 // Drops the fraction. Values set from outside are not range-checked, so the product can be far
-// beyond what an int holds; the caller clamps the result to the travel anyway.
+// beyond what an int holds; the caller clamps the result to the travel anyway. NaN gives the
+// lowest value, the start of the travel.
 std::int32_t truncateToPixels(double pixels) {
-    if (!(pixels > -1.0e9)) { // also catches NaN
-        return -1000000000;
-    }
-    if (pixels > 1.0e9) {
-        return 1000000000;
-    }
-    return static_cast<std::int32_t>(pixels);
+    constexpr std::int32_t limit = 1000000000;
+    return std::isnan(pixels) ? -limit : std::clamp(wholeNumberOf(pixels), -limit, limit);
 }
 
 } // namespace
@@ -36,10 +36,6 @@ Slider::Slider(Axis axis, const Rect& size, ControlListener* listener, std::int3
     if (handle != nullptr) {
         handleWidth = handle->getWidth();
         handleHeight = handle->getHeight();
-        handle->addRef();
-    }
-    if (body != nullptr) {
-        body->addRef();
     }
     if (isVertical()) {
         lowLimit = minimumPosition - size.top;
@@ -50,14 +46,7 @@ Slider::Slider(Axis axis, const Rect& size, ControlListener* listener, std::int3
     }
 }
 
-Slider::~Slider() {
-    if (handle != nullptr) {
-        handle->release();
-    }
-    if (body != nullptr) {
-        body->release();
-    }
-}
+Slider::~Slider() = default;
 
 void Slider::setTransparentHandle(bool state) {
     transparentHandle = state;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "framework/gui/Ref.h"
 #include "framework/gui/controls/Control.h"
 #include "framework/gui/controls/ControlStyles.h"
 
@@ -32,8 +33,8 @@ public:
 
     // Where the handle's leading edge was last drawn, in window coordinates.
     std::int32_t getHandlePosition() const { return handlePosition; }
-    Bitmap* getHandle() const { return handle; }
-    Bitmap* getBody() const { return body; }
+    Bitmap* getHandle() const { return handle.get(); }
+    Bitmap* getBody() const { return body.get(); }
 
 protected:
     enum class Axis { vertical, horizontal };
@@ -51,8 +52,8 @@ private:
     void reportChange(DrawContext& context);
 
     Axis axis;
-    Bitmap* handle; // one reference held
-    Bitmap* body;   // one reference held, may be none
+    Ref<Bitmap> handle;
+    Ref<Bitmap> body; // may be none
     std::int32_t handleWidth = 0;
     std::int32_t handleHeight = 0;
     Point bodyOffset;

@@ -6,17 +6,9 @@
 
 ToggleButton::ToggleButton(const Rect& size, ControlListener* listener, std::int32_t tag,
                            Bitmap* bitmap)
-    : Control(size, listener, tag), bitmap(bitmap) {
-    if (bitmap != nullptr) {
-        bitmap->addRef();
-    }
-}
+    : Control(size, listener, tag), bitmap(bitmap) {}
 
-ToggleButton::~ToggleButton() {
-    if (bitmap != nullptr) {
-        bitmap->release();
-    }
-}
+ToggleButton::~ToggleButton() = default;
 
 void ToggleButton::draw(DrawContext& context) {
     if (bitmap != nullptr) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "framework/gui/Ref.h"
 #include "framework/gui/controls/Control.h"
 
 class Bitmap;
@@ -20,5 +21,5 @@ public:
     void onMouseDown(DrawContext& context, const Point& where) override;
 
 private:
-    Bitmap* bitmap; // one reference held, may be none
+    Ref<Bitmap> bitmap; // may be none
 };

@@ -9,17 +9,9 @@
 
 ValueDisplay::ValueDisplay(const Rect& size, Bitmap* background, std::int32_t style)
     : Control(size, nullptr, 0), alignment(alignCenter), style(style), fontId(fontNormal),
-      background(background) {
-    if (background != nullptr) {
-        background->addRef();
-    }
-}
+      background(background) {}
 
-ValueDisplay::~ValueDisplay() {
-    if (background != nullptr) {
-        background->release();
-    }
-}
+ValueDisplay::~ValueDisplay() = default;
 
 void ValueDisplay::forceRedraw() {
     drawnValue = static_cast<float>(static_cast<double>(value) + 0.1);

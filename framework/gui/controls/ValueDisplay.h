@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "framework/gui/Color.h"
+#include "framework/gui/Ref.h"
 #include "framework/gui/controls/Control.h"
 #include "framework/gui/controls/ControlStyles.h"
 #include "framework/gui/controls/ValueConverter.h"
@@ -60,6 +61,6 @@ private:
     Color borderColor = colorBlack;
     Color shadowColor = colorRed;
     Point backgroundOffset{0, 0};
-    Bitmap* background; // one reference held, may be none
+    Ref<Bitmap> background; // may be none
     ValueConverter converter = nullptr;
 };
