@@ -33,9 +33,12 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 // Enough cycles that opening and closing overlap automation and program changes many times;
-// the time limit keeps a slow (sanitizer) build bounded.
+// the time limit keeps a slow (sanitizer) build bounded. A machine so loaded that the limit
+// comes before the fewest cycles that prove anything gets more time, up to a hard limit.
 constexpr int wantedEditorCycles = 300;
+constexpr int fewestEditorCycles = 50;
 constexpr auto timeLimit = 8s;
+constexpr auto hardTimeLimit = 120s;
 
 struct Plugin {
     const char* name;
@@ -253,8 +256,13 @@ TEST_P(EditorStress, AutomationProgramsAndEditorOpenCloseAtOnce) {
     std::thread programs(programThread, effect, std::cref(running), std::ref(counts));
     std::thread editor(editorThread, effect, parent, std::cref(editorRunning), std::ref(counts),
                        std::ref(openFailed));
-    while (counts.editorCycles.load() < wantedEditorCycles && !openFailed.load() &&
-           Clock::now() - start < timeLimit) {
+    const auto enough = [&] {
+        const long cycles = counts.editorCycles.load();
+        const auto elapsed = Clock::now() - start;
+        return cycles >= wantedEditorCycles || elapsed >= hardTimeLimit ||
+               (elapsed >= timeLimit && cycles >= fewestEditorCycles);
+    };
+    while (!enough() && !openFailed.load()) {
         std::this_thread::sleep_for(5ms);
     }
     editorRunning.store(false);
@@ -274,7 +282,7 @@ TEST_P(EditorStress, AutomationProgramsAndEditorOpenCloseAtOnce) {
                 counts.programChanges.load());
     EXPECT_FALSE(openFailed.load()) << "the editor did not open";
     // The three really ran side by side for a while.
-    EXPECT_GE(counts.editorCycles.load(), 50);
+    EXPECT_GE(counts.editorCycles.load(), fewestEditorCycles);
     EXPECT_GT(counts.blocks.load(), counts.editorCycles.load());
     EXPECT_GT(counts.programChanges.load(), 50);
 }
