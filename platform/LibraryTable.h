@@ -24,6 +24,8 @@ public:
         return *table_;
     }
 
+    bool empty() const { return !table_ || table_->empty(); }
+
     // Frees the table if nothing is in it; a later use makes a new one.
     void freeIfEmpty() {
         if (table_ && table_->empty()) {
