@@ -1,4 +1,5 @@
 #include "platform/raster/DeviceContext.h"
+#include "platform/LibraryTable.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -6,10 +7,8 @@
 namespace platform::raster {
 namespace {
 
-std::unordered_set<DeviceContext*>& liveContexts() {
-    static auto* contexts = new std::unordered_set<DeviceContext*>; // outlives every user
-    return *contexts;
-}
+constinit LibraryTable<std::unordered_set<DeviceContext*>> liveContexts;
+const FreedAtUnload freeLiveContexts(liveContexts);
 
 } // namespace
 

@@ -15,15 +15,42 @@
 namespace platform::raster {
 namespace {
 
-FT_Library library() {
-    static FT_Library instance = [] {
-        FT_Library lib = nullptr;
-        if (FT_Init_FreeType(&lib) != 0) {
-            lib = nullptr;
+// FreeType and our own fontconfig configuration: made on first use, and released as the
+// library is unloaded (a host may load and unload it many times), FreeType only once no face
+// made with it is left.
+constinit FT_Library freeType = nullptr;
+constinit bool freeTypeTried = false;
+constinit FcConfig* configuration = nullptr;
+constinit bool configurationTried = false;
+constinit int liveFaces = 0;
+
+struct ReleasedAtUnload {
+    ReleasedAtUnload() = default;
+    ReleasedAtUnload(const ReleasedAtUnload&) = delete;
+    ReleasedAtUnload& operator=(const ReleasedAtUnload&) = delete;
+    ~ReleasedAtUnload() {
+        if (configuration) {
+            FcConfigDestroy(configuration);
         }
-        return lib;
-    }();
-    return instance;
+        configuration = nullptr;
+        configurationTried = false;
+        if (freeType && liveFaces == 0) {
+            FT_Done_FreeType(freeType);
+            freeType = nullptr;
+            freeTypeTried = false;
+        }
+    }
+};
+const ReleasedAtUnload releasedAtUnload;
+
+FT_Library library() {
+    if (!freeTypeTried) {
+        freeTypeTried = true;
+        if (FT_Init_FreeType(&freeType) != 0) {
+            freeType = nullptr;
+        }
+    }
+    return freeType;
 }
 
 bool sameName(const char* a, const char* b) {
@@ -42,10 +69,13 @@ struct Match {
     bool bold = false;
 };
 
-// Our own fontconfig configuration, loaded once and kept for the life of the process.
+// Our own fontconfig configuration, loaded once and kept while the library is loaded.
 FcConfig* fontConfiguration() {
-    static FcConfig* config = FcInitLoadConfigAndFonts();
-    return config;
+    if (!configurationTried) {
+        configurationTried = true;
+        configuration = FcInitLoadConfigAndFonts();
+    }
+    return configuration;
 }
 
 Match matchFace(const std::string& family, bool bold, bool italic) {
@@ -181,6 +211,7 @@ FontFace::FontFace(const std::string& path, int index, int pixelsPerEm, bool emb
                    bool /*italic*/, bool symbolMapping)
     : impl_(std::make_unique<Impl>()), path_(path), pixelsPerEm_(pixelsPerEm), bold_(emboldened),
       syntheticBold_(emboldened), symbolMapping_(symbolMapping) {
+    ++liveFaces;
     if (!library() || path.empty() ||
         FT_New_Face(library(), path.c_str(), index, &impl_->face) != 0) {
         impl_->face = nullptr;
@@ -205,6 +236,7 @@ FontFace::FontFace(const std::string& path, int index, int pixelsPerEm, bool emb
 }
 
 FontFace::~FontFace() {
+    --liveFaces;
     if (impl_->face) {
         FT_Done_Face(impl_->face);
     }

@@ -1,4 +1,5 @@
 #include "platform/raster/Objects.h"
+#include "platform/LibraryTable.h"
 #include "platform/raster/FontFaces.h"
 
 #include <cstring>
@@ -7,10 +8,8 @@
 namespace platform::raster {
 namespace {
 
-std::unordered_set<GdiObject*>& liveObjects() {
-    static auto* objects = new std::unordered_set<GdiObject*>; // outlives every user
-    return *objects;
-}
+constinit LibraryTable<std::unordered_set<GdiObject*>> liveObjects;
+const FreedAtUnload freeLiveObjects(liveObjects);
 
 template <typename T> T* makeStock(std::unique_ptr<T> object) {
     object->stock = true;
@@ -67,6 +66,21 @@ struct StockTable {
         objects[DEFAULT_GUI_FONT] = stockFont("Arial", -11, VARIABLE_PITCH | FF_SWISS);
         bitmap = makeStock(std::make_unique<Bitmap>(1, 1, 1));
     }
+    // As the library is unloaded the stock objects go with it, and the table of live objects
+    // can go after them. One still selected into a context that was never deleted stays, with
+    // that context.
+    ~StockTable() {
+        for (GdiObject* object : objects) {
+            if (object && object->selections <= 0) {
+                destroyObject(object);
+            }
+        }
+        if (bitmap->selections <= 0) {
+            destroyObject(bitmap);
+        }
+    }
+    StockTable(const StockTable&) = delete;
+    StockTable& operator=(const StockTable&) = delete;
 };
 
 StockTable& stock() {

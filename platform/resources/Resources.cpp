@@ -1,4 +1,5 @@
 #include "platform/Resources.h"
+#include "platform/LibraryTable.h"
 #include "platform/raster/Objects.h"
 #include "platform/resources/BmpDecoder.h"
 
@@ -9,10 +10,9 @@
 
 namespace {
 
-std::map<std::pair<HINSTANCE, int>, std::vector<unsigned char>>& bitmapResources() {
-    static auto* table = new std::map<std::pair<HINSTANCE, int>, std::vector<unsigned char>>;
-    return *table;
-}
+constinit platform::LibraryTable<std::map<std::pair<HINSTANCE, int>, std::vector<unsigned char>>>
+    bitmapResources;
+const platform::FreedAtUnload freeBitmapResources(bitmapResources);
 
 } // namespace
 
@@ -29,6 +29,8 @@ void unregisterBitmapResources(HINSTANCE module) {
     for (auto entry = table.begin(); entry != table.end();) {
         entry = entry->first.first == module ? table.erase(entry) : std::next(entry);
     }
+    // The library's unload hook forgets its bitmaps; the emptied table goes with them.
+    bitmapResources.freeIfEmpty();
 }
 
 HBITMAP LoadBitmapA(HINSTANCE module, LPCSTR name) {

@@ -23,19 +23,35 @@ Window* window(HWND handle) {
     return found;
 }
 
-// Stand-ins for the brushes of system colours; they are not deleted.
+// Stand-ins for the brushes of system colours; they are not deleted, but go with the library.
+struct SystemBrushes {
+    HBRUSH brushes[31] = {};
+    SystemBrushes() = default;
+    SystemBrushes(const SystemBrushes&) = delete;
+    SystemBrushes& operator=(const SystemBrushes&) = delete;
+    ~SystemBrushes() {
+        for (HBRUSH brush : brushes) {
+            raster::GdiObject* object = raster::findObject(brush);
+            if (object && object->selections <= 0) {
+                raster::destroyObject(object);
+            }
+        }
+    }
+};
+
 HBRUSH systemBrush(int index) {
-    static HBRUSH brushes[31] = {};
+    static SystemBrushes table;
     if (index < 0 || index > 30) {
         return nullptr;
     }
-    if (!brushes[index]) {
-        brushes[index] = CreateSolidBrush(GetSysColor(index));
-        if (auto* object = raster::findObject(brushes[index])) {
+    HBRUSH& brush = table.brushes[index];
+    if (!brush) {
+        brush = CreateSolidBrush(GetSysColor(index));
+        if (auto* object = raster::findObject(brush)) {
             object->stock = true;
         }
     }
-    return brushes[index];
+    return brush;
 }
 
 struct Cursor {

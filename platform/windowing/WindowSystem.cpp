@@ -1,4 +1,5 @@
 #include "platform/windowing/WindowSystem.h"
+#include "platform/LibraryTable.h"
 #include "platform/api/Gdi.h"
 #include "platform/api/Kernel.h"
 #include "platform/windowing/Backend.h"
@@ -12,36 +13,49 @@
 namespace platform::windowing {
 namespace {
 
-std::unordered_set<Window*>& liveWindows() {
-    static auto* windows = new std::unordered_set<Window*>; // outlives every user
-    return *windows;
-}
+constinit LibraryTable<std::unordered_set<Window*>> liveWindows;
+const FreedAtUnload freeLiveWindows(liveWindows);
 
 // Windows in creation order, so that searches run in a stable order.
-std::vector<Window*>& windowOrder() {
-    static auto* order = new std::vector<Window*>;
-    return *order;
-}
+constinit LibraryTable<std::vector<Window*>> windowOrder;
+const FreedAtUnload freeWindowOrder(windowOrder);
+
+constinit LibraryTable<std::list<WindowClass>> classTable;
 
 std::list<WindowClass>& classes() {
-    static auto* table = [] {
-        auto* builtIn = new std::list<WindowClass>;
+    std::list<WindowClass>& table = classTable();
+    if (table.empty()) {
         WindowClass statics;
         statics.name = "STATIC";
         statics.system = true;
         statics.description.lpfnWndProc = DefWindowProcA;
         statics.description.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        builtIn->push_back(statics);
+        table.push_back(statics);
         WindowClass edit;
         edit.name = "EDIT";
         edit.system = true;
         edit.description.lpfnWndProc = editBoxProcedure;
         edit.description.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-        builtIn->push_back(edit);
-        return builtIn;
-    }();
-    return *table;
+        table.push_back(edit);
+    }
+    return table;
 }
+
+// The classes go with the library that registered them, as on the system this stands in for,
+// unless a window of one is still there. Declared after the table of windows, so it runs
+// while that table is still there.
+struct ForgetClassesAtUnload {
+    ForgetClassesAtUnload() = default;
+    ForgetClassesAtUnload(const ForgetClassesAtUnload&) = delete;
+    ForgetClassesAtUnload& operator=(const ForgetClassesAtUnload&) = delete;
+    ~ForgetClassesAtUnload() {
+        if (liveWindows.empty() && !classTable.empty()) {
+            classTable().clear();
+            classTable.freeIfEmpty();
+        }
+    }
+};
+const ForgetClassesAtUnload forgetClassesAtUnload;
 
 bool sameName(const std::string& a, const char* b) {
     std::size_t i = 0;
@@ -372,9 +386,13 @@ COLORREF backgroundColor(const Window* window) {
     return RGB(255, 255, 255);
 }
 
+namespace {
+constinit LibraryTable<std::deque<MSG>> queue;
+const FreedAtUnload freeQueue(queue);
+} // namespace
+
 std::deque<MSG>& messageQueue() {
-    static auto* queue = new std::deque<MSG>;
-    return *queue;
+    return queue();
 }
 
 Window* windowNeedingPaint(Window* within) {

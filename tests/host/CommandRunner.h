@@ -18,13 +18,9 @@ CommandResult runCommand(const std::vector<std::string>& arguments, const std::s
                          const std::vector<std::pair<std::string, std::string>>& environment = {},
                          int timeoutSeconds = 120);
 
-// plughost with the given arguments.
+// plughost with the given arguments. In a sanitizer build its leak checker is on: plughost
+// unloads each library it loads, and a library must leave nothing behind.
 CommandResult runPlughost(const std::vector<std::string>& arguments);
-
-// plughost on one of our three libraries. Their platform layer keeps module-wide tables
-// in objects it never frees, which the leak checker of a sanitizer build reports once
-// plughost unloads the library; that check is off for these runs alone.
-CommandResult runPlughostOnOurPlugin(const std::vector<std::string>& arguments);
 
 // The lines of a text, without their line ends.
 std::vector<std::string> linesOf(const std::string& text);

@@ -20,6 +20,17 @@ void PrintTo(const CheckedPlugin& c, std::ostream* out) {
     *out << c.label;
 }
 
+// plughost check at its default level, except in sanitizer builds: there the checks run many
+// times slower, and level 2 (three rates, one random set) still runs every check, within the
+// runner's time limit with room to spare on a loaded machine. The default level is covered by
+// the other builds and under Wine.
+std::vector<std::string> checkArguments(std::vector<std::string> arguments) {
+#ifdef SANITIZED_BUILD
+    arguments.insert(arguments.end(), {"--level", "2"});
+#endif
+    return arguments;
+}
+
 class PlughostCheckPasses : public testing::TestWithParam<CheckedPlugin> {};
 
 TEST_P(PlughostCheckPasses, EveryCheckOnItsOwnLineThenTheCount) {
@@ -27,11 +38,11 @@ TEST_P(PlughostCheckPasses, EveryCheckOnItsOwnLineThenTheCount) {
     if (std::string(c.path).empty()) {
         GTEST_SKIP() << c.label << " is not part of this build";
     }
-    std::vector<std::string> arguments{"check", c.path};
+    std::vector<std::string> arguments = checkArguments({"check", c.path});
     if (std::string(c.ceiling).empty() == false) {
         arguments.insert(arguments.end(), {"--ceiling", c.ceiling});
     }
-    const CommandResult result = runPlughostOnOurPlugin(arguments);
+    const CommandResult result = runPlughost(arguments);
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     const auto lines = linesOf(result.out);
     ASSERT_GT(lines.size(), 20u) << result.out;
@@ -51,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Libraries, PlughostCheckPasses,
                          });
 
 TEST(PlughostCheck, ReportsEachFaultAndRunsTheRestAfterACrash) {
-    const CommandResult result = runPlughost({"check", FIXTURE_BROKEN});
+    const CommandResult result = runPlughost(checkArguments({"check", FIXTURE_BROKEN}));
     EXPECT_EQ(result.exitCode, 1);
     const auto lines = linesOf(result.out);
     ASSERT_FALSE(lines.empty());
@@ -80,7 +91,7 @@ TEST(PlughostCheck, ReportsEachFaultAndRunsTheRestAfterACrash) {
 }
 
 TEST(PlughostCheck, JsonListsTheChecksWithTheirCounts) {
-    const CommandResult result = runPlughost({"check", "--json", FIXTURE_OVERRUN});
+    const CommandResult result = runPlughost(checkArguments({"check", "--json", FIXTURE_OVERRUN}));
     EXPECT_EQ(result.exitCode, 1);
     const auto json = nlohmann::json::parse(result.out, nullptr, false);
     ASSERT_FALSE(json.is_discarded()) << result.out;

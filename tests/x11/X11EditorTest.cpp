@@ -20,8 +20,11 @@ namespace {
 
 using namespace x11test;
 
-// Before a plughost command line: a sanitizer build's leak checker stays quiet about the
-// module-wide tables of the library plughost unloads.
+// Before a plughost command line: a sanitizer build's leak checker stays quiet. An editor
+// that draws text loads fontconfig with the library, and fontconfig's own process-wide caches
+// (a few hundred bytes, only freed by a call that would pull the configuration from under any
+// other user in the process) are lost as it is unloaded with the library; their frames are
+// then unnamed, so the suppressions cannot match them.
 constexpr const char* quietLeaks = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" ";
 
 int openDescriptors() {
