@@ -14,23 +14,12 @@
 #include <string>
 #include <utility>
 
-#include "fileformats/Png.h"
 #include "tests/editors/EditorFixture.h"
+#include "tests/support/HeadlessEditor.h"
 
 namespace {
 
 using platform::testing::Image;
-
-Image readPng(const std::string& path) {
-    fileformats::Picture png;
-    Image image;
-    if (fileformats::readPng(path, png)) {
-        image.width = png.width;
-        image.height = png.height;
-        image.pixels = std::move(png.pixels);
-    }
-    return image;
-}
 
 int channelDifference(std::uint32_t a, std::uint32_t b) {
     int largest = 0;
@@ -75,7 +64,8 @@ class GoldenPictureTest : public editortest::EditorTest {};
 
 TEST_P(GoldenPictureTest, TheNewEditorLooksAsCommitted) {
     const std::string name = GetParam();
-    const Image golden = readPng(std::string(EDITOR_GOLDEN_DIR) + "/" + name + ".png");
+    const Image golden =
+        headless::readPicture(std::string(EDITOR_GOLDEN_DIR) + "/" + name + ".png");
     ASSERT_GT(golden.width, 0) << "no golden picture for " << name;
 
     const Image actual = snapshot::pictureOfEditor(*effect);

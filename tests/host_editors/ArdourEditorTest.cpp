@@ -37,6 +37,7 @@
 #include "framework/gui/controls/ValueDisplay.h"
 #include "framework/gui/controls/VerticalSlider.h"
 #include "tests/host_editors/ArdourSession.h"
+#include "tests/support/HeadlessEditor.h"
 #include "tests/x11/XvfbServer.h"
 #include "tools/snapshot/EditorPicture.h"
 
@@ -91,33 +92,13 @@ bool isProgram(const std::string& path) {
     return !path.empty() && access(path.c_str(), X_OK) == 0;
 }
 
-Image readPng(const std::string& path) {
-    fileformats::Picture png;
-    Image image;
-    if (fileformats::readPng(path, png)) {
-        image.width = png.width;
-        image.height = png.height;
-        image.pixels = std::move(png.pixels);
-    }
-    return image;
-}
-
 bool samePicture(const Image& a, const Image& b) {
     return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
 }
 
-std::unique_ptr<EffectBase> makeEffect(const char* name) {
-    for (const snapshot::EditorPlugin& plugin : snapshot::editorPlugins()) {
-        if (std::string(plugin.name) == name) {
-            return std::unique_ptr<EffectBase>(plugin.make(snapshot::quietHost()));
-        }
-    }
-    return nullptr;
-}
-
 // What the editor draws headless with these parameter values.
 Image headlessPicture(const char* name, const std::vector<double>& values) {
-    std::unique_ptr<EffectBase> effect = makeEffect(name);
+    std::unique_ptr<EffectBase> effect = headless::makeEffect(name);
     for (std::size_t p = 0; p < values.size(); ++p) {
         effect->setParameter(std::int32_t(p), float(values[p]));
     }
@@ -125,7 +106,7 @@ Image headlessPicture(const char* name, const std::vector<double>& values) {
 }
 
 std::vector<double> programValues(const char* name, std::int32_t program) {
-    std::unique_ptr<EffectBase> effect = makeEffect(name);
+    std::unique_ptr<EffectBase> effect = headless::makeEffect(name);
     effect->setProgram(program);
     std::vector<double> values;
     for (std::int32_t p = 0; p < effect->getRecord()->numParams; ++p) {
@@ -153,29 +134,9 @@ struct SliderPlace {
     int range = 0;
 };
 
-// Opens the editor of a fresh instance headless, in a window of memory only, paints it and
-// hands it to the visitor; closes it again.
-void withHeadlessEditor(const char* name, const std::function<void(EffectBase&)>& prepare,
-                        const std::function<void(SliderPanelEditor&)>& visit) {
-    std::unique_ptr<EffectBase> effect = makeEffect(name);
-    prepare(*effect);
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = &DefWindowProcA;
-    windowClass.lpszClassName = "HostEditorTest";
-    RegisterClassA(&windowClass);
-    HWND host = CreateWindowExA(0, "HostEditorTest", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400,
-                                nullptr, nullptr, nullptr, nullptr);
-    effect->dispatcher(effEditOpen, 0, 0, host, 0.0f);
-    auto* editor = static_cast<SliderPanelEditor*>(effect->getEditor());
-    platform::testing::paint(editor->getFrame()->getWindowHandle());
-    visit(*editor);
-    effect->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
-    DestroyWindow(host);
-}
-
 SliderPlace sliderPlace(const char* name, std::int32_t parameter, float value) {
     SliderPlace place;
-    withHeadlessEditor(
+    headless::withEditor(
         name, [&](EffectBase& effect) { effect.setParameter(parameter, value); },
         [&](SliderPanelEditor& editor) {
             VerticalSlider* slider = editor.getSlider(parameter);
@@ -190,7 +151,7 @@ SliderPlace sliderPlace(const char* name, std::int32_t parameter, float value) {
 // The value displays' rectangles in the editor.
 std::vector<Rect> displayPlaces(const char* name) {
     std::vector<Rect> displays;
-    withHeadlessEditor(
+    headless::withEditor(
         name, [](EffectBase&) {},
         [&](SliderPanelEditor& editor) {
             for (std::int32_t p = 0; p < editor.getParameterCount(); ++p) {
@@ -201,7 +162,7 @@ std::vector<Rect> displayPlaces(const char* name) {
 }
 
 std::uint32_t uniqueIdOf(const char* name) {
-    return std::uint32_t(makeEffect(name)->getRecord()->uniqueID);
+    return std::uint32_t(headless::makeEffect(name)->getRecord()->uniqueID);
 }
 
 // The value a drag gives with the cursor at row with the grip, as the slider computes it.
@@ -597,7 +558,8 @@ TEST_P(ArdourEditorTest, ShowsItsOwnEditorAsCommitted) {
     // own test judges by their ink): the host's window holds the editor, not its slider page.
     Image shown;
     ASSERT_TRUE(ardour().grab(found->window, shown));
-    const Image golden = readPng(std::string(QMT_GOLDEN_DIR) + "/" + plugin.name + ".png");
+    const Image golden =
+        headless::readPicture(std::string(QMT_GOLDEN_DIR) + "/" + plugin.name + ".png");
     ASSERT_EQ(shown.width, golden.width);
     ASSERT_EQ(shown.height, golden.height);
     const std::vector<Rect> displays = displayPlaces(plugin.name);

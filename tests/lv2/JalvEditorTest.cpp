@@ -7,7 +7,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <png.h>
 
 #include <algorithm>
 #include <atomic>
@@ -36,6 +35,7 @@
 #include "framework/gui/controls/VerticalSlider.h"
 #include "platform/WinApi.h"
 #include "platform/testing/Testing.h"
+#include "tests/support/HeadlessEditor.h"
 #include "tests/x11/XvfbServer.h"
 #include "tools/snapshot/EditorPicture.h"
 
@@ -71,36 +71,6 @@ const std::vector<Plugin> plugins = {
 
 const std::string outputFolder = QMT_TEST_OUTPUT;
 
-Image readPng(const std::string& path) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    Image image;
-    if (png_image_begin_read_from_file(&png, path.c_str()) == 0) {
-        return image;
-    }
-    png.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> bytes(PNG_IMAGE_SIZE(png));
-    if (png_image_finish_read(&png, nullptr, bytes.data(), 0, nullptr) == 0) {
-        return image;
-    }
-    image.width = int(png.width);
-    image.height = int(png.height);
-    for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
-        image.pixels.push_back((std::uint32_t(bytes[i]) << 16) |
-                               (std::uint32_t(bytes[i + 1]) << 8) | bytes[i + 2]);
-    }
-    return image;
-}
-
-std::unique_ptr<EffectBase> makeEffect(const char* name) {
-    for (const snapshot::EditorPlugin& plugin : snapshot::editorPlugins()) {
-        if (std::string(plugin.name) == name) {
-            return std::unique_ptr<EffectBase>(plugin.make(snapshot::quietHost()));
-        }
-    }
-    return nullptr;
-}
-
 // Where the handle of a parameter's slider is in the editor, from the editor opened headless.
 struct HandlePlace {
     int x = 0;
@@ -108,23 +78,14 @@ struct HandlePlace {
 };
 
 HandlePlace handlePlace(const char* name, std::int32_t parameter) {
-    std::unique_ptr<EffectBase> effect = makeEffect(name);
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = &DefWindowProcA;
-    windowClass.lpszClassName = "JalvEditorTest";
-    RegisterClassA(&windowClass);
-    HWND host = CreateWindowExA(0, "JalvEditorTest", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400,
-                                nullptr, nullptr, nullptr, nullptr);
-    effect->dispatcher(effEditOpen, 0, 0, host, 0.0f);
-    auto* editor = static_cast<SliderPanelEditor*>(effect->getEditor());
-    // The slider places its handle when it is drawn.
-    platform::testing::paint(editor->getFrame()->getWindowHandle());
-    VerticalSlider* slider = editor->getSlider(parameter);
     HandlePlace place;
-    place.x = (slider->getSize().left + slider->getSize().right) / 2;
-    place.y = slider->getHandlePosition() + slider->getHandle()->getHeight() / 2;
-    effect->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
-    DestroyWindow(host);
+    headless::withEditor(
+        name, [](EffectBase&) {},
+        [&](SliderPanelEditor& editor) {
+            VerticalSlider* slider = editor.getSlider(parameter);
+            place.x = (slider->getSize().left + slider->getSize().right) / 2;
+            place.y = slider->getHandlePosition() + slider->getHandle()->getHeight() / 2;
+        });
     return place;
 }
 
@@ -239,7 +200,7 @@ protected:
                                      "JACK_DEFAULT_SERVER=" + jackName, "JACK_NO_START_SERVER=1",
                                      "HOME=" + outputFolder, "NO_AT_BRIDGE=1"},
             log);
-        golden = readPng(std::string(QMT_GOLDEN_DIR) + "/" + plugin.name + ".png");
+        golden = headless::readPicture(std::string(QMT_GOLDEN_DIR) + "/" + plugin.name + ".png");
         ASSERT_GT(golden.width, 0);
         ASSERT_TRUE(waitFor([&] { return (editor = findEditor()) != 0 || !jalv->running(); }, 20))
             << readFile(log);
@@ -343,7 +304,7 @@ TEST_P(JalvEditorTest, ShowsTheControlValuesTheHostSends) {
     const Plugin& plugin = GetParam();
     const std::vector<float> values = {0.25f, 0.0f, 1.0f};
     std::vector<std::string> controls;
-    std::unique_ptr<EffectBase> effect = makeEffect(plugin.name);
+    std::unique_ptr<EffectBase> effect = headless::makeEffect(plugin.name);
     for (std::size_t p = 0; p < values.size(); ++p) {
         controls.push_back(plugin.symbols[p] + "=" + std::to_string(values[p]));
         effect->setParameter(std::int32_t(p), values[p]);
@@ -414,7 +375,7 @@ TEST_P(JalvEditorTest, DraggingASliderWritesItsControlPort) {
     std::smatch match;
     ASSERT_TRUE(std::regex_search(state, match, entry)) << state;
     const float value = std::stof(match[1].str());
-    const float before = makeEffect(plugin.name)->getParameter(0);
+    const float before = headless::makeEffect(plugin.name)->getParameter(0);
     // Up by 40 pixels: well above where it started.
     EXPECT_GT(value, before + 0.05f) << state;
 }
@@ -464,7 +425,7 @@ TEST_P(JalvEditorTest, ADragWritesBetweenTouchGrabs) {
                                               &widget, features);
     ASSERT_NE(ui, nullptr);
     editor = static_cast<Window>(reinterpret_cast<std::uintptr_t>(widget));
-    golden = readPng(std::string(QMT_GOLDEN_DIR) + "/" + plugin.name + ".png");
+    golden = headless::readPicture(std::string(QMT_GOLDEN_DIR) + "/" + plugin.name + ".png");
     ASSERT_TRUE(waitFor(
         [&] {
             idle->idle(ui);

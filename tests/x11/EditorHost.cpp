@@ -12,6 +12,7 @@
 #include "framework/gui/Bitmap.h"
 #include "framework/gui/Frame.h"
 #include "framework/gui/controls/VerticalSlider.h"
+#include "tests/support/HeadlessEditor.h"
 #include "tools/snapshot/EditorPicture.h"
 
 namespace x11test {
@@ -55,49 +56,30 @@ const auto* const environment = ::testing::AddGlobalTestEnvironment(new ServerEn
 } // namespace
 
 Picture headlessPicture(const char* name, const std::vector<float>& values) {
-    for (const snapshot::EditorPlugin& plugin : snapshot::editorPlugins()) {
-        if (std::string(plugin.name) != name) {
-            continue;
-        }
-        std::unique_ptr<EffectBase> effect(plugin.make(snapshot::quietHost()));
-        for (std::size_t p = 0; p < values.size(); ++p) {
-            effect->setParameter(std::int32_t(p), values[p]);
-        }
-        const platform::testing::Image image = snapshot::pictureOfEditor(*effect);
-        return Picture{image.width, image.height, image.pixels};
+    std::unique_ptr<EffectBase> effect = headless::makeEffect(name);
+    if (effect == nullptr) {
+        return {};
     }
-    return {};
+    for (std::size_t p = 0; p < values.size(); ++p) {
+        effect->setParameter(std::int32_t(p), values[p]);
+    }
+    const platform::testing::Image image = snapshot::pictureOfEditor(*effect);
+    return Picture{image.width, image.height, image.pixels};
 }
 
 SliderPlace sliderPlace(const char* name, std::int32_t parameter, float value) {
     SliderPlace place;
-    for (const snapshot::EditorPlugin& plugin : snapshot::editorPlugins()) {
-        if (std::string(plugin.name) != name) {
-            continue;
-        }
-        std::unique_ptr<EffectBase> effect(plugin.make(snapshot::quietHost()));
-        effect->setParameter(parameter, value);
-        // pictureOfEditor opens, paints and closes; the slider positions come from a paint of
-        // our own, inside a window of memory only.
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = &DefWindowProcA;
-        windowClass.lpszClassName = "X11TestHost";
-        RegisterClassA(&windowClass);
-        HWND host = CreateWindowExA(0, "X11TestHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400,
-                                    nullptr, nullptr, nullptr, nullptr);
-        effect->dispatcher(effEditOpen, 0, 0, host, 0.0f);
-        auto* editor = static_cast<SliderPanelEditor*>(effect->getEditor());
-        platform::testing::paint(editor->getFrame()->getWindowHandle());
-        VerticalSlider* slider = editor->getSlider(parameter);
-        place.left = slider->getSize().left;
-        place.top = slider->getSize().top;
-        place.handleTop = slider->getHandlePosition();
-        place.minimum = slider->getSize().top;
-        place.range = slider->getBody()->getHeight() - slider->getHandle()->getHeight() - 1;
-        place.defaultValue = slider->getDefaultValue();
-        effect->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
-        DestroyWindow(host);
-    }
+    headless::withEditor(
+        name, [&](EffectBase& effect) { effect.setParameter(parameter, value); },
+        [&](SliderPanelEditor& editor) {
+            VerticalSlider* slider = editor.getSlider(parameter);
+            place.left = slider->getSize().left;
+            place.top = slider->getSize().top;
+            place.handleTop = slider->getHandlePosition();
+            place.minimum = slider->getSize().top;
+            place.range = slider->getBody()->getHeight() - slider->getHandle()->getHeight() - 1;
+            place.defaultValue = slider->getDefaultValue();
+        });
     return place;
 }
 
