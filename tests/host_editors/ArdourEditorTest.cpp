@@ -38,6 +38,7 @@
 #include "framework/gui/controls/VerticalSlider.h"
 #include "tests/host_editors/ArdourSession.h"
 #include "tests/support/HeadlessEditor.h"
+#include "tests/x11/WindowPicture.h"
 #include "tests/x11/XvfbServer.h"
 #include "tools/snapshot/EditorPicture.h"
 
@@ -270,28 +271,7 @@ public:
         return nullptr;
     }
 
-    bool grab(Window window, Image& picture) {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(connection, window, &attributes) == 0) {
-            return false;
-        }
-        XImage* image = XGetImage(connection, window, 0, 0, unsigned(attributes.width),
-                                  unsigned(attributes.height), AllPlanes, ZPixmap);
-        if (image == nullptr) {
-            return false;
-        }
-        picture.width = attributes.width;
-        picture.height = attributes.height;
-        picture.pixels.resize(std::size_t(picture.width) * std::size_t(picture.height));
-        for (int y = 0; y < picture.height; ++y) {
-            for (int x = 0; x < picture.width; ++x) {
-                picture.pixels[std::size_t(y) * std::size_t(picture.width) + std::size_t(x)] =
-                    std::uint32_t(XGetPixel(image, x, y) & 0xFFFFFF);
-            }
-        }
-        XDestroyImage(image);
-        return true;
-    }
+    bool grab(Window window, Image& picture) { return xwindow::grab(connection, window, picture); }
 
     // Where a point of the window is on the screen.
     void onScreen(Window window, int x, int y, int& rootX, int& rootY) {

@@ -36,6 +36,7 @@
 #include "platform/WinApi.h"
 #include "platform/testing/Testing.h"
 #include "tests/support/HeadlessEditor.h"
+#include "tests/x11/WindowPicture.h"
 #include "tests/x11/XvfbServer.h"
 #include "tools/snapshot/EditorPicture.h"
 
@@ -240,25 +241,7 @@ protected:
 
     Image grab() {
         Image picture;
-        XWindowAttributes attributes;
-        // Only a window on screen has a picture to take (XGetImage fails on one that is not).
-        if (XGetWindowAttributes(display, editor, &attributes) == 0 ||
-            attributes.map_state != IsViewable) {
-            return picture;
-        }
-        XImage* image = XGetImage(display, editor, 0, 0, unsigned(attributes.width),
-                                  unsigned(attributes.height), AllPlanes, ZPixmap);
-        if (image == nullptr) {
-            return picture;
-        }
-        picture.width = attributes.width;
-        picture.height = attributes.height;
-        for (int y = 0; y < picture.height; ++y) {
-            for (int x = 0; x < picture.width; ++x) {
-                picture.pixels.push_back(std::uint32_t(XGetPixel(image, x, y) & 0xFFFFFF));
-            }
-        }
-        XDestroyImage(image);
+        xwindow::grab(display, editor, picture);
         return picture;
     }
 
@@ -411,10 +394,7 @@ TEST_P(JalvEditorTest, ADragWritesBetweenTouchGrabs) {
         static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
     ASSERT_NE(idle, nullptr);
 
-    const Window parent =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 600, 400, 0, 0, 0);
-    XMapWindow(display, parent);
-    XSync(display, False);
+    const Window parent = xwindow::mapHostWindow(display, 600, 400);
     TouchRecord record;
     LV2UI_Touch touch{&record, recordTouch};
     LV2_Feature parentFeature{LV2_UI__parent, reinterpret_cast<void*>(parent)};

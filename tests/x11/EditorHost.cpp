@@ -23,32 +23,18 @@ const PluginCase pluginCases[3] = {
     {"quisel", QMT_QUISEL},
 };
 
-XvfbServer& server() {
-    static XvfbServer instance;
-    return instance;
-}
-
-std::string& serverProblem() {
-    static std::string why;
-    return why;
-}
-
 namespace {
 
-class ServerEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
+class ServerEnvironment : public xvfb::SharedServerEnvironment {
+protected:
+    void prepare() override {
         XInitThreads(); // the pointer is driven from a thread of its own
         // The libraries' platform layer keeps module-wide tables it never frees; kept mapped,
         // they stay reachable and the leak checker of a sanitizer build does not report them.
         for (const PluginCase& plugin : pluginCases) {
             dlopen(plugin.library, RTLD_NOW | RTLD_NODELETE);
         }
-        if (server().start(serverProblem())) {
-            setenv("DISPLAY", server().display().c_str(), 1);
-        }
     }
-    void TearDown() override { server().kill(); }
 };
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ServerEnvironment);

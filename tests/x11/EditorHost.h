@@ -14,7 +14,7 @@
 
 #include "host/PluginInstance.h"
 #include "host/plughost/X11HostWindow.h"
-#include "tests/x11/XvfbServer.h"
+#include "tests/x11/SharedServer.h"
 
 struct _XDisplay;
 
@@ -36,10 +36,6 @@ struct PluginCase {
 };
 
 extern const PluginCase pluginCases[3];
-
-// The server every test of the program shares (started once, before the first test).
-XvfbServer& server();
-std::string& serverProblem();
 
 // What the same editor draws headless, with the same parameter values.
 Picture headlessPicture(const char* name, const std::vector<float>& values);
@@ -78,8 +74,8 @@ public:
 class X11EditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!server().running()) {
-            GTEST_SKIP() << serverProblem();
+        if (!xvfb::sharedServer().running()) {
+            GTEST_SKIP() << xvfb::sharedServerProblem();
         }
     }
 };
