@@ -38,6 +38,7 @@
 #include "framework/gui/controls/VerticalSlider.h"
 #include "tests/host_editors/ArdourSession.h"
 #include "tests/support/HeadlessEditor.h"
+#include "tests/support/WaitFor.h"
 #include "tests/x11/WindowPicture.h"
 #include "tests/x11/XvfbServer.h"
 #include "tools/snapshot/EditorPicture.h"
@@ -79,14 +80,7 @@ constexpr const char* pointerAway = "mousemove 1020 765";
 const std::string outputFolder = QMT_TEST_OUTPUT;
 
 bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    const auto deadline = Clock::now() + limit;
-    while (!condition()) {
-        if (Clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
+    return support::waitFor(condition, limit, 50ms);
 }
 
 bool isProgram(const std::string& path) {

@@ -36,6 +36,7 @@
 #include "platform/WinApi.h"
 #include "platform/testing/Testing.h"
 #include "tests/support/HeadlessEditor.h"
+#include "tests/support/WaitFor.h"
 #include "tests/x11/WindowPicture.h"
 #include "tests/x11/XvfbServer.h"
 #include "tools/snapshot/EditorPicture.h"
@@ -139,14 +140,7 @@ private:
 };
 
 bool waitFor(const std::function<bool()>& done, int seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (done()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return done();
+    return support::waitFor(done, std::chrono::seconds(seconds), std::chrono::milliseconds(100));
 }
 
 std::string readFile(const std::string& path) {

@@ -4,6 +4,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <thread>
@@ -147,17 +148,6 @@ std::vector<float> X11Host::values() {
     return values;
 }
 
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    const auto deadline = Clock::now() + limit;
-    while (!condition()) {
-        if (Clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
 Pointer::Pointer() {
     for (int attempt = 0; attempt < 6 && display == nullptr; ++attempt) {
         display = XOpenDisplay(nullptr);
@@ -191,6 +181,23 @@ void Pointer::button(bool down) {
 void Pointer::alt(bool down) {
     XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Alt_L), down, CurrentTime);
     XSync(display, False);
+}
+
+void altPressWhileIdling(X11Host& host, Pointer& pointer, int x, int y) {
+    auto& context = host.instance->host();
+    const std::uint32_t automatedBefore = context.callCount(audioMasterAutomate);
+    std::atomic<bool> done{false};
+    std::thread hand([&] {
+        pointer.moveTo(x, y);
+        pointer.alt(true);
+        pointer.button(true);
+        waitFor([&] { return context.callCount(audioMasterAutomate) > automatedBefore; }, 3000ms);
+        pointer.button(false);
+        pointer.alt(false);
+        done = true;
+    });
+    host.idleUntil([&] { return done.load(); }, 8000ms);
+    hand.join();
 }
 
 } // namespace x11test

@@ -14,6 +14,7 @@
 
 #include "host/PluginInstance.h"
 #include "host/plughost/X11HostWindow.h"
+#include "tests/support/WaitFor.h"
 #include "tests/x11/SharedServer.h"
 
 struct _XDisplay;
@@ -80,7 +81,7 @@ protected:
     }
 };
 
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit);
+using support::waitFor;
 
 // Drives the server's pointer from a connection of its own, as a person would while the host's
 // user-interface thread sits in the editor's idle.
@@ -98,5 +99,10 @@ public:
 private:
     _XDisplay* display = nullptr;
 };
+
+// An Alt-press of the real pointer at this point of the root window, from a thread of its own
+// while the host's thread sits in the editor's idle; the button is held until the editor tells
+// the host of an automation, or three seconds pass.
+void altPressWhileIdling(X11Host& host, Pointer& pointer, int x, int y);
 
 } // namespace x11test

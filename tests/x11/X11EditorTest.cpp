@@ -182,20 +182,8 @@ TEST_F(X11EditorTest, AltPressResetsTheSlider) {
     const SliderPlace place = sliderPlace("ombrel", parameter, 0.2f);
     auto& context = host.instance->host();
     const std::uint32_t automatedBefore = context.callCount(audioMasterAutomate);
-
-    std::atomic<bool> done{false};
-    std::thread hand([&] {
-        // On the track well away from the handle: the reset does not look where the press is.
-        pointer.moveTo(hostX + place.left + 7, hostY + place.top + 8);
-        pointer.alt(true);
-        pointer.button(true);
-        waitFor([&] { return context.callCount(audioMasterAutomate) > automatedBefore; }, 3000ms);
-        pointer.button(false);
-        pointer.alt(false);
-        done = true;
-    });
-    host.idleUntil([&] { return done.load(); }, 8000ms);
-    hand.join();
+    // On the track well away from the handle: the reset does not look where the press is.
+    altPressWhileIdling(host, pointer, hostX + place.left + 7, hostY + place.top + 8);
     EXPECT_EQ(context.callCount(audioMasterAutomate), automatedBefore + 1);
     EXPECT_EQ(context.lastAutomatedIndex.load(), parameter);
     EXPECT_EQ(host.instance->parameter(parameter), place.defaultValue);
