@@ -121,28 +121,6 @@ const Image& openingPicture(const char* name) {
     return pictures.back().second;
 }
 
-// A slider's place in the editor and its handle's, from a paint of the editor headless.
-struct SliderPlace {
-    int centre = 0;
-    int handleTop = 0;
-    int minimum = 0;
-    int range = 0;
-};
-
-SliderPlace sliderPlace(const char* name, std::int32_t parameter, float value) {
-    SliderPlace place;
-    headless::withEditor(
-        name, [&](EffectBase& effect) { effect.setParameter(parameter, value); },
-        [&](SliderPanelEditor& editor) {
-            VerticalSlider* slider = editor.getSlider(parameter);
-            place.centre = (slider->getSize().left + slider->getSize().right) / 2;
-            place.handleTop = slider->getHandlePosition();
-            place.minimum = slider->getSize().top;
-            place.range = slider->getBody()->getHeight() - slider->getHandle()->getHeight() - 1;
-        });
-    return place;
-}
-
 // The value displays' rectangles in the editor.
 std::vector<Rect> displayPlaces(const char* name) {
     std::vector<Rect> displays;
@@ -158,13 +136,6 @@ std::vector<Rect> displayPlaces(const char* name) {
 
 std::uint32_t uniqueIdOf(const char* name) {
     return std::uint32_t(headless::makeEffect(name)->getRecord()->uniqueID);
-}
-
-// The value a drag gives with the cursor at row with the grip, as the slider computes it.
-float dragValue(const SliderPlace& place, int row, int grip) {
-    const float fromTop = float(double(row - place.minimum - grip) / double(place.range));
-    const float value = float(1.0 - double(fromTop));
-    return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
 }
 
 // ---- the host
@@ -566,11 +537,12 @@ TEST_P(ArdourEditorTest, DraggingASliderReachesTheHost) {
     const PluginCase& plugin = GetParam();
     const std::vector<double> before = saved().parameters;
     ASSERT_FALSE(before.empty());
-    const SliderPlace place = sliderPlace(plugin.name, draggedParameter, float(before[0]));
+    const headless::SliderPlace place =
+        headless::sliderPlace(plugin.name, draggedParameter, float(before[0]));
     constexpr int grip = 5;
     const int pressRow = place.handleTop + grip;
     const int targetRow = place.minimum + 40 + grip;
-    const float expected = dragValue(place, targetRow, grip);
+    const float expected = headless::dragValue(place, targetRow, grip);
     ASSERT_NE(expected, float(before[0]));
 
     int x = 0, y = 0, targetY = 0;

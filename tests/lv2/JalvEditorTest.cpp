@@ -73,24 +73,6 @@ const std::vector<Plugin> plugins = {
 
 const std::string outputFolder = QMT_TEST_OUTPUT;
 
-// Where the handle of a parameter's slider is in the editor, from the editor opened headless.
-struct HandlePlace {
-    int x = 0;
-    int y = 0;
-};
-
-HandlePlace handlePlace(const char* name, std::int32_t parameter) {
-    HandlePlace place;
-    headless::withEditor(
-        name, [](EffectBase&) {},
-        [&](SliderPanelEditor& editor) {
-            VerticalSlider* slider = editor.getSlider(parameter);
-            place.x = (slider->getSize().left + slider->getSize().right) / 2;
-            place.y = slider->getHandlePosition() + slider->getHandle()->getHeight() / 2;
-        });
-    return place;
-}
-
 XvfbServer& server() {
     static XvfbServer instance;
     return instance;
@@ -294,11 +276,11 @@ TEST_P(JalvEditorTest, DraggingASliderWritesItsControlPort) {
     const Plugin& plugin = GetParam();
     startJalv(plugin, {});
     ASSERT_TRUE(shows(golden, "before-drag"));
-    const HandlePlace handle = handlePlace(plugin.name, 0);
+    const headless::SliderPlace handle = headless::sliderPlace(plugin.name, 0);
     const std::string window = std::to_string(editor);
     auto at = [&](int dy) {
-        return "mousemove --window " + window + " " + std::to_string(handle.x) + " " +
-               std::to_string(handle.y + dy);
+        return "mousemove --window " + window + " " + std::to_string(handle.centre) + " " +
+               std::to_string(handle.handleTop + handle.handleHeight / 2 + dy);
     };
     ASSERT_TRUE(xdotool(at(0) + " sleep 0.2 mousedown 1 sleep 0.2 " + at(-10) + " sleep 0.2 " +
                         at(-30) + " sleep 0.2 " + at(-40) + " sleep 0.3 mouseup 1 sleep 0.3"));
@@ -408,11 +390,11 @@ TEST_P(JalvEditorTest, ADragWritesBetweenTouchGrabs) {
         },
         10));
 
-    const HandlePlace handle = handlePlace(plugin.name, 0);
+    const headless::SliderPlace handle = headless::sliderPlace(plugin.name, 0);
     const std::string window = std::to_string(editor);
     auto at = [&](int dy) {
-        return "mousemove --window " + window + " " + std::to_string(handle.x) + " " +
-               std::to_string(handle.y + dy);
+        return "mousemove --window " + window + " " + std::to_string(handle.centre) + " " +
+               std::to_string(handle.handleTop + handle.handleHeight / 2 + dy);
     };
     std::atomic<bool> dragged{false};
     std::thread pointer([&] {

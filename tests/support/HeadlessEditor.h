@@ -4,6 +4,7 @@
 // fileformats_png.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,7 +12,9 @@
 
 #include "fileformats/Png.h"
 #include "framework/effect/editors/SliderPanelEditor.h"
+#include "framework/gui/Bitmap.h"
 #include "framework/gui/Frame.h"
+#include "framework/gui/controls/VerticalSlider.h"
 #include "platform/WinApi.h"
 #include "platform/testing/Testing.h"
 #include "tools/snapshot/EditorPicture.h"
@@ -58,6 +61,53 @@ inline void withEditor(const char* name, const std::function<void(EffectBase&)>&
     visit(*editor);
     effect->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
     DestroyWindow(host);
+}
+
+// Where a parameter's slider is in the editor, where its handle stands and what it resets to.
+struct SliderPlace {
+    int left = 0;
+    int top = 0;
+    int centre = 0; // across the slider
+    int handleTop = 0;
+    int handleHeight = 0;
+    int minimum = 0; // the handle's top at the value 1
+    int range = 0;   // how far the handle's top travels down to the value 0
+    float defaultValue = 0;
+};
+
+// The slider of a fresh instance, with the parameter at its initial value or at the one given.
+inline SliderPlace sliderPlace(const char* name, std::int32_t parameter,
+                               const std::function<void(EffectBase&)>& prepare) {
+    SliderPlace place;
+    withEditor(name, prepare, [&](SliderPanelEditor& editor) {
+        VerticalSlider* slider = editor.getSlider(parameter);
+        place.left = slider->getSize().left;
+        place.top = slider->getSize().top;
+        place.centre = (slider->getSize().left + slider->getSize().right) / 2;
+        place.handleTop = slider->getHandlePosition();
+        place.handleHeight = slider->getHandle()->getHeight();
+        place.minimum = slider->getSize().top;
+        place.range = slider->getBody()->getHeight() - slider->getHandle()->getHeight() - 1;
+        place.defaultValue = slider->getDefaultValue();
+    });
+    return place;
+}
+
+inline SliderPlace sliderPlace(const char* name, std::int32_t parameter) {
+    return sliderPlace(name, parameter, [](EffectBase&) {});
+}
+
+inline SliderPlace sliderPlace(const char* name, std::int32_t parameter, float value) {
+    return sliderPlace(name, parameter,
+                       [&](EffectBase& effect) { effect.setParameter(parameter, value); });
+}
+
+// The value a drag gives with the pointer at this row, holding the handle this far below its
+// top, as the slider computes it.
+inline float dragValue(const SliderPlace& place, int row, int grip) {
+    const float fromTop = float(double(row - place.minimum - grip) / double(place.range));
+    const float value = float(1.0 - double(fromTop));
+    return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
 }
 
 } // namespace headless

@@ -54,22 +54,6 @@ Picture headlessPicture(const char* name, const std::vector<float>& values) {
     return Picture{image.width, image.height, image.pixels};
 }
 
-SliderPlace sliderPlace(const char* name, std::int32_t parameter, float value) {
-    SliderPlace place;
-    headless::withEditor(
-        name, [&](EffectBase& effect) { effect.setParameter(parameter, value); },
-        [&](SliderPanelEditor& editor) {
-            VerticalSlider* slider = editor.getSlider(parameter);
-            place.left = slider->getSize().left;
-            place.top = slider->getSize().top;
-            place.handleTop = slider->getHandlePosition();
-            place.minimum = slider->getSize().top;
-            place.range = slider->getBody()->getHeight() - slider->getHandle()->getHeight() - 1;
-            place.defaultValue = slider->getDefaultValue();
-        });
-    return place;
-}
-
 // A host with one plug-in instance and one top-level window, which opens the editor in it.
 bool X11Host::load(const char* library, std::string& error) {
     auto loaded = vsthost::PluginLibrary::load(library, error);

@@ -14,6 +14,7 @@
 
 #include "host/PluginInstance.h"
 #include "host/plughost/X11HostWindow.h"
+#include "tests/support/HeadlessEditor.h"
 #include "tests/support/WaitFor.h"
 #include "tests/x11/SharedServer.h"
 
@@ -41,17 +42,9 @@ extern const PluginCase pluginCases[3];
 // What the same editor draws headless, with the same parameter values.
 Picture headlessPicture(const char* name, const std::vector<float>& values);
 
-// Where a slider of the editor is and what it resets to, from the headless twin.
-struct SliderPlace {
-    int left = 0;
-    int top = 0;
-    int handleTop = 0;
-    int minimum = 0;
-    int range = 0;
-    float defaultValue = 0;
-};
-
-SliderPlace sliderPlace(const char* name, std::int32_t parameter, float value);
+using headless::dragValue;
+using headless::SliderPlace;
+using headless::sliderPlace;
 
 // A host with one plug-in instance and one top-level window, which opens the editor in it.
 class X11Host {

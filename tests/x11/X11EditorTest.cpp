@@ -107,14 +107,6 @@ TEST(PlughostShot, WithoutADisplaySaysSoAndFails) {
 
 // ---- the real pointer
 
-// The value a drag gives with the cursor at row with the grip, as the slider computes it.
-float dragValue(const SliderPlace& place, int row, int grip) {
-    const float range = float(place.range);
-    const float fromTop = float(double(row - place.minimum - grip) / double(range));
-    float value = float(1.0 - double(fromTop));
-    return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
-}
-
 TEST_F(X11EditorTest, DraggingASliderMovesItsParameterAndRepaints) {
     constexpr std::int32_t parameter = 1;
     X11Host host;
