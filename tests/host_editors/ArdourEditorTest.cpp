@@ -38,6 +38,7 @@
 #include "framework/gui/controls/VerticalSlider.h"
 #include "tests/host_editors/ArdourSession.h"
 #include "tests/support/HeadlessEditor.h"
+#include "tests/support/Spawn.h"
 #include "tests/support/WaitFor.h"
 #include "tests/x11/WindowPicture.h"
 #include "tests/x11/XvfbServer.h"
@@ -280,10 +281,8 @@ public:
 private:
     void launch(const std::string& display) {
         log = outputFolder + "/ardour.log";
-        pid = fork();
-        if (pid == 0) {
+        pid = support::spawn({QMT_ARDOUR, "--no-splash", "--no-announcements", sessionFile}, [&] {
             setpgid(0, 0);
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
             const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
             if (out >= 0) {
                 dup2(out, 1);
@@ -295,10 +294,7 @@ private:
             setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
             setenv("DISPLAY", display.c_str(), 1);
             unsetenv("LXVST_PATH");
-            execl(QMT_ARDOUR, QMT_ARDOUR, "--no-splash", "--no-announcements", sessionFile.c_str(),
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        });
         if (pid > 0) {
             setpgid(pid, pid);
         }

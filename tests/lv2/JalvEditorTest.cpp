@@ -36,6 +36,7 @@
 #include "platform/WinApi.h"
 #include "platform/testing/Testing.h"
 #include "tests/support/HeadlessEditor.h"
+#include "tests/support/Spawn.h"
 #include "tests/support/WaitFor.h"
 #include "tests/x11/WindowPicture.h"
 #include "tests/x11/XvfbServer.h"
@@ -83,14 +84,7 @@ class Child {
 public:
     Child(std::vector<std::string> arguments, const std::vector<std::string>& environment,
           const std::string& log) {
-        std::vector<char*> argv;
-        for (std::string& a : arguments) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        pid = fork();
-        if (pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
+        pid = support::spawn(std::move(arguments), [&] {
             for (const std::string& setting : environment) {
                 putenv(const_cast<char*>(setting.c_str()));
             }
@@ -99,9 +93,7 @@ public:
             dup2(none, 0);
             dup2(file, 1);
             dup2(file, 2);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
+        });
     }
     ~Child() {
         if (pid > 0) {
