@@ -504,29 +504,9 @@ TEST_P(ArdourEditorTest, ShowsItsOwnEditorAsCommitted) {
     ASSERT_EQ(shown.width, golden.width);
     ASSERT_EQ(shown.height, golden.height);
     const std::vector<Rect> displays = displayPlaces(plugin.name);
-    int differing = 0, outside = 0;
-    for (int y = 0; y < shown.height; ++y) {
-        for (int x = 0; x < shown.width; ++x) {
-            bool inDisplay = false;
-            for (const Rect& r : displays) {
-                inDisplay = inDisplay ||
-                            (x >= r.left - 2 && x <= r.right + 2 && y >= r.top && y <= r.bottom);
-            }
-            if (inDisplay) {
-                continue;
-            }
-            ++outside;
-            const std::uint32_t a = shown.at(x, y), b = golden.at(x, y);
-            int most = 0;
-            for (int shift : {0, 8, 16}) {
-                most =
-                    std::max(most, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-            }
-            differing += most > 12 ? 1 : 0;
-        }
-    }
-    EXPECT_LE(differing, outside / 1000)
-        << differing << " pixels differ from the committed picture";
+    const headless::Difference difference = headless::differenceOutside(shown, golden, displays);
+    EXPECT_LE(difference.differing, difference.compared / 1000)
+        << difference.differing << " pixels differ from the committed picture";
 }
 
 TEST_P(ArdourEditorTest, DraggingASliderReachesTheHost) {

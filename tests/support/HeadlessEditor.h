@@ -4,16 +4,20 @@
 // fileformats_png.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "fileformats/Png.h"
 #include "framework/effect/editors/SliderPanelEditor.h"
 #include "framework/gui/Bitmap.h"
 #include "framework/gui/Frame.h"
+#include "framework/gui/Rect.h"
 #include "framework/gui/controls/VerticalSlider.h"
 #include "platform/WinApi.h"
 #include "platform/testing/Testing.h"
@@ -108,6 +112,41 @@ inline float dragValue(const SliderPlace& place, int row, int grip) {
     const float fromTop = float(double(row - place.minimum - grip) / double(place.range));
     const float value = float(1.0 - double(fromTop));
     return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+}
+
+// Two pictures of one size compared outside the value displays, whose text comes from the
+// system's font rasteriser and differs slightly between font packages: a pixel differs when
+// one of its channels does by more than 12. The text may spill two pixels past a display's
+// sides where it is wider than the box.
+struct Difference {
+    int differing = 0;
+    int compared = 0;
+};
+
+inline Difference differenceOutside(const platform::testing::Image& a,
+                                    const platform::testing::Image& b,
+                                    const std::vector<Rect>& displays) {
+    Difference difference;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            const bool inDisplay =
+                std::any_of(displays.begin(), displays.end(), [&](const Rect& r) {
+                    return x >= r.left - 2 && x <= r.right + 2 && y >= r.top && y <= r.bottom;
+                });
+            if (inDisplay) {
+                continue;
+            }
+            ++difference.compared;
+            const std::uint32_t p = a.at(x, y), q = b.at(x, y);
+            int most = 0;
+            for (int shift : {0, 8, 16}) {
+                most =
+                    std::max(most, std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)));
+            }
+            difference.differing += most > 12 ? 1 : 0;
+        }
+    }
+    return difference;
 }
 
 } // namespace headless
