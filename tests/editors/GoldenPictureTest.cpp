@@ -14,32 +14,12 @@
 #include <string>
 #include <utility>
 
-#include "fileformats/Png.h"
 #include "tests/editors/EditorFixture.h"
+#include "tests/support/HeadlessEditor.h"
 
 namespace {
 
 using platform::testing::Image;
-
-Image readPng(const std::string& path) {
-    fileformats::Picture png;
-    Image image;
-    if (fileformats::readPng(path, png)) {
-        image.width = png.width;
-        image.height = png.height;
-        image.pixels = std::move(png.pixels);
-    }
-    return image;
-}
-
-int channelDifference(std::uint32_t a, std::uint32_t b) {
-    int largest = 0;
-    for (int shift : {0, 8, 16}) {
-        const int d = std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
-        largest = d > largest ? d : largest;
-    }
-    return largest;
-}
 
 // Darkness of a pixel, 0 for white; the displays print black on white.
 double inkOf(std::uint32_t rgb) {
@@ -75,7 +55,8 @@ class GoldenPictureTest : public editortest::EditorTest {};
 
 TEST_P(GoldenPictureTest, TheNewEditorLooksAsCommitted) {
     const std::string name = GetParam();
-    const Image golden = readPng(std::string(EDITOR_GOLDEN_DIR) + "/" + name + ".png");
+    const Image golden =
+        headless::readPicture(std::string(EDITOR_GOLDEN_DIR) + "/" + name + ".png");
     ASSERT_GT(golden.width, 0) << "no golden picture for " << name;
 
     const Image actual = snapshot::pictureOfEditor(*effect);
@@ -90,29 +71,10 @@ TEST_P(GoldenPictureTest, TheNewEditorLooksAsCommitted) {
         displays.push_back(display->getSize());
     }
     close();
-    auto inDisplay = [&](int x, int y) {
-        for (const Rect& r : displays) {
-            // The text may spill over the border where it is wider than the box.
-            if (x >= r.left - 2 && x <= r.right + 2 && y >= r.top && y <= r.bottom) {
-                return true;
-            }
-        }
-        return false;
-    };
-
-    int differing = 0;
-    int outside = 0;
-    for (int y = 0; y < actual.height; ++y) {
-        for (int x = 0; x < actual.width; ++x) {
-            if (inDisplay(x, y)) {
-                continue;
-            }
-            ++outside;
-            differing += channelDifference(actual.at(x, y), golden.at(x, y)) > 12 ? 1 : 0;
-        }
-    }
+    const headless::Difference difference = headless::differenceOutside(actual, golden, displays);
     // A handle one row off already changes several hundred pixels.
-    EXPECT_LE(differing, outside / 1000) << name << ": " << differing << " pixels differ";
+    EXPECT_LE(difference.differing, difference.compared / 1000)
+        << name << ": " << difference.differing << " pixels differ";
 
     for (std::size_t k = 0; k < displays.size(); ++k) {
         const Ink expected = inkInside(golden, displays[k]);

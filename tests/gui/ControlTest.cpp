@@ -9,14 +9,6 @@ using namespace guitest;
 
 namespace {
 
-class CountingControl : public Control {
-public:
-    CountingControl(const Rect& size, ControlListener* listener, std::int32_t tag)
-        : Control(size, listener, tag) {}
-    void draw(DrawContext&) override { ++draws; }
-    int draws = 0;
-};
-
 class RecordingListener : public ControlListener {
 public:
     void valueChanged(DrawContext&, Control* control) override { changed.push_back(control); }

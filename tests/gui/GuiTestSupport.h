@@ -14,6 +14,7 @@
 #include "framework/gui/DrawContext.h"
 #include "framework/gui/Frame.h"
 #include "framework/gui/View.h"
+#include "framework/gui/controls/Control.h"
 #include "platform/ModuleHandle.h"
 #include "platform/Resources.h"
 #include "platform/WinApi.h"
@@ -151,6 +152,15 @@ public:
 private:
     std::string name;
     std::vector<std::string>& log;
+};
+
+// A control that counts its draws.
+class CountingControl : public Control {
+public:
+    CountingControl(const Rect& size, ControlListener* listener, std::int32_t tag)
+        : Control(size, listener, tag) {}
+    void draw(DrawContext&) override { ++draws; }
+    int draws = 0;
 };
 
 // Every test starts and ends with released input and the real clock.

@@ -16,14 +16,6 @@ using Log = std::vector<std::string>;
 
 namespace {
 
-class CountingControl : public Control {
-public:
-    CountingControl(const Rect& size, ControlListener* listener, std::int32_t tag)
-        : Control(size, listener, tag) {}
-    void draw(DrawContext&) override { ++draws; }
-    int draws = 0;
-};
-
 class EditorTest : public GuiTest {
 protected:
     void SetUp() override {

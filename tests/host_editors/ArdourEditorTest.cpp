@@ -37,6 +37,10 @@
 #include "framework/gui/controls/ValueDisplay.h"
 #include "framework/gui/controls/VerticalSlider.h"
 #include "tests/host_editors/ArdourSession.h"
+#include "tests/support/HeadlessEditor.h"
+#include "tests/support/Spawn.h"
+#include "tests/support/WaitFor.h"
+#include "tests/x11/WindowPicture.h"
 #include "tests/x11/XvfbServer.h"
 #include "tools/snapshot/EditorPicture.h"
 
@@ -77,47 +81,20 @@ constexpr const char* pointerAway = "mousemove 1020 765";
 const std::string outputFolder = QMT_TEST_OUTPUT;
 
 bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    const auto deadline = Clock::now() + limit;
-    while (!condition()) {
-        if (Clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
+    return support::waitFor(condition, limit, 50ms);
 }
 
 bool isProgram(const std::string& path) {
     return !path.empty() && access(path.c_str(), X_OK) == 0;
 }
 
-Image readPng(const std::string& path) {
-    fileformats::Picture png;
-    Image image;
-    if (fileformats::readPng(path, png)) {
-        image.width = png.width;
-        image.height = png.height;
-        image.pixels = std::move(png.pixels);
-    }
-    return image;
-}
-
 bool samePicture(const Image& a, const Image& b) {
     return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
 }
 
-std::unique_ptr<EffectBase> makeEffect(const char* name) {
-    for (const snapshot::EditorPlugin& plugin : snapshot::editorPlugins()) {
-        if (std::string(plugin.name) == name) {
-            return std::unique_ptr<EffectBase>(plugin.make(snapshot::quietHost()));
-        }
-    }
-    return nullptr;
-}
-
 // What the editor draws headless with these parameter values.
 Image headlessPicture(const char* name, const std::vector<double>& values) {
-    std::unique_ptr<EffectBase> effect = makeEffect(name);
+    std::unique_ptr<EffectBase> effect = headless::makeEffect(name);
     for (std::size_t p = 0; p < values.size(); ++p) {
         effect->setParameter(std::int32_t(p), float(values[p]));
     }
@@ -125,7 +102,7 @@ Image headlessPicture(const char* name, const std::vector<double>& values) {
 }
 
 std::vector<double> programValues(const char* name, std::int32_t program) {
-    std::unique_ptr<EffectBase> effect = makeEffect(name);
+    std::unique_ptr<EffectBase> effect = headless::makeEffect(name);
     effect->setProgram(program);
     std::vector<double> values;
     for (std::int32_t p = 0; p < effect->getRecord()->numParams; ++p) {
@@ -145,52 +122,10 @@ const Image& openingPicture(const char* name) {
     return pictures.back().second;
 }
 
-// A slider's place in the editor and its handle's, from a paint of the editor headless.
-struct SliderPlace {
-    int centre = 0;
-    int handleTop = 0;
-    int minimum = 0;
-    int range = 0;
-};
-
-// Opens the editor of a fresh instance headless, in a window of memory only, paints it and
-// hands it to the visitor; closes it again.
-void withHeadlessEditor(const char* name, const std::function<void(EffectBase&)>& prepare,
-                        const std::function<void(SliderPanelEditor&)>& visit) {
-    std::unique_ptr<EffectBase> effect = makeEffect(name);
-    prepare(*effect);
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = &DefWindowProcA;
-    windowClass.lpszClassName = "HostEditorTest";
-    RegisterClassA(&windowClass);
-    HWND host = CreateWindowExA(0, "HostEditorTest", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400,
-                                nullptr, nullptr, nullptr, nullptr);
-    effect->dispatcher(effEditOpen, 0, 0, host, 0.0f);
-    auto* editor = static_cast<SliderPanelEditor*>(effect->getEditor());
-    platform::testing::paint(editor->getFrame()->getWindowHandle());
-    visit(*editor);
-    effect->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
-    DestroyWindow(host);
-}
-
-SliderPlace sliderPlace(const char* name, std::int32_t parameter, float value) {
-    SliderPlace place;
-    withHeadlessEditor(
-        name, [&](EffectBase& effect) { effect.setParameter(parameter, value); },
-        [&](SliderPanelEditor& editor) {
-            VerticalSlider* slider = editor.getSlider(parameter);
-            place.centre = (slider->getSize().left + slider->getSize().right) / 2;
-            place.handleTop = slider->getHandlePosition();
-            place.minimum = slider->getSize().top;
-            place.range = slider->getBody()->getHeight() - slider->getHandle()->getHeight() - 1;
-        });
-    return place;
-}
-
 // The value displays' rectangles in the editor.
 std::vector<Rect> displayPlaces(const char* name) {
     std::vector<Rect> displays;
-    withHeadlessEditor(
+    headless::withEditor(
         name, [](EffectBase&) {},
         [&](SliderPanelEditor& editor) {
             for (std::int32_t p = 0; p < editor.getParameterCount(); ++p) {
@@ -201,14 +136,7 @@ std::vector<Rect> displayPlaces(const char* name) {
 }
 
 std::uint32_t uniqueIdOf(const char* name) {
-    return std::uint32_t(makeEffect(name)->getRecord()->uniqueID);
-}
-
-// The value a drag gives with the cursor at row with the grip, as the slider computes it.
-float dragValue(const SliderPlace& place, int row, int grip) {
-    const float fromTop = float(double(row - place.minimum - grip) / double(place.range));
-    const float value = float(1.0 - double(fromTop));
-    return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+    return std::uint32_t(headless::makeEffect(name)->getRecord()->uniqueID);
 }
 
 // ---- the host
@@ -309,28 +237,7 @@ public:
         return nullptr;
     }
 
-    bool grab(Window window, Image& picture) {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(connection, window, &attributes) == 0) {
-            return false;
-        }
-        XImage* image = XGetImage(connection, window, 0, 0, unsigned(attributes.width),
-                                  unsigned(attributes.height), AllPlanes, ZPixmap);
-        if (image == nullptr) {
-            return false;
-        }
-        picture.width = attributes.width;
-        picture.height = attributes.height;
-        picture.pixels.resize(std::size_t(picture.width) * std::size_t(picture.height));
-        for (int y = 0; y < picture.height; ++y) {
-            for (int x = 0; x < picture.width; ++x) {
-                picture.pixels[std::size_t(y) * std::size_t(picture.width) + std::size_t(x)] =
-                    std::uint32_t(XGetPixel(image, x, y) & 0xFFFFFF);
-            }
-        }
-        XDestroyImage(image);
-        return true;
-    }
+    bool grab(Window window, Image& picture) { return xwindow::grab(connection, window, picture); }
 
     // Where a point of the window is on the screen.
     void onScreen(Window window, int x, int y, int& rootX, int& rootY) {
@@ -374,10 +281,8 @@ public:
 private:
     void launch(const std::string& display) {
         log = outputFolder + "/ardour.log";
-        pid = fork();
-        if (pid == 0) {
+        pid = support::spawn({QMT_ARDOUR, "--no-splash", "--no-announcements", sessionFile}, [&] {
             setpgid(0, 0);
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
             const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
             if (out >= 0) {
                 dup2(out, 1);
@@ -389,10 +294,7 @@ private:
             setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
             setenv("DISPLAY", display.c_str(), 1);
             unsetenv("LXVST_PATH");
-            execl(QMT_ARDOUR, QMT_ARDOUR, "--no-splash", "--no-announcements", sessionFile.c_str(),
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        });
         if (pid > 0) {
             setpgid(pid, pid);
         }
@@ -597,44 +499,26 @@ TEST_P(ArdourEditorTest, ShowsItsOwnEditorAsCommitted) {
     // own test judges by their ink): the host's window holds the editor, not its slider page.
     Image shown;
     ASSERT_TRUE(ardour().grab(found->window, shown));
-    const Image golden = readPng(std::string(QMT_GOLDEN_DIR) + "/" + plugin.name + ".png");
+    const Image golden =
+        headless::readPicture(std::string(QMT_GOLDEN_DIR) + "/" + plugin.name + ".png");
     ASSERT_EQ(shown.width, golden.width);
     ASSERT_EQ(shown.height, golden.height);
     const std::vector<Rect> displays = displayPlaces(plugin.name);
-    int differing = 0, outside = 0;
-    for (int y = 0; y < shown.height; ++y) {
-        for (int x = 0; x < shown.width; ++x) {
-            bool inDisplay = false;
-            for (const Rect& r : displays) {
-                inDisplay = inDisplay ||
-                            (x >= r.left - 2 && x <= r.right + 2 && y >= r.top && y <= r.bottom);
-            }
-            if (inDisplay) {
-                continue;
-            }
-            ++outside;
-            const std::uint32_t a = shown.at(x, y), b = golden.at(x, y);
-            int most = 0;
-            for (int shift : {0, 8, 16}) {
-                most =
-                    std::max(most, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-            }
-            differing += most > 12 ? 1 : 0;
-        }
-    }
-    EXPECT_LE(differing, outside / 1000)
-        << differing << " pixels differ from the committed picture";
+    const headless::Difference difference = headless::differenceOutside(shown, golden, displays);
+    EXPECT_LE(difference.differing, difference.compared / 1000)
+        << difference.differing << " pixels differ from the committed picture";
 }
 
 TEST_P(ArdourEditorTest, DraggingASliderReachesTheHost) {
     const PluginCase& plugin = GetParam();
     const std::vector<double> before = saved().parameters;
     ASSERT_FALSE(before.empty());
-    const SliderPlace place = sliderPlace(plugin.name, draggedParameter, float(before[0]));
+    const headless::SliderPlace place =
+        headless::sliderPlace(plugin.name, draggedParameter, float(before[0]));
     constexpr int grip = 5;
     const int pressRow = place.handleTop + grip;
     const int targetRow = place.minimum + 40 + grip;
-    const float expected = dragValue(place, targetRow, grip);
+    const float expected = headless::dragValue(place, targetRow, grip);
     ASSERT_NE(expected, float(before[0]));
 
     int x = 0, y = 0, targetY = 0;

@@ -7,7 +7,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <png.h>
 
 #include <algorithm>
 #include <atomic>
@@ -36,6 +35,10 @@
 #include "framework/gui/controls/VerticalSlider.h"
 #include "platform/WinApi.h"
 #include "platform/testing/Testing.h"
+#include "tests/support/HeadlessEditor.h"
+#include "tests/support/Spawn.h"
+#include "tests/support/WaitFor.h"
+#include "tests/x11/WindowPicture.h"
 #include "tests/x11/XvfbServer.h"
 #include "tools/snapshot/EditorPicture.h"
 
@@ -71,63 +74,6 @@ const std::vector<Plugin> plugins = {
 
 const std::string outputFolder = QMT_TEST_OUTPUT;
 
-Image readPng(const std::string& path) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    Image image;
-    if (png_image_begin_read_from_file(&png, path.c_str()) == 0) {
-        return image;
-    }
-    png.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> bytes(PNG_IMAGE_SIZE(png));
-    if (png_image_finish_read(&png, nullptr, bytes.data(), 0, nullptr) == 0) {
-        return image;
-    }
-    image.width = int(png.width);
-    image.height = int(png.height);
-    for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
-        image.pixels.push_back((std::uint32_t(bytes[i]) << 16) |
-                               (std::uint32_t(bytes[i + 1]) << 8) | bytes[i + 2]);
-    }
-    return image;
-}
-
-std::unique_ptr<EffectBase> makeEffect(const char* name) {
-    for (const snapshot::EditorPlugin& plugin : snapshot::editorPlugins()) {
-        if (std::string(plugin.name) == name) {
-            return std::unique_ptr<EffectBase>(plugin.make(snapshot::quietHost()));
-        }
-    }
-    return nullptr;
-}
-
-// Where the handle of a parameter's slider is in the editor, from the editor opened headless.
-struct HandlePlace {
-    int x = 0;
-    int y = 0;
-};
-
-HandlePlace handlePlace(const char* name, std::int32_t parameter) {
-    std::unique_ptr<EffectBase> effect = makeEffect(name);
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = &DefWindowProcA;
-    windowClass.lpszClassName = "JalvEditorTest";
-    RegisterClassA(&windowClass);
-    HWND host = CreateWindowExA(0, "JalvEditorTest", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400,
-                                nullptr, nullptr, nullptr, nullptr);
-    effect->dispatcher(effEditOpen, 0, 0, host, 0.0f);
-    auto* editor = static_cast<SliderPanelEditor*>(effect->getEditor());
-    // The slider places its handle when it is drawn.
-    platform::testing::paint(editor->getFrame()->getWindowHandle());
-    VerticalSlider* slider = editor->getSlider(parameter);
-    HandlePlace place;
-    place.x = (slider->getSize().left + slider->getSize().right) / 2;
-    place.y = slider->getHandlePosition() + slider->getHandle()->getHeight() / 2;
-    effect->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
-    DestroyWindow(host);
-    return place;
-}
-
 XvfbServer& server() {
     static XvfbServer instance;
     return instance;
@@ -138,14 +84,7 @@ class Child {
 public:
     Child(std::vector<std::string> arguments, const std::vector<std::string>& environment,
           const std::string& log) {
-        std::vector<char*> argv;
-        for (std::string& a : arguments) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        pid = fork();
-        if (pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
+        pid = support::spawn(std::move(arguments), [&] {
             for (const std::string& setting : environment) {
                 putenv(const_cast<char*>(setting.c_str()));
             }
@@ -154,9 +93,7 @@ public:
             dup2(none, 0);
             dup2(file, 1);
             dup2(file, 2);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
+        });
     }
     ~Child() {
         if (pid > 0) {
@@ -177,14 +114,7 @@ private:
 };
 
 bool waitFor(const std::function<bool()>& done, int seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (done()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return done();
+    return support::waitFor(done, std::chrono::seconds(seconds), std::chrono::milliseconds(100));
 }
 
 std::string readFile(const std::string& path) {
@@ -239,7 +169,7 @@ protected:
                                      "JACK_DEFAULT_SERVER=" + jackName, "JACK_NO_START_SERVER=1",
                                      "HOME=" + outputFolder, "NO_AT_BRIDGE=1"},
             log);
-        golden = readPng(std::string(QMT_GOLDEN_DIR) + "/" + plugin.name + ".png");
+        golden = headless::readPicture(std::string(QMT_GOLDEN_DIR) + "/" + plugin.name + ".png");
         ASSERT_GT(golden.width, 0);
         ASSERT_TRUE(waitFor([&] { return (editor = findEditor()) != 0 || !jalv->running(); }, 20))
             << readFile(log);
@@ -279,25 +209,7 @@ protected:
 
     Image grab() {
         Image picture;
-        XWindowAttributes attributes;
-        // Only a window on screen has a picture to take (XGetImage fails on one that is not).
-        if (XGetWindowAttributes(display, editor, &attributes) == 0 ||
-            attributes.map_state != IsViewable) {
-            return picture;
-        }
-        XImage* image = XGetImage(display, editor, 0, 0, unsigned(attributes.width),
-                                  unsigned(attributes.height), AllPlanes, ZPixmap);
-        if (image == nullptr) {
-            return picture;
-        }
-        picture.width = attributes.width;
-        picture.height = attributes.height;
-        for (int y = 0; y < picture.height; ++y) {
-            for (int x = 0; x < picture.width; ++x) {
-                picture.pixels.push_back(std::uint32_t(XGetPixel(image, x, y) & 0xFFFFFF));
-            }
-        }
-        XDestroyImage(image);
+        xwindow::grab(display, editor, picture);
         return picture;
     }
 
@@ -343,7 +255,7 @@ TEST_P(JalvEditorTest, ShowsTheControlValuesTheHostSends) {
     const Plugin& plugin = GetParam();
     const std::vector<float> values = {0.25f, 0.0f, 1.0f};
     std::vector<std::string> controls;
-    std::unique_ptr<EffectBase> effect = makeEffect(plugin.name);
+    std::unique_ptr<EffectBase> effect = headless::makeEffect(plugin.name);
     for (std::size_t p = 0; p < values.size(); ++p) {
         controls.push_back(plugin.symbols[p] + "=" + std::to_string(values[p]));
         effect->setParameter(std::int32_t(p), values[p]);
@@ -356,11 +268,11 @@ TEST_P(JalvEditorTest, DraggingASliderWritesItsControlPort) {
     const Plugin& plugin = GetParam();
     startJalv(plugin, {});
     ASSERT_TRUE(shows(golden, "before-drag"));
-    const HandlePlace handle = handlePlace(plugin.name, 0);
+    const headless::SliderPlace handle = headless::sliderPlace(plugin.name, 0);
     const std::string window = std::to_string(editor);
     auto at = [&](int dy) {
-        return "mousemove --window " + window + " " + std::to_string(handle.x) + " " +
-               std::to_string(handle.y + dy);
+        return "mousemove --window " + window + " " + std::to_string(handle.centre) + " " +
+               std::to_string(handle.handleTop + handle.handleHeight / 2 + dy);
     };
     ASSERT_TRUE(xdotool(at(0) + " sleep 0.2 mousedown 1 sleep 0.2 " + at(-10) + " sleep 0.2 " +
                         at(-30) + " sleep 0.2 " + at(-40) + " sleep 0.3 mouseup 1 sleep 0.3"));
@@ -414,7 +326,7 @@ TEST_P(JalvEditorTest, DraggingASliderWritesItsControlPort) {
     std::smatch match;
     ASSERT_TRUE(std::regex_search(state, match, entry)) << state;
     const float value = std::stof(match[1].str());
-    const float before = makeEffect(plugin.name)->getParameter(0);
+    const float before = headless::makeEffect(plugin.name)->getParameter(0);
     // Up by 40 pixels: well above where it started.
     EXPECT_GT(value, before + 0.05f) << state;
 }
@@ -450,10 +362,7 @@ TEST_P(JalvEditorTest, ADragWritesBetweenTouchGrabs) {
         static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
     ASSERT_NE(idle, nullptr);
 
-    const Window parent =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 600, 400, 0, 0, 0);
-    XMapWindow(display, parent);
-    XSync(display, False);
+    const Window parent = xwindow::mapHostWindow(display, 600, 400);
     TouchRecord record;
     LV2UI_Touch touch{&record, recordTouch};
     LV2_Feature parentFeature{LV2_UI__parent, reinterpret_cast<void*>(parent)};
@@ -464,7 +373,7 @@ TEST_P(JalvEditorTest, ADragWritesBetweenTouchGrabs) {
                                               &widget, features);
     ASSERT_NE(ui, nullptr);
     editor = static_cast<Window>(reinterpret_cast<std::uintptr_t>(widget));
-    golden = readPng(std::string(QMT_GOLDEN_DIR) + "/" + plugin.name + ".png");
+    golden = headless::readPicture(std::string(QMT_GOLDEN_DIR) + "/" + plugin.name + ".png");
     ASSERT_TRUE(waitFor(
         [&] {
             idle->idle(ui);
@@ -473,11 +382,11 @@ TEST_P(JalvEditorTest, ADragWritesBetweenTouchGrabs) {
         },
         10));
 
-    const HandlePlace handle = handlePlace(plugin.name, 0);
+    const headless::SliderPlace handle = headless::sliderPlace(plugin.name, 0);
     const std::string window = std::to_string(editor);
     auto at = [&](int dy) {
-        return "mousemove --window " + window + " " + std::to_string(handle.x) + " " +
-               std::to_string(handle.y + dy);
+        return "mousemove --window " + window + " " + std::to_string(handle.centre) + " " +
+               std::to_string(handle.handleTop + handle.handleHeight / 2 + dy);
     };
     std::atomic<bool> dragged{false};
     std::thread pointer([&] {

@@ -26,6 +26,7 @@
 #include <lv2/core/lv2.h>
 #include <lv2/ui/ui.h>
 
+#include "tests/x11/WindowPicture.h"
 #include "tests/x11/XvfbServer.h"
 
 namespace {
@@ -98,21 +99,27 @@ void runAudio(const LV2_Descriptor* descriptor, LV2_Handle instance, HostControl
     descriptor->deactivate(instance);
 }
 
-class Lv2ThreadsTest : public ::testing::TestWithParam<Plugin> {};
-
 XvfbServer& sharedServer() {
     static XvfbServer server;
     return server;
 }
 
+// Every test on the one server, started by the first.
+class Lv2ThreadsTest : public ::testing::TestWithParam<Plugin> {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!server.running()) {
+            ASSERT_TRUE(server.start(why)) << why;
+        }
+        setenv("DISPLAY", server.display().c_str(), 1);
+    }
+
+    XvfbServer& server = sharedServer();
+};
+
 TEST_P(Lv2ThreadsTest, AudioInterfaceAndInstancesAtOnce) {
     const Plugin& plugin = GetParam();
-    XvfbServer& server = sharedServer();
-    std::string why;
-    if (!server.running()) {
-        ASSERT_TRUE(server.start(why)) << why;
-    }
-    setenv("DISPLAY", server.display().c_str(), 1);
 
     void* library = dlopen(plugin.library, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     ASSERT_NE(library, nullptr) << dlerror();
@@ -162,10 +169,7 @@ TEST_P(Lv2ThreadsTest, AudioInterfaceAndInstancesAtOnce) {
 
     Display* display = XOpenDisplay(server.display().c_str());
     ASSERT_NE(display, nullptr);
-    const Window parent =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 600, 400, 0, 0, 0);
-    XMapWindow(display, parent);
-    XSync(display, False);
+    const Window parent = xwindow::mapHostWindow(display, 600, 400);
     LV2_Feature parentFeature{LV2_UI__parent, reinterpret_cast<void*>(parent)};
     const LV2_Feature* uiFeatures[] = {&parentFeature, nullptr};
     const auto* idle = static_cast<const LV2UI_Idle_Interface*>(
@@ -223,12 +227,6 @@ int recordSize(LV2UI_Feature_Handle handle, int width, int height) {
 // find their window gone and go on.
 TEST_P(Lv2ThreadsTest, EditorLivesInTheHostsWindow) {
     const Plugin& plugin = GetParam();
-    XvfbServer& server = sharedServer();
-    std::string why;
-    if (!server.running()) {
-        ASSERT_TRUE(server.start(why)) << why;
-    }
-    setenv("DISPLAY", server.display().c_str(), 1);
     void* library = dlopen(plugin.library, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     ASSERT_NE(library, nullptr) << dlerror();
     auto uiEntry = reinterpret_cast<const LV2UI_Descriptor* (*)(std::uint32_t)>(
@@ -241,10 +239,7 @@ TEST_P(Lv2ThreadsTest, EditorLivesInTheHostsWindow) {
 
     Display* display = XOpenDisplay(server.display().c_str());
     ASSERT_NE(display, nullptr);
-    const Window parent =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 600, 400, 0, 0, 0);
-    XMapWindow(display, parent);
-    XSync(display, False);
+    const Window parent = xwindow::mapHostWindow(display, 600, 400);
     Resized resized;
     LV2UI_Resize resize{&resized, recordSize};
     LV2_Feature parentFeature{LV2_UI__parent, reinterpret_cast<void*>(parent)};

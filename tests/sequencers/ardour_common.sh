@@ -46,7 +46,7 @@ ardour_prepare() {
 # session); such a run is retried, at most three times, and every retry is reported. Each
 # attempt starts without SEQ_SESSION and with an empty SEQ_OUTPUT, unless "keep" is given. A
 # script that fails (lines "FAIL: ..." and their indented details, or a Lua error) is not
-# retried.
+# retried. SEQ_SCRIPTS names the script's folder, where it finds common.lua.
 ardour_run() {
     local log=$1 script=$2 marker=$3 keep=${4:-} attempt status
     for attempt in 1 2 3; do
@@ -55,7 +55,8 @@ ardour_run() {
             rm -rf "${SEQ_SESSION:?}" "${SEQ_OUTPUT:?}"
             mkdir -p "$SEQ_OUTPUT"
         fi
-        timeout 300 "$ARDOUR_LUA" "$script" >"$log" 2>&1 || status=$?
+        SEQ_SCRIPTS=$(dirname "$script") timeout 300 "$ARDOUR_LUA" "$script" >"$log" 2>&1 ||
+            status=$?
         # The interpreter reports a script error as "Error: ..." and still exits 0.
         if grep -q -E '^(FAIL|Error): ' "$log"; then
             grep -E '^(FAIL: |Error: |    )' "$log"

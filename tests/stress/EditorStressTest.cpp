@@ -24,7 +24,7 @@
 #include "framework/effect/vst2/Interface.h"
 #ifdef QMT_STRESS_X11
 #include "host/plughost/X11HostWindow.h"
-#include "tests/x11/XvfbServer.h"
+#include "tests/x11/SharedServer.h"
 #endif
 
 namespace {
@@ -95,31 +95,12 @@ std::intptr_t dispatch(AEffect* effect, std::int32_t opcode, std::int32_t index 
 }
 
 #ifdef QMT_STRESS_X11
-XvfbServer& server() {
-    static XvfbServer instance;
-    return instance;
-}
-
-std::string& serverProblem() {
-    static std::string why;
-    return why;
-}
-
-class ServerEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (server().start(serverProblem())) {
-            setenv("DISPLAY", server().display().c_str(), 1);
-        }
-    }
-    void TearDown() override { server().kill(); }
-};
-
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new ServerEnvironment);
+const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new xvfb::SharedServerEnvironment);
 
 bool serverRunning(std::string& why) {
-    why = serverProblem();
-    return server().running();
+    why = xvfb::sharedServerProblem();
+    return xvfb::sharedServer().running();
 }
 
 // The host's top-level window on the server.

@@ -4,6 +4,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "framework/gui/Bitmap.h"
 #include "framework/gui/Frame.h"
 #include "framework/gui/controls/VerticalSlider.h"
+#include "tests/support/HeadlessEditor.h"
 #include "tools/snapshot/EditorPicture.h"
 
 namespace x11test {
@@ -22,32 +24,18 @@ const PluginCase pluginCases[3] = {
     {"quisel", QMT_QUISEL},
 };
 
-XvfbServer& server() {
-    static XvfbServer instance;
-    return instance;
-}
-
-std::string& serverProblem() {
-    static std::string why;
-    return why;
-}
-
 namespace {
 
-class ServerEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
+class ServerEnvironment : public xvfb::SharedServerEnvironment {
+protected:
+    void prepare() override {
         XInitThreads(); // the pointer is driven from a thread of its own
         // The libraries' platform layer keeps module-wide tables it never frees; kept mapped,
         // they stay reachable and the leak checker of a sanitizer build does not report them.
         for (const PluginCase& plugin : pluginCases) {
             dlopen(plugin.library, RTLD_NOW | RTLD_NODELETE);
         }
-        if (server().start(serverProblem())) {
-            setenv("DISPLAY", server().display().c_str(), 1);
-        }
     }
-    void TearDown() override { server().kill(); }
 };
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ServerEnvironment);
@@ -55,50 +43,15 @@ const auto* const environment = ::testing::AddGlobalTestEnvironment(new ServerEn
 } // namespace
 
 Picture headlessPicture(const char* name, const std::vector<float>& values) {
-    for (const snapshot::EditorPlugin& plugin : snapshot::editorPlugins()) {
-        if (std::string(plugin.name) != name) {
-            continue;
-        }
-        std::unique_ptr<EffectBase> effect(plugin.make(snapshot::quietHost()));
-        for (std::size_t p = 0; p < values.size(); ++p) {
-            effect->setParameter(std::int32_t(p), values[p]);
-        }
-        const platform::testing::Image image = snapshot::pictureOfEditor(*effect);
-        return Picture{image.width, image.height, image.pixels};
+    std::unique_ptr<EffectBase> effect = headless::makeEffect(name);
+    if (effect == nullptr) {
+        return {};
     }
-    return {};
-}
-
-SliderPlace sliderPlace(const char* name, std::int32_t parameter, float value) {
-    SliderPlace place;
-    for (const snapshot::EditorPlugin& plugin : snapshot::editorPlugins()) {
-        if (std::string(plugin.name) != name) {
-            continue;
-        }
-        std::unique_ptr<EffectBase> effect(plugin.make(snapshot::quietHost()));
-        effect->setParameter(parameter, value);
-        // pictureOfEditor opens, paints and closes; the slider positions come from a paint of
-        // our own, inside a window of memory only.
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = &DefWindowProcA;
-        windowClass.lpszClassName = "X11TestHost";
-        RegisterClassA(&windowClass);
-        HWND host = CreateWindowExA(0, "X11TestHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400,
-                                    nullptr, nullptr, nullptr, nullptr);
-        effect->dispatcher(effEditOpen, 0, 0, host, 0.0f);
-        auto* editor = static_cast<SliderPanelEditor*>(effect->getEditor());
-        platform::testing::paint(editor->getFrame()->getWindowHandle());
-        VerticalSlider* slider = editor->getSlider(parameter);
-        place.left = slider->getSize().left;
-        place.top = slider->getSize().top;
-        place.handleTop = slider->getHandlePosition();
-        place.minimum = slider->getSize().top;
-        place.range = slider->getBody()->getHeight() - slider->getHandle()->getHeight() - 1;
-        place.defaultValue = slider->getDefaultValue();
-        effect->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
-        DestroyWindow(host);
+    for (std::size_t p = 0; p < values.size(); ++p) {
+        effect->setParameter(std::int32_t(p), values[p]);
     }
-    return place;
+    const platform::testing::Image image = snapshot::pictureOfEditor(*effect);
+    return Picture{image.width, image.height, image.pixels};
 }
 
 // A host with one plug-in instance and one top-level window, which opens the editor in it.
@@ -179,17 +132,6 @@ std::vector<float> X11Host::values() {
     return values;
 }
 
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    const auto deadline = Clock::now() + limit;
-    while (!condition()) {
-        if (Clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
 Pointer::Pointer() {
     for (int attempt = 0; attempt < 6 && display == nullptr; ++attempt) {
         display = XOpenDisplay(nullptr);
@@ -223,6 +165,23 @@ void Pointer::button(bool down) {
 void Pointer::alt(bool down) {
     XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Alt_L), down, CurrentTime);
     XSync(display, False);
+}
+
+void altPressWhileIdling(X11Host& host, Pointer& pointer, int x, int y) {
+    auto& context = host.instance->host();
+    const std::uint32_t automatedBefore = context.callCount(audioMasterAutomate);
+    std::atomic<bool> done{false};
+    std::thread hand([&] {
+        pointer.moveTo(x, y);
+        pointer.alt(true);
+        pointer.button(true);
+        waitFor([&] { return context.callCount(audioMasterAutomate) > automatedBefore; }, 3000ms);
+        pointer.button(false);
+        pointer.alt(false);
+        done = true;
+    });
+    host.idleUntil([&] { return done.load(); }, 8000ms);
+    hand.join();
 }
 
 } // namespace x11test

@@ -14,7 +14,9 @@
 
 #include "host/PluginInstance.h"
 #include "host/plughost/X11HostWindow.h"
-#include "tests/x11/XvfbServer.h"
+#include "tests/support/HeadlessEditor.h"
+#include "tests/support/WaitFor.h"
+#include "tests/x11/SharedServer.h"
 
 struct _XDisplay;
 
@@ -37,24 +39,12 @@ struct PluginCase {
 
 extern const PluginCase pluginCases[3];
 
-// The server every test of the program shares (started once, before the first test).
-XvfbServer& server();
-std::string& serverProblem();
-
 // What the same editor draws headless, with the same parameter values.
 Picture headlessPicture(const char* name, const std::vector<float>& values);
 
-// Where a slider of the editor is and what it resets to, from the headless twin.
-struct SliderPlace {
-    int left = 0;
-    int top = 0;
-    int handleTop = 0;
-    int minimum = 0;
-    int range = 0;
-    float defaultValue = 0;
-};
-
-SliderPlace sliderPlace(const char* name, std::int32_t parameter, float value);
+using headless::dragValue;
+using headless::SliderPlace;
+using headless::sliderPlace;
 
 // A host with one plug-in instance and one top-level window, which opens the editor in it.
 class X11Host {
@@ -78,13 +68,13 @@ public:
 class X11EditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!server().running()) {
-            GTEST_SKIP() << serverProblem();
+        if (!xvfb::sharedServer().running()) {
+            GTEST_SKIP() << xvfb::sharedServerProblem();
         }
     }
 };
 
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit);
+using support::waitFor;
 
 // Drives the server's pointer from a connection of its own, as a person would while the host's
 // user-interface thread sits in the editor's idle.
@@ -102,5 +92,10 @@ public:
 private:
     _XDisplay* display = nullptr;
 };
+
+// An Alt-press of the real pointer at this point of the root window, from a thread of its own
+// while the host's thread sits in the editor's idle; the button is held until the editor tells
+// the host of an automation, or three seconds pass.
+void altPressWhileIdling(X11Host& host, Pointer& pointer, int x, int y);
 
 } // namespace x11test

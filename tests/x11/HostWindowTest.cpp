@@ -228,18 +228,7 @@ TEST_F(X11EditorTest, TwoPluginsEditorsLiveSideBySide) {
     ASSERT_TRUE(pointer.usable()) << "no XTest extension on the server";
     auto& context = second.instance->host();
     const std::uint32_t automatedBefore = context.callCount(audioMasterAutomate);
-    std::atomic<bool> done{false};
-    std::thread hand([&] {
-        pointer.moveTo(secondX + place.left + 7, hostY + place.top + 8);
-        pointer.alt(true);
-        pointer.button(true);
-        waitFor([&] { return context.callCount(audioMasterAutomate) > automatedBefore; }, 3000ms);
-        pointer.button(false);
-        pointer.alt(false);
-        done = true;
-    });
-    second.idleUntil([&] { return done.load(); }, 8000ms);
-    hand.join();
+    altPressWhileIdling(second, pointer, secondX + place.left + 7, hostY + place.top + 8);
     EXPECT_EQ(context.callCount(audioMasterAutomate), automatedBefore + 1)
         << "the press never reached the editor left open";
     EXPECT_EQ(second.instance->parameter(parameter), place.defaultValue);

@@ -110,14 +110,6 @@ TEST(PlughostShot, WithoutADisplaySaysSoAndFails) {
 
 // ---- the real pointer
 
-// The value a drag gives with the cursor at row with the grip, as the slider computes it.
-float dragValue(const SliderPlace& place, int row, int grip) {
-    const float range = float(place.range);
-    const float fromTop = float(double(row - place.minimum - grip) / double(range));
-    float value = float(1.0 - double(fromTop));
-    return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
-}
-
 TEST_F(X11EditorTest, DraggingASliderMovesItsParameterAndRepaints) {
     constexpr std::int32_t parameter = 1;
     X11Host host;
@@ -185,20 +177,8 @@ TEST_F(X11EditorTest, AltPressResetsTheSlider) {
     const SliderPlace place = sliderPlace("ombrel", parameter, 0.2f);
     auto& context = host.instance->host();
     const std::uint32_t automatedBefore = context.callCount(audioMasterAutomate);
-
-    std::atomic<bool> done{false};
-    std::thread hand([&] {
-        // On the track well away from the handle: the reset does not look where the press is.
-        pointer.moveTo(hostX + place.left + 7, hostY + place.top + 8);
-        pointer.alt(true);
-        pointer.button(true);
-        waitFor([&] { return context.callCount(audioMasterAutomate) > automatedBefore; }, 3000ms);
-        pointer.button(false);
-        pointer.alt(false);
-        done = true;
-    });
-    host.idleUntil([&] { return done.load(); }, 8000ms);
-    hand.join();
+    // On the track well away from the handle: the reset does not look where the press is.
+    altPressWhileIdling(host, pointer, hostX + place.left + 7, hostY + place.top + 8);
     EXPECT_EQ(context.callCount(audioMasterAutomate), automatedBefore + 1);
     EXPECT_EQ(context.lastAutomatedIndex.load(), parameter);
     EXPECT_EQ(host.instance->parameter(parameter), place.defaultValue);

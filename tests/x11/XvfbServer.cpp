@@ -1,5 +1,7 @@
 #include "tests/x11/XvfbServer.h"
 
+#include "tests/support/Spawn.h"
+
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -26,25 +28,15 @@ bool XvfbServer::start(std::string& why) {
     }
     // The server writes the display number it picked to this descriptor once it is ready.
     const std::string fd = std::to_string(channel[1]);
-    std::vector<std::string> arguments = {program,       "-displayfd", fd,    "-screen",  "0",
-                                          "1024x768x24", "-nolisten",  "tcp", "-nocursor"};
-    std::vector<char*> argv;
-    for (std::string& a : arguments) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    pid = fork();
-    if (pid == 0) {
-        // The server ends with the test, even when the test is killed.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        close(channel[0]);
-        const int quiet = open("/dev/null", O_WRONLY);
-        if (quiet >= 0) {
-            dup2(quiet, 2);
-        }
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
+    pid = support::spawn(
+        {program, "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-nocursor"},
+        [&] {
+            close(channel[0]);
+            const int quiet = open("/dev/null", O_WRONLY);
+            if (quiet >= 0) {
+                dup2(quiet, 2);
+            }
+        });
     close(channel[1]);
     if (pid < 0) {
         close(channel[0]);

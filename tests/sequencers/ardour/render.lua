@@ -20,22 +20,8 @@ local case_text = assert (os.getenv ("SEQ_CASES"), "SEQ_CASES is not set")
 local RATE = 48000
 local RECORD_FRAMES = 3 * RATE
 
-local function fail (message)
-	print ("FAIL: " .. message)
-	os.exit (1)
-end
-
--- The program with index k among the plug-in's presets (Ardour lists the plug-in's programs
--- with URIs ending in ":k").
-local function program_preset (plugin, k)
-	for preset in plugin:get_info ():get_presets (false):iter () do
-		local index = preset.uri:match (":(%d+)$")
-		if preset.uri:sub (1, 4) == "VST:" and index and tonumber (index) == k then
-			return preset
-		end
-	end
-	return nil
-end
+local common = dofile (assert (os.getenv ("SEQ_SCRIPTS"), "SEQ_SCRIPTS is not set") .. "/common.lua")
+local fail, program_preset = common.fail, common.program_preset
 
 AudioEngine:set_backend ("None (Dummy)", "", "")
 if not create_session (session_folder, "render", RATE) then fail ("cannot create the session") end

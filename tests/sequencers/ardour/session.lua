@@ -12,20 +12,8 @@ local session_folder = assert (os.getenv ("SEQ_SESSION"), "SEQ_SESSION is not se
 local expected_path = assert (os.getenv ("SEQ_EXPECTED"), "SEQ_EXPECTED is not set")
 local NAME = "comeback"
 
-local function fail (message)
-	print ("FAIL: " .. message)
-	os.exit (1)
-end
-
-local function program_preset (plugin, k)
-	for preset in plugin:get_info ():get_presets (false):iter () do
-		local index = preset.uri:match (":(%d+)$")
-		if preset.uri:sub (1, 4) == "VST:" and index and tonumber (index) == k then
-			return preset
-		end
-	end
-	return nil
-end
+local common = dofile (assert (os.getenv ("SEQ_SCRIPTS"), "SEQ_SCRIPTS is not set") .. "/common.lua")
+local fail, program_preset = common.fail, common.program_preset
 
 -- One line a track: TRACK UNIQUE_ID NAME PRESET_URI VALUE... (the values as the plug-in
 -- reports them through Ardour).
