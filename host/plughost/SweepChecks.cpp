@@ -70,6 +70,14 @@ Plan planFor(int level) {
     return plan;
 }
 
+// The same plan over fewer settings, for the checks that render each one several times.
+Plan narrowed(const Plan& plan, int randomSets, bool everyProgram) {
+    Plan fewer = plan;
+    fewer.everyProgram = plan.everyProgram && everyProgram;
+    fewer.randomSets = std::min(plan.randomSets, randomSets);
+    return fewer;
+}
+
 std::uint32_t nextRandom(std::uint32_t& seed) {
     seed ^= seed << 13;
     seed ^= seed >> 17;
@@ -367,9 +375,7 @@ CheckOutcome noSubnormalsAfterSilence(const Library& library, const CheckOptions
     }
     std::string error;
     // Every program at the lowest level, a few random sets above it.
-    Plan fewer = plan;
-    fewer.randomSets = std::min(plan.randomSets, 4);
-    const std::vector<Settings> all = settingsOf(record, fewer);
+    const std::vector<Settings> all = settingsOf(record, narrowed(plan, 4, true));
     constexpr float rate = 44100.0f;
     for (const Settings& settings : all) {
         for (const bool replacing : functionsOf(record)) {
@@ -414,15 +420,12 @@ CheckOutcome sameWhateverTheBlockSize(const Library& library, const CheckOptions
                                       const AEffect& record) {
     const Plan plan = planFor(options.level);
     std::string error;
-    Plan fewer = plan;
-    fewer.everyProgram = false;
-    fewer.randomSets = std::min(plan.randomSets, 8);
     constexpr float rate = 44100.0f;
     const std::vector<float> signal = signalOf(Input::noise, std::max(plan.frames, 8192), rate);
     // The sizes one after the other, also with blocks larger than the announced size.
     const std::vector<std::int32_t> mixed = {1, 7, 64, 100, 512, 1024, 4096, 3, 511, 2048};
     int compared = 0;
-    for (const Settings& settings : settingsOf(record, fewer)) {
+    for (const Settings& settings : settingsOf(record, narrowed(plan, 8, false))) {
         for (const bool replacing : functionsOf(record)) {
             Output reference;
             {
@@ -477,11 +480,8 @@ CheckOutcome suspendResumeAndRates(const Library& library, const CheckOptions& o
                                    const AEffect& record) {
     const Plan plan = planFor(options.level);
     std::string error;
-    Plan fewer = plan;
-    fewer.everyProgram = false;
-    fewer.randomSets = std::min(plan.randomSets, 4);
     int runs = 0;
-    for (const Settings& settings : settingsOf(record, fewer)) {
+    for (const Settings& settings : settingsOf(record, narrowed(plan, 4, false))) {
         for (const bool replacing : functionsOf(record)) {
             // Two instances through the same history must give the same output: what a
             // resume leaves must not depend on memory the plug-in never wrote.

@@ -156,14 +156,14 @@ TYPED_TEST(ProgramBank, ParameterTextsStayInsideTheirBuffer) {
     TypeParam effect(nullptr);
     for (std::int32_t index = 0; index < TypeParam::kParameterCount; ++index) {
         SCOPED_TRACE(testing::Message() << "parameter " << index);
-        const ParameterSpec& spec = TypeParam::parameterTable.parameters[index];
+        const ParameterSpec& parameter = TypeParam::parameterTable.parameters[index];
         char text[kShortTextSize + 8];
         std::memset(text, '#', sizeof(text));
         effect.getParameterName(index, text);
-        EXPECT_EQ(std::string(text), std::string(spec.name).substr(0, kShortTextSize - 1));
+        EXPECT_EQ(std::string(text), std::string(parameter.name).substr(0, kShortTextSize - 1));
         EXPECT_EQ(text[kShortTextSize], '#');
         effect.getParameterUnit(index, text);
-        EXPECT_EQ(std::string(text), std::string(spec.unit).substr(0, kShortTextSize - 1));
+        EXPECT_EQ(std::string(text), std::string(parameter.unit).substr(0, kShortTextSize - 1));
         EXPECT_EQ(text[kShortTextSize], '#');
         effect.getParameterText(index, text);
         EXPECT_LT(std::strlen(text), kShortTextSize);
