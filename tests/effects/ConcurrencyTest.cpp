@@ -130,7 +130,7 @@ Stereo blockWithChangeDuring(TarvikEffect& effect, const std::vector<float>& inp
 }
 
 Stereo renderWhole(const std::vector<float>& input, std::int32_t index, float value) {
-    TarvikEffect effect(nullptr);
+    TarvikEffect effect;
     effect.setParameter(index, value);
     return processBlock(effect, Mode::replace, input);
 }
@@ -146,7 +146,7 @@ TEST(ReadingPoints, FollowerCoefficientsHoldForTheWholeBlock) {
     const Stereo after = renderWhole(input, TarvikEffect::followAttack, 0.05f);
     ASSERT_NE(before.left, after.left);
 
-    auto effect = std::make_unique<TarvikEffect>(nullptr);
+    auto effect = std::make_unique<TarvikEffect>();
     const Stereo out = blockWithChangeDuring(*effect, input, TarvikEffect::followAttack, 0.05f);
     // Had the change come before the block began, the whole block shows it.
     RecordProperty("changeSeenFromBlockStart", out.left == after.left ? "yes" : "no");
@@ -160,7 +160,7 @@ TEST(ReadingPoints, CutoffFollowsTheLiveValueWithinTheBlock) {
     const std::vector<float> input = noise.block(kLongBlock);
     const Stereo before = renderWhole(input, TarvikEffect::filterFreq, 0.5f);
 
-    auto effect = std::make_unique<TarvikEffect>(nullptr);
+    auto effect = std::make_unique<TarvikEffect>();
     const Stereo out = blockWithChangeDuring(*effect, input, TarvikEffect::filterFreq, 0.2f);
     std::size_t k = 0;
     while (k < input.size() && out.left[k] == before.left[k]) {
@@ -171,7 +171,7 @@ TEST(ReadingPoints, CutoffFollowsTheLiveValueWithinTheBlock) {
     }
     RecordProperty("changedAtSample", static_cast<int>(k));
     // The same block processed in two calls, the value changed between them at sample k.
-    TarvikEffect split(nullptr);
+    TarvikEffect split;
     const std::vector<float> head(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(k));
     const std::vector<float> tail(input.begin() + static_cast<std::ptrdiff_t>(k), input.end());
     Stereo expected = processBlock(split, Mode::replace, head);

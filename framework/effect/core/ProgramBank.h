@@ -8,8 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "framework/effect/vst2/Interface.h"
-
 static_assert(std::atomic<char>::is_always_lock_free);
 static_assert(std::atomic<float>::is_always_lock_free);
 
@@ -30,7 +28,7 @@ static_assert(std::atomic<float>::is_always_lock_free);
 // text; the next rename replaces it.
 class ProgramName {
 public:
-    static constexpr std::size_t capacity = kProgramNameSize; // terminator included
+    static constexpr std::size_t capacity = 24; // terminator included: 23 characters
 
     explicit ProgramName(const char* text = "Init") { set(text); }
     ProgramName(const ProgramName&) = delete;
@@ -90,9 +88,13 @@ private:
     std::atomic<std::uint32_t> shown{0};
 };
 
-template <int N> struct ProgramRecord {
-    // Relaxed: each value is stored and read whole, on its own.
-    std::array<std::atomic<float>, N> values{};
+// The most parameters an effect has (and its editor shows).
+inline constexpr std::int32_t kMaxParameters = 16;
+
+struct ProgramRecord {
+    // Relaxed: each value is stored and read whole, on its own. The first parameter-count
+    // values are used.
+    std::array<std::atomic<float>, kMaxParameters> values{};
     ProgramName name;
 
     void setName(const char* text) { name.set(text); }

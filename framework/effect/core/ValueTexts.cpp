@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "framework/effect/boundary/EffectBase.h"
+#include "framework/effect/core/ValueTexts.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ void writeHuge(char* text) {
 
 } // namespace
 
-void EffectBase::floatToText(float value, char* text) {
+void floatToText(float value, char* text) {
     double v = value;
     int count = 0;
     const bool negative = v < 0;
@@ -75,7 +75,7 @@ void EffectBase::floatToText(float value, char* text) {
     fraction[fractionLength] = 0;
 }
 
-void EffectBase::decibelToText(float gain, char* text) {
+void decibelToText(float gain, char* text) {
     if (!(gain > 0.0f)) {
         std::memcpy(text, "  -oo   ", 9);
         return;
@@ -83,8 +83,7 @@ void EffectBase::decibelToText(float gain, char* text) {
     floatToText(static_cast<float>(20.0 * std::log10(static_cast<double>(gain))), text);
 }
 
-void EffectBase::samplesToHzText(float samples, char* text) {
-    const float rate = getSampleRate();
+void samplesToHzText(float samples, float rate, char* text) {
     if (samples == 0.0f) {
         floatToText(0.0f, text);
         return;
@@ -92,11 +91,11 @@ void EffectBase::samplesToHzText(float samples, char* text) {
     floatToText(static_cast<float>(static_cast<double>(rate) / samples), text);
 }
 
-void EffectBase::samplesToMsText(float samples, char* text) {
-    floatToText(static_cast<float>((samples * 1000.0) / getSampleRate()), text);
+void samplesToMsText(float samples, float rate, char* text) {
+    floatToText(static_cast<float>((samples * 1000.0) / rate), text);
 }
 
-void EffectBase::integerToText(std::int32_t value, char* text) {
+void integerToText(std::int32_t value, char* text) {
     // Below -9,999,999 the text would need more than 8 characters and be cut to a
     // different number.
     if (value >= 100000000 || value < -9999999) {
