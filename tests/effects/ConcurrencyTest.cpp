@@ -146,7 +146,7 @@ const BoundaryCase boundaryCases[] = {
     {"TarvikCutoff", Kind::tarvik, TarvikEffect::filterFreq, 0.2f, 3},
     {"TarvikCutoffBeforeTheFirstBlock", Kind::tarvik, TarvikEffect::filterFreq, 0.2f, 0},
     {"OmbrelCutoff", Kind::ombrel, OmbrelEffect::filterFreq, 0.9f, 4},
-    {"QuiselFirstParameter", Kind::quisel, 0, 0.9f, 2},
+    {"QuiselDelayTime", Kind::quisel, QuiselEffect::delayTime, 0.9f, 2},
 };
 
 constexpr std::size_t kBlock = 512;
