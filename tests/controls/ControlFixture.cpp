@@ -1,4 +1,4 @@
-#include "tests/controls_more/ControlsTestSupport.h"
+#include "tests/controls/ControlFixture.h"
 
 namespace controlstest {
 
@@ -39,9 +39,9 @@ void ControlsTest::SetUp() {
         windowClass.lpszClassName = "ControlsTestHost";
         registered = RegisterClassA(&windowClass) != 0;
     }
-    hostWindow = CreateWindowExA(0, "ControlsTestHost", "Host", WS_POPUP | WS_VISIBLE, 0, 0, 300,
-                                 200, nullptr, nullptr, nullptr, nullptr);
-    frame = new Frame(Rect(0, 0, 300, 200), hostWindow, nullptr);
+    hostWindow = CreateWindowExA(0, "ControlsTestHost", "Host", WS_POPUP | WS_VISIBLE, 0, 0, 400,
+                                 300, nullptr, nullptr, nullptr, nullptr);
+    frame = new Frame(Rect(0, 0, 400, 300), hostWindow, nullptr);
     deviceContext = GetDC(frame->getWindowHandle());
     context = std::make_unique<DrawContext>(frame, deviceContext, frame->getWindowHandle());
 }
@@ -63,6 +63,12 @@ void ControlsTest::drag(Control& control, const std::vector<Point>& path, bool s
     states.push_back(released(path.back()));
     platform::testing::scriptInput(states);
     control.onMouseDown(*context, path.front());
+}
+
+void ControlsTest::drag(const std::vector<InputState>& states) {
+    platform::testing::scriptInput(states);
+    const POINT& at = states.front().cursor;
+    platform::testing::pressMouse(window(), at.x, at.y);
 }
 
 void ControlsTest::click(Control& control, const Point& where) {
