@@ -146,6 +146,25 @@ ClapHost::ClapHost() : mainThread(std::this_thread::get_id()) {
         fds.erase(found);
         return true;
     };
+
+    presetLoad.on_error = [](const clap_host* host, std::uint32_t, const char*, const char* loadKey,
+                             std::int32_t osError, const char* message) {
+        ClapHost& self = of(host);
+        self.requireMainThread("preset_load.on_error");
+        try {
+            self.presetErrorLines.push_back(
+                "preset " + std::string(loadKey != nullptr ? loadKey : "(no key)") + ": " +
+                (message != nullptr ? message : "no message") +
+                (osError != 0 ? " (system error " + std::to_string(osError) + ")" : ""));
+        } catch (...) {
+            // Only the text is lost; the load itself reports its failure.
+        }
+    };
+    presetLoad.loaded = [](const clap_host* host, std::uint32_t, const char*, const char*) {
+        ClapHost& self = of(host);
+        self.requireMainThread("preset_load.loaded");
+        ++self.presetsLoaded;
+    };
 }
 
 ClapHost& ClapHost::of(const clap_host* host) {
@@ -172,6 +191,8 @@ const void* CLAP_CALL ClapHost::getExtension(const clap_host* host, const char* 
 #ifndef _WIN32
         {CLAP_EXT_POSIX_FD_SUPPORT, &self.fdSupport},
 #endif
+        {CLAP_EXT_PRESET_LOAD, &self.presetLoad},
+        {CLAP_EXT_PRESET_LOAD_COMPAT, &self.presetLoad},
     };
     for (const auto& answer : answers) {
         if (std::strcmp(id, answer.id) == 0) {

@@ -1,6 +1,6 @@
 // The host record a CLAP plug-in is created with, and the host extensions it may ask for:
-// thread-check, params, state, latency, audio-ports, gui, timer-support and
-// posix-fd-support. Each answer records what the plug-in asked for, so that a command can
+// thread-check, params, state, latency, audio-ports, gui, timer-support, posix-fd-support
+// and preset-load. Each answer records what the plug-in asked for, so that a command can
 // report it; functions that the plug-in may call only on the main thread record a fault
 // when called on another.
 #pragma once
@@ -67,6 +67,10 @@ public:
     std::atomic<int> showRequests{0};
     std::atomic<int> hideRequests{0};
     std::atomic<int> guiClosed{0};
+    std::atomic<int> presetsLoaded{0};
+
+    // What the plug-in reported through preset-load's on_error (main thread), one line each.
+    const std::vector<std::string>& presetErrors() const { return presetErrorLines; }
 
 private:
     static ClapHost& of(const clap_host* host);
@@ -93,6 +97,7 @@ private:
     clap_id nextTimerId = 1;
     std::size_t timerCount = 0;
     std::vector<int> watchedDescriptors;
+    std::vector<std::string> presetErrorLines;
 
     clap_host_thread_check threadCheck{};
     clap_host_params params{};
@@ -102,6 +107,7 @@ private:
     clap_host_gui gui{};
     clap_host_timer_support timerSupport{};
     clap_host_posix_fd_support fdSupport{};
+    clap_host_preset_load presetLoad{};
 };
 
 } // namespace claphost

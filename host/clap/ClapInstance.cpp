@@ -100,6 +100,11 @@ std::unique_ptr<ClapInstance> ClapInstance::create(std::shared_ptr<ClapLibrary> 
     instance->guiExtension = extensionOf<clap_plugin_gui>(plugin, CLAP_EXT_GUI);
     instance->timerExtension =
         extensionOf<clap_plugin_timer_support>(plugin, CLAP_EXT_TIMER_SUPPORT);
+    instance->presetExtension = extensionOf<clap_plugin_preset_load>(plugin, CLAP_EXT_PRESET_LOAD);
+    if (instance->presetExtension == nullptr) {
+        instance->presetExtension =
+            extensionOf<clap_plugin_preset_load>(plugin, CLAP_EXT_PRESET_LOAD_COMPAT);
+    }
     return instance;
 }
 
@@ -225,6 +230,20 @@ bool ClapInstance::flush(std::span<const ParameterChange> changes, std::string& 
     }
     OutputEvents out;
     paramsExtension->flush(pluginRecord, in.list(), out.list());
+    return true;
+}
+
+bool ClapInstance::loadPreset(const std::string& loadKey, std::string& error) const {
+    if (presetExtension == nullptr || presetExtension->from_location == nullptr) {
+        error = "the plug-in has no preset-load extension";
+        return false;
+    }
+    if (!presetExtension->from_location(pluginRecord, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN,
+                                        nullptr, loadKey.c_str())) {
+        error = "the plug-in could not load its preset " + loadKey +
+                " (preset_load.from_location returned false)";
+        return false;
+    }
     return true;
 }
 

@@ -70,6 +70,12 @@ public:
     const clap_plugin_latency* latency() const { return latencyExtension; }
     const clap_plugin_gui* gui() const { return guiExtension; }
     const clap_plugin_timer_support* timerSupport() const { return timerExtension; }
+    // Under its final id or, from plug-ins of an older ABI version, its draft id.
+    const clap_plugin_preset_load* presetLoad() const { return presetExtension; }
+
+    // Main thread, inactive: loads the preset of the given key that the library holds
+    // itself (location kind PLUGIN).
+    bool loadPreset(const std::string& loadKey, std::string& error) const;
 
     // The parameters in the extension's order; a malformed entry adds a line to faults.
     std::vector<ParameterInfo> parameters(std::vector<std::string>& faults) const;
@@ -122,6 +128,7 @@ private:
     const clap_plugin_latency* latencyExtension = nullptr;
     const clap_plugin_gui* guiExtension = nullptr;
     const clap_plugin_timer_support* timerExtension = nullptr;
+    const clap_plugin_preset_load* presetExtension = nullptr;
 };
 
 } // namespace claphost

@@ -16,9 +16,10 @@ namespace {
 // Every option of every command that takes a value, so that the plug-in, the first word
 // that is neither an option nor an option's value, is found whatever the command.
 bool takesValue(const std::string& option) {
-    static const char* const valued[] = {
-        "--set",   "--program", "--at",   "--block", "--mode", "--rate",       "--seconds",
-        "--level", "--ceiling", "--wait", "--until", "--id",   "--load-state", "--save-state"};
+    static const char* const valued[] = {"--set",        "--program",    "--at",      "--block",
+                                         "--mode",       "--rate",       "--seconds", "--level",
+                                         "--ceiling",    "--wait",       "--until",   "--id",
+                                         "--load-state", "--save-state", "--preset"};
     return std::any_of(std::begin(valued), std::end(valued),
                        [&option](const char* name) { return option == name; });
 }

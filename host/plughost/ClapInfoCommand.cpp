@@ -1,5 +1,6 @@
 // plughost info for a CLAP plug-in: what a host learns when it scans the library, for each
 // of its plug-ins (or the one --id names).
+#include "host/clap/ClapPresets.h"
 #include "host/plughost/ClapCommands.h"
 #include "host/plughost/CommandLine.h"
 
@@ -139,6 +140,7 @@ ordered_json pluginReport(ClapSession& session) {
     report["parameters"] = parameters;
 
     report["state"] = plugin.state() != nullptr;
+    report["presetLoad"] = plugin.presetLoad() != nullptr;
 
     // The latency is the plug-in's to tell once it is active.
     ordered_json latency;
@@ -257,6 +259,7 @@ void printText(const ordered_json& json) {
                         joined(parameter["flags"].get<std::vector<std::string>>()).c_str());
         }
         line("state", p["state"].get<bool>() ? "yes" : "no");
+        line("preset load", p["presetLoad"].get<bool>() ? "yes" : "no");
         line("latency", p["latency"].is_null()
                             ? "not told"
                             : std::to_string(p["latency"].get<std::uint32_t>()) + " frames");
@@ -286,6 +289,29 @@ void printText(const ordered_json& json) {
         for (const std::string& fault : faults) {
             std::printf("  %s\n", fault.c_str());
         }
+    }
+    if (json["presetProviders"].is_null()) {
+        return;
+    }
+    std::printf("\n");
+    line("preset providers", std::to_string(json["presetProviders"].size()));
+    for (const ordered_json& provider : json["presetProviders"]) {
+        std::printf("  %s %s\n", string(provider["id"]).c_str(), string(provider["name"]).c_str());
+        for (const ordered_json& location : provider["locations"]) {
+            std::printf("    location %s: %s\n", string(location["name"]).c_str(),
+                        location["location"].is_null() ? "inside the library"
+                                                       : string(location["location"]).c_str());
+        }
+        for (const ordered_json& preset : provider["presets"]) {
+            std::printf("    preset %s: %s for %s\n", string(preset["loadKey"]).c_str(),
+                        string(preset["name"]).c_str(),
+                        joined(preset["pluginIds"].get<std::vector<std::string>>()).c_str());
+        }
+    }
+    const auto faults = json["presetFaults"].get<std::vector<std::string>>();
+    line("preset faults", faults.empty() ? "none" : std::to_string(faults.size()));
+    for (const std::string& fault : faults) {
+        std::printf("  %s\n", fault.c_str());
     }
 }
 
@@ -345,6 +371,42 @@ int clapInfoCommand(const Arguments& arguments) {
     if (!found) {
         reportError("no plug-in of id " + pluginId + " in " + path);
         return exitFailure;
+    }
+    // The presets the library announces to a host's preset browser.
+    if (claphost::hasPresetDiscovery(*library)) {
+        std::vector<std::string> faults;
+        ordered_json providers = ordered_json::array();
+        for (const claphost::PresetProvider& provider :
+             claphost::discoverPresets(*library, faults)) {
+            ordered_json entry;
+            entry["id"] = provider.id;
+            entry["name"] = provider.name;
+            entry["vendor"] = provider.vendor;
+            entry["fileTypes"] = provider.fileTypes;
+            entry["locations"] = ordered_json::array();
+            for (const claphost::PresetLocation& location : provider.locations) {
+                ordered_json place;
+                place["name"] = location.name;
+                place["location"] = location.kind == CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN
+                                        ? ordered_json()
+                                        : ordered_json(location.location);
+                place["flags"] = location.flags;
+                entry["locations"].push_back(place);
+            }
+            entry["presets"] = ordered_json::array();
+            for (const claphost::Preset& preset : provider.presets) {
+                ordered_json item;
+                item["name"] = preset.name;
+                item["loadKey"] = preset.loadKey;
+                item["pluginIds"] = preset.pluginIds;
+                entry["presets"].push_back(item);
+            }
+            providers.push_back(entry);
+        }
+        report["presetProviders"] = providers;
+        report["presetFaults"] = faults;
+    } else {
+        report["presetProviders"] = ordered_json();
     }
     if (json) {
         std::cout << report.dump(2) << '\n';

@@ -46,11 +46,12 @@ struct RenderOptions {
     std::optional<double> rate;
     std::string loadState;
     std::string saveState;
+    std::string preset;
 };
 
 const char* usage = "usage: plughost render PLUGIN.clap IN OUT.wav [--id ID] [--set I=V ...] "
-                    "[--at FRAME:I=V ...] [--block N] [--rate HZ] [--load-state FILE] "
-                    "[--save-state FILE]";
+                    "[--at FRAME:I=V ...] [--block N] [--rate HZ] [--preset KEY] "
+                    "[--load-state FILE] [--save-state FILE]";
 
 bool parseOptions(const Arguments& arguments, RenderOptions& options) {
     std::vector<std::string> positional;
@@ -92,9 +93,13 @@ bool parseOptions(const Arguments& arguments, RenderOptions& options) {
             options.saveState = value;
             return true;
         }
+        if (option == "--preset") {
+            options.preset = value;
+            return true;
+        }
         if (option == "--program") {
-            reportError("a CLAP plug-in has no programs: --program does not apply (load a state "
-                        "with --load-state)");
+            reportError("a CLAP plug-in has no programs: --program does not apply (load one of "
+                        "its presets with --preset KEY, or a state with --load-state)");
             return false;
         }
         if (option == "--mode") {
@@ -110,7 +115,7 @@ bool parseOptions(const Arguments& arguments, RenderOptions& options) {
         return true;
     };
     if (!scanArguments(arguments, {},
-                       {"--set", "--at", "--block", "--rate", "--id", "--load-state",
+                       {"--set", "--at", "--block", "--rate", "--id", "--preset", "--load-state",
                         "--save-state", "--program", "--mode"},
                        positional, apply)) {
         return false;
@@ -244,10 +249,18 @@ int clapRenderCommand(const Arguments& arguments) {
                                               timedChanges[i].cookie, timedChanges[i].value});
     }
 
-    // The state first, then the settings over it, both on the main thread while inactive.
+    // The state first, then the preset, then the settings over them, all on the main thread
+    // while inactive.
     std::string error;
     if (!options.loadState.empty() && !plugin.loadState(state, 0, error)) {
         reportError(error + ": " + options.loadState);
+        return exitFailure;
+    }
+    if (!options.preset.empty() && !plugin.loadPreset(options.preset, error)) {
+        for (const std::string& line : plugin.host().presetErrors()) {
+            reportError(line);
+        }
+        reportError(error);
         return exitFailure;
     }
     if (!plugin.flush(changes, error)) {
@@ -390,6 +403,9 @@ int clapRenderCommand(const Arguments& arguments) {
                 doubleText(rate).c_str());
     if (!options.loadState.empty()) {
         std::printf("state loaded  %s (%zu bytes)\n", options.loadState.c_str(), state.size());
+    }
+    if (!options.preset.empty()) {
+        std::printf("preset        %s\n", options.preset.c_str());
     }
     if (!options.saveState.empty()) {
         std::printf("state saved   %s\n", options.saveState.c_str());

@@ -38,7 +38,8 @@ void printUsage(std::ostream& out) {
            "A CLAP plug-in (PLUGIN.clap) takes info, render and bench, each with --id ID to\n"
            "choose one of several plug-ins in the file; render takes --set, --at (applied at\n"
            "the frame itself), --block and --rate, with values in each parameter's own range,\n"
-           "and --load-state FILE / --save-state FILE instead of --program and --mode.\n";
+           "--preset KEY (a preset the plug-in holds) and --load-state FILE / --save-state\n"
+           "FILE instead of --program and --mode.\n";
 #ifdef _WIN32
     out << plughost::windowsCommandsUsage;
 #elif defined(PLUGHOST_SHOT)

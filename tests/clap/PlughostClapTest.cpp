@@ -155,6 +155,7 @@ TEST_P(ClapInfo, ReportsDescriptorPortsParametersAndExtensions) {
     }
 
     EXPECT_EQ(p["state"], true);
+    EXPECT_EQ(p["presetLoad"], true);
     EXPECT_EQ(p["latency"], 0);
     EXPECT_EQ(p["gui"]["x11"]["embedded"], true);
     EXPECT_EQ(p["gui"]["x11"]["floating"], false);
@@ -163,6 +164,19 @@ TEST_P(ClapInfo, ReportsDescriptorPortsParametersAndExtensions) {
     // What the fixture asks for in init, in its order.
     EXPECT_EQ(p["hostExtensionsAsked"], nlohmann::json({"clap.thread-check", "clap.state"}));
     EXPECT_EQ(p["faults"], nlohmann::json::array());
+
+    // The presets the library holds, as a host's preset browser finds them.
+    ASSERT_EQ(info["presetProviders"].size(), 1u);
+    const nlohmann::json& provider = info["presetProviders"][0];
+    EXPECT_EQ(provider["id"], "test.fixture.presets");
+    ASSERT_EQ(provider["locations"].size(), 1u);
+    EXPECT_EQ(provider["locations"][0]["name"], "Factory");
+    EXPECT_TRUE(provider["locations"][0]["location"].is_null());
+    const nlohmann::json presets = nlohmann::json::parse(R"([
+        {"name": "Unity", "loadKey": "0", "pluginIds": ["clap:test.fixture.gain-pan"]},
+        {"name": "Hard left", "loadKey": "1", "pluginIds": ["clap:test.fixture.gain-pan"]}])");
+    EXPECT_EQ(provider["presets"], presets);
+    EXPECT_EQ(info["presetFaults"], nlohmann::json::array());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ClapInfo, testing::Values(CLAP_FIXTURE, CLAP_FIXTURE_BY_EXPORT),
@@ -264,6 +278,20 @@ INSTANTIATE_TEST_SUITE_P(
                         [](int f) {
                             return std::pair{f < 13 ? 0.5 : 0.75, 0.5};
                         }},
+                    RenderCase{"preset",
+                               CLAP_FIXTURE,
+                               {"--preset", "1"},
+                               1,
+                               [](int) {
+                                   return std::pair{1.5, -1.0};
+                               }},
+                    RenderCase{"setting_over_preset",
+                               CLAP_FIXTURE,
+                               {"--set", "1=0.5", "--preset", "1"},
+                               1,
+                               [](int) {
+                                   return std::pair{1.5, 0.5};
+                               }},
                     RenderCase{"channel_zero_of_stereo_input",
                                CLAP_FIXTURE,
                                {},
@@ -427,6 +455,10 @@ INSTANTIATE_TEST_SUITE_P(
                 {"render", CLAP_FIXTURE, "IN", "OUT", "--id", "no.such"},
                 1,
                 "no plug-in of id no.such"},
+        Failure{"unknown_preset",
+                {"render", CLAP_FIXTURE, "IN", "OUT", "--preset", "7"},
+                1,
+                "preset 7: no such preset"},
         Failure{"missing_state_file",
                 {"render", CLAP_FIXTURE, "IN", "OUT", "--load-state", "/nonexistent/x.state"},
                 1,

@@ -28,17 +28,17 @@ struct clap_version_t {
 
 // The version our records are written to. A host or a plug-in accepts any version whose
 // major number is 1 or more: the records only grow at their ends within a major version.
-inline constexpr clap_version_t clapVersionOfOurs{1, 2, 0};
-constexpr bool clapVersionIsCompatible(const clap_version_t& version) {
+constexpr clap_version_t clapVersionOfOurs{1, 2, 0};
+static constexpr bool clapVersionIsCompatible(const clap_version_t& version) {
     return version.major >= 1;
 }
 
 using clap_id = std::uint32_t;
-inline constexpr clap_id CLAP_INVALID_ID = 0xFFFFFFFFu;
+constexpr clap_id CLAP_INVALID_ID = 0xFFFFFFFFu;
 
 // Sizes of the fixed text fields (names and module paths), terminator included.
-inline constexpr std::uint32_t CLAP_NAME_SIZE = 256;
-inline constexpr std::uint32_t CLAP_PATH_SIZE = 1024;
+constexpr std::uint32_t CLAP_NAME_SIZE = 256;
+constexpr std::uint32_t CLAP_PATH_SIZE = 1024;
 
 // ---------------------------------------------------------------------------------------
 // Streams (state)
@@ -70,7 +70,7 @@ struct clap_event_header {
     std::uint32_t flags;
 };
 
-inline constexpr std::uint16_t CLAP_CORE_EVENT_SPACE_ID = 0;
+constexpr std::uint16_t CLAP_CORE_EVENT_SPACE_ID = 0;
 
 // Header flags.
 enum : std::uint32_t {
@@ -235,9 +235,9 @@ struct clap_plugin_entry {
     const void*(CLAP_CALL* get_factory)(const char* factory_id);
 };
 
-inline constexpr char clapEntrySymbol[] = "clap_entry";
+constexpr char clapEntrySymbol[] = "clap_entry";
 
-inline constexpr char CLAP_PLUGIN_FACTORY_ID[] = "clap.plugin-factory";
+constexpr char CLAP_PLUGIN_FACTORY_ID[] = "clap.plugin-factory";
 
 // The plug-ins of the library: a count, their descriptors by index, and an instance by
 // plug-in id (null on failure). Callable from any thread.
@@ -252,9 +252,9 @@ struct clap_plugin_factory {
 // ---------------------------------------------------------------------------------------
 // Extension: audio ports. Scanned while the plug-in is inactive, on the main thread.
 
-inline constexpr char CLAP_EXT_AUDIO_PORTS[] = "clap.audio-ports";
-inline constexpr char CLAP_PORT_MONO[] = "mono";
-inline constexpr char CLAP_PORT_STEREO[] = "stereo";
+constexpr char CLAP_EXT_AUDIO_PORTS[] = "clap.audio-ports";
+constexpr char CLAP_PORT_MONO[] = "mono";
+constexpr char CLAP_PORT_STEREO[] = "stereo";
 
 enum : std::uint32_t {
     CLAP_AUDIO_PORT_IS_MAIN = 1u << 0,
@@ -290,7 +290,7 @@ struct clap_host_audio_ports {
 // Extension: parameters. Values are plain values in [min_value, max_value]; a parameter is
 // addressed by its id, which never changes; the index only orders the list.
 
-inline constexpr char CLAP_EXT_PARAMS[] = "clap.params";
+constexpr char CLAP_EXT_PARAMS[] = "clap.params";
 
 enum : std::uint32_t {
     CLAP_PARAM_IS_STEPPED = 1u << 0,
@@ -357,7 +357,7 @@ struct clap_host_params {
 // ---------------------------------------------------------------------------------------
 // Extension: state. Main thread; true when the whole state was saved or restored.
 
-inline constexpr char CLAP_EXT_STATE[] = "clap.state";
+constexpr char CLAP_EXT_STATE[] = "clap.state";
 
 struct clap_plugin_state {
     bool(CLAP_CALL* save)(const clap_plugin* plugin, const clap_ostream* stream);
@@ -371,7 +371,7 @@ struct clap_host_state {
 // ---------------------------------------------------------------------------------------
 // Extension: latency, in frames; asked on the main thread during or after activate.
 
-inline constexpr char CLAP_EXT_LATENCY[] = "clap.latency";
+constexpr char CLAP_EXT_LATENCY[] = "clap.latency";
 
 struct clap_plugin_latency {
     std::uint32_t(CLAP_CALL* get)(const clap_plugin* plugin);
@@ -387,7 +387,7 @@ struct clap_host_latency {
 // the GUI and the timers) or the audio thread (whichever thread the host processes on now).
 // Callable from any thread.
 
-inline constexpr char CLAP_EXT_THREAD_CHECK[] = "clap.thread-check";
+constexpr char CLAP_EXT_THREAD_CHECK[] = "clap.thread-check";
 
 struct clap_host_thread_check {
     bool(CLAP_CALL* is_main_thread)(const clap_host* host);
@@ -399,7 +399,7 @@ struct clap_host_thread_check {
 // idle time: the plug-in registers a periodic timer with the host (which may stretch short
 // periods; 30 Hz is always accepted) and the host calls on_timer from its event loop.
 
-inline constexpr char CLAP_EXT_TIMER_SUPPORT[] = "clap.timer-support";
+constexpr char CLAP_EXT_TIMER_SUPPORT[] = "clap.timer-support";
 
 struct clap_plugin_timer_support {
     void(CLAP_CALL* on_timer)(const clap_plugin* plugin, clap_id timer_id);
@@ -416,7 +416,7 @@ struct clap_host_timer_support {
 // systems); on_fd is called on the main thread when one is ready. An X11 editor may hand its
 // display connection's descriptor to the host this way.
 
-inline constexpr char CLAP_EXT_POSIX_FD_SUPPORT[] = "clap.posix-fd-support";
+constexpr char CLAP_EXT_POSIX_FD_SUPPORT[] = "clap.posix-fd-support";
 
 enum : std::uint32_t {
     CLAP_POSIX_FD_READ = 1u << 0,
@@ -440,11 +440,11 @@ struct clap_host_posix_fd_support {
 // any number of times; destroy. X11 and Win32 sizes are physical pixels, and the host tells
 // the scale with set_scale.
 
-inline constexpr char CLAP_EXT_GUI[] = "clap.gui";
-inline constexpr char CLAP_WINDOW_API_X11[] = "x11";
-inline constexpr char CLAP_WINDOW_API_WIN32[] = "win32";
-inline constexpr char CLAP_WINDOW_API_COCOA[] = "cocoa";
-inline constexpr char CLAP_WINDOW_API_WAYLAND[] = "wayland";
+constexpr char CLAP_EXT_GUI[] = "clap.gui";
+constexpr char CLAP_WINDOW_API_X11[] = "x11";
+constexpr char CLAP_WINDOW_API_WIN32[] = "win32";
+constexpr char CLAP_WINDOW_API_COCOA[] = "cocoa";
+constexpr char CLAP_WINDOW_API_WAYLAND[] = "wayland";
 
 // A window of one of the APIs above: an X11 window id, a Win32 window handle, or a pointer.
 struct clap_window {
@@ -503,9 +503,9 @@ struct clap_host_gui {
 // library itself: location kind PLUGIN with a null location and a load key of the plug-in's
 // choosing), and the preset-load extension loads one by location and key.
 
-inline constexpr char CLAP_EXT_PRESET_LOAD[] = "clap.preset-load/2";
+constexpr char CLAP_EXT_PRESET_LOAD[] = "clap.preset-load/2";
 // The id of the same extension before it was final; hosts of that time ask for it.
-inline constexpr char CLAP_EXT_PRESET_LOAD_COMPAT[] = "clap.preset-load.draft/2";
+constexpr char CLAP_EXT_PRESET_LOAD_COMPAT[] = "clap.preset-load.draft/2";
 
 enum : std::uint32_t {
     CLAP_PRESET_DISCOVERY_LOCATION_FILE = 0,
@@ -525,8 +525,8 @@ struct clap_host_preset_load {
                             const char* location, const char* load_key);
 };
 
-inline constexpr char CLAP_PRESET_DISCOVERY_FACTORY_ID[] = "clap.preset-discovery-factory/2";
-inline constexpr char CLAP_PRESET_DISCOVERY_FACTORY_ID_COMPAT[] =
+constexpr char CLAP_PRESET_DISCOVERY_FACTORY_ID[] = "clap.preset-discovery-factory/2";
+constexpr char CLAP_PRESET_DISCOVERY_FACTORY_ID_COMPAT[] =
     "clap.preset-discovery-factory/draft-2";
 
 enum : std::uint32_t {
