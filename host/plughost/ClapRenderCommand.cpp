@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -28,6 +30,15 @@ constexpr std::int64_t largestBlock = 1 << 20;
 constexpr int chunkTarget = 65536;
 // A state file larger than this is not a state.
 constexpr std::uintmax_t largestState = 64u << 20;
+
+// Set by the signal handler, read by the audio thread: a lock-free atomic, which a handler
+// may touch.
+std::atomic<bool> interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+void onInterrupt(int) {
+    interrupted.store(true);
+}
 
 struct TimedSetting {
     std::int64_t frame = 0;
@@ -298,6 +309,7 @@ int clapRenderCommand(const Arguments& arguments) {
                                       blockSize, chunkFrames);
     processor.setTimedChanges(timed);
 
+    auto previousHandler = std::signal(SIGINT, onInterrupt);
     std::array<ChannelStatistics, 2> statistics;
     std::chrono::steady_clock::duration processingTime{};
     std::int64_t framesDone = 0;
@@ -309,7 +321,7 @@ int clapRenderCommand(const Arguments& arguments) {
             if (!started) {
                 return;
             }
-            while (true) {
+            while (!interrupted) {
                 const sf_count_t got = sf_readf_float(input, interleavedInput.data(), chunkFrames);
                 if (got <= 0) {
                     break;
@@ -342,8 +354,13 @@ int clapRenderCommand(const Arguments& arguments) {
             plugin.stopProcessing();
         },
         error);
+    std::signal(SIGINT, previousHandler);
     plugin.deactivate();
     const int closeResult = sf_close(written);
+    if (interrupted) {
+        reportError("interrupted; " + options.outputPath + " not written");
+        return exitFailure;
+    }
     if (!ran) {
         reportError(error);
         return exitFailure;
