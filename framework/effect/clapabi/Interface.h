@@ -526,8 +526,7 @@ struct clap_host_preset_load {
 };
 
 constexpr char CLAP_PRESET_DISCOVERY_FACTORY_ID[] = "clap.preset-discovery-factory/2";
-constexpr char CLAP_PRESET_DISCOVERY_FACTORY_ID_COMPAT[] =
-    "clap.preset-discovery-factory/draft-2";
+constexpr char CLAP_PRESET_DISCOVERY_FACTORY_ID_COMPAT[] = "clap.preset-discovery-factory/draft-2";
 
 enum : std::uint32_t {
     CLAP_PRESET_DISCOVERY_IS_FACTORY_CONTENT = 1u << 0,
