@@ -4,6 +4,8 @@
 #include "framework/gui/DrawContext.h"
 #include "platform/ModuleHandle.h"
 
+namespace gui {
+
 namespace {
 
 // A memory device context compatible with the target, with one bitmap selected for the
@@ -168,3 +170,5 @@ void Bitmap::drawMasked(DrawContext& context, const Rect& destination, const Poi
            workContext.get(), offset.h, offset.v, SRCCOPY);
     BitBlt(imageContext.get(), 0, 0, w, h, saveContext.get(), 0, 0, SRCCOPY);
 }
+
+} // namespace gui

@@ -9,6 +9,8 @@
 #include "framework/gui/Rect.h"
 #include "platform/WinApi.h"
 
+namespace gui {
+
 class DrawContext;
 
 class Bitmap {
@@ -53,3 +55,5 @@ private:
     std::int32_t height = 0;
     std::int32_t referenceCount = 1;
 };
+
+} // namespace gui

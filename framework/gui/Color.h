@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace gui {
+
 struct Color {
     std::uint8_t red = 0;
     std::uint8_t green = 0;
@@ -35,3 +37,5 @@ inline constexpr Color colorBlue{0, 0, 255, 0};
 inline constexpr Color colorYellow{255, 255, 0, 0};
 inline constexpr Color colorMagenta{255, 0, 255, 0};
 inline constexpr Color colorCyan{0, 255, 255, 0};
+
+} // namespace gui

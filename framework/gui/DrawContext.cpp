@@ -5,6 +5,8 @@
 
 #include "framework/gui/FontTable.h"
 
+namespace gui {
+
 namespace {
 
 // Shapes drawn "without outline" select the null pen for the one call.
@@ -314,3 +316,5 @@ void DrawContext::getMousePosition(Point& where) {
     MapWindowPoints(nullptr, window, &cursor, 1);
     where(cursor.x, cursor.y);
 }
+
+} // namespace gui

@@ -14,6 +14,8 @@
 #include "framework/gui/Rect.h"
 #include "platform/WinApi.h"
 
+namespace gui {
+
 class Frame;
 
 inline constexpr std::int32_t lineSolid = 0;
@@ -102,3 +104,5 @@ protected:
     HGDIOBJ priorFont = nullptr;
     std::int32_t systemPenStyle = PS_SOLID;
 };
+
+} // namespace gui

@@ -1,5 +1,7 @@
 #include "framework/gui/FontTable.h"
 
+namespace gui {
+
 namespace {
 
 constexpr std::uint8_t variableSwiss = 0x22;
@@ -24,3 +26,5 @@ FontDescription lookupFont(std::int32_t id, std::int32_t size) {
     }
     return font;
 }
+
+} // namespace gui

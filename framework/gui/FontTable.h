@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace gui {
+
 inline constexpr std::int32_t fontBold = 0;
 inline constexpr std::int32_t fontLarge = 1;
 inline constexpr std::int32_t fontMedium = 2;
@@ -22,3 +24,5 @@ struct FontDescription {
 // The font to create for an id and a size: ids outside the table mean fontBold, and a size
 // of 0 means the font's own size.
 FontDescription lookupFont(std::int32_t id, std::int32_t size);
+
+} // namespace gui

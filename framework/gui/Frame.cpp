@@ -12,6 +12,8 @@
 #include "platform/NativeEvents.h"
 #endif
 
+namespace gui {
+
 namespace {
 
 constexpr std::int32_t viewArrayStep = 10;
@@ -434,3 +436,5 @@ void Frame::forgetOwner() {
     // An edit box still open would report to the owner's listener part as it closes.
     editingView = nullptr;
 }
+
+} // namespace gui

@@ -15,6 +15,8 @@
 #include "framework/gui/View.h"
 #include "platform/WinApi.h"
 
+namespace gui {
+
 class Bitmap;
 
 class Frame : public View {
@@ -102,3 +104,5 @@ private:
     // still exists: the system may destroy the window before the frame goes.
     bool holdsWindowClass = false;
 };
+
+} // namespace gui

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace gui {
+
 class Frame;
 
 // The window a frame in host-window mode asks for.
@@ -45,3 +47,5 @@ protected:
     FrameOwner(const FrameOwner&) = default;
     FrameOwner& operator=(const FrameOwner&) = default;
 };
+
+} // namespace gui

@@ -3,6 +3,8 @@
 #include "framework/gui/Bitmap.h"
 #include "framework/gui/Frame.h"
 
+namespace gui {
+
 OffscreenContext::OffscreenContext(Frame* frame, std::int32_t width, std::int32_t height,
                                    Color background)
     : DrawContext(frame, nullptr, nullptr), height(height), width(width),
@@ -69,3 +71,5 @@ void OffscreenContext::blitTo(DrawContext& target, const Rect& destination, cons
     BitBlt(targetDc, destination.left, destination.top, destination.width(), destination.height(),
            deviceContext, offset.h, offset.v, SRCCOPY);
 }
+
+} // namespace gui

@@ -6,6 +6,8 @@
 
 #include "framework/gui/DrawContext.h"
 
+namespace gui {
+
 class Bitmap;
 
 class OffscreenContext : public DrawContext {
@@ -35,3 +37,5 @@ private:
     bool ownsBitmap = false;
     Color backgroundColor = colorBlack;
 };
+
+} // namespace gui

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace gui {
+
 struct Rect;
 
 struct Point {
@@ -24,3 +26,5 @@ struct Point {
 
     bool operator==(const Point&) const = default;
 };
+
+} // namespace gui

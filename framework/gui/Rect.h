@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace gui {
+
 struct Rect {
     std::int32_t left = 0;
     std::int32_t top = 0;
@@ -36,3 +38,5 @@ struct Rect {
 
     bool operator==(const Rect&) const = default;
 };
+
+} // namespace gui

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <utility>
 
+namespace gui {
+
 template <typename T> class Ref {
 public:
     Ref() = default;
@@ -58,3 +60,5 @@ public:
 private:
     T* object = nullptr;
 };
+
+} // namespace gui

@@ -3,6 +3,8 @@
 #include "framework/gui/Frame.h"
 #include "framework/gui/OffscreenContext.h"
 
+namespace gui {
+
 View::View(const Rect& size) : size(size) {}
 
 View::~View() = default;
@@ -29,3 +31,5 @@ void View::redrawNow() {
         frame->redrawView(this);
     }
 }
+
+} // namespace gui

@@ -7,6 +7,8 @@
 #include "framework/gui/Point.h"
 #include "framework/gui/Rect.h"
 
+namespace gui {
+
 class DrawContext;
 class Frame;
 class OffscreenContext;
@@ -45,3 +47,5 @@ protected:
 
     friend class Frame;
 };
+
+} // namespace gui

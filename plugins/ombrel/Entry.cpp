@@ -3,5 +3,5 @@
 #include "plugins/ombrel/OmbrelBitmaps.h"
 #include "plugins/ombrel/OmbrelEditEffect.h"
 
-PLUGIN_EXPORT_ENTRY(OmbrelEditEffect)
-PLUGIN_BITMAPS_AT_LOAD(registerOmbrelBitmaps)
+PLUGIN_EXPORT_ENTRY(plugins::OmbrelEditEffect)
+PLUGIN_BITMAPS_AT_LOAD(plugins::registerOmbrelBitmaps)

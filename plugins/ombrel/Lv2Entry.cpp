@@ -4,12 +4,16 @@
 #include "plugins/ombrel/OmbrelEditor.h"
 #include "plugins/ombrel/OmbrelEffect.h"
 
+namespace effect {
+
 const lv2::PluginDescription& lv2Description() {
-    static const lv2::PluginDescription description{OmbrelEffect::description.info(),
-                                                    lv2::makeCore<OmbrelEffect>,
-                                                    lv2::makeEditor<OmbrelEditor>};
+    static const lv2::PluginDescription description{plugins::OmbrelEffect::description.info(),
+                                                    lv2::makeCore<plugins::OmbrelEffect>,
+                                                    lv2::makeEditor<plugins::OmbrelEditor>};
     return description;
 }
 
-LV2_EXPORT_ENTRY(lv2Description)
-PLUGIN_BITMAPS_AT_LOAD(registerOmbrelBitmaps)
+} // namespace effect
+
+LV2_EXPORT_ENTRY(effect::lv2Description)
+PLUGIN_BITMAPS_AT_LOAD(plugins::registerOmbrelBitmaps)

@@ -5,4 +5,8 @@
 #include "plugins/ombrel/OmbrelEditor.h"
 #include "plugins/ombrel/OmbrelEffect.h"
 
+namespace plugins {
+
 using OmbrelEditEffect = PluginEffect<OmbrelEffect, OmbrelEditor>;
+
+} // namespace plugins

@@ -4,6 +4,8 @@
 #include "framework/effect/editors/SliderPanelEditor.h"
 #include "plugins/ombrel/OmbrelEffect.h"
 
+namespace plugins {
+
 class OmbrelEditor : public SliderPanelEditor {
 public:
     static constexpr SliderPanelLayout layout =
@@ -11,3 +13,5 @@ public:
 
     explicit OmbrelEditor(EditController& controller) : SliderPanelEditor(controller, layout) {}
 };
+
+} // namespace plugins

@@ -1,5 +1,7 @@
 #include "plugins/ombrel/OmbrelEffect.h"
 
+namespace plugins {
+
 QMT_CHECK_DESCRIPTION(OmbrelEffect::description);
 
 namespace {
@@ -9,3 +11,5 @@ constexpr EffectInfo effectInfo = OmbrelEffect::description.info();
 OmbrelEffect::OmbrelEffect() : EffectCore(effectInfo) {
     finishConstruction();
 }
+
+} // namespace plugins

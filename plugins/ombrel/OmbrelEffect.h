@@ -8,6 +8,8 @@
 #include "framework/effect/core/EffectCore.h"
 #include "framework/effect/dsp/DelayLine.h"
 
+namespace plugins {
+
 class OmbrelEffect : public EffectCore {
 public:
     enum Parameter : std::int32_t {
@@ -96,3 +98,5 @@ private:
     Coefficients leftCoefficients;
     Coefficients rightCoefficients;
 };
+
+} // namespace plugins

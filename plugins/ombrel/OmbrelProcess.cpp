@@ -13,6 +13,8 @@
 #include "framework/effect/dsp/ProcessBlock.h"
 #include "plugins/ombrel/OmbrelEffect.h"
 
+namespace plugins {
+
 namespace {
 
 // x above 1 becomes 1, below -1 becomes -1; NaN stays. Most shaped samples lie beyond 1 on
@@ -180,3 +182,5 @@ void OmbrelEffect::process(float** inputs, float** outputs, std::int32_t sampleF
 void OmbrelEffect::processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) {
     processStereo(inputs, outputs, sampleFrames, [this](auto... block) { run<true>(block...); });
 }
+
+} // namespace plugins

@@ -3,5 +3,5 @@
 #include "plugins/quisel/QuiselBitmaps.h"
 #include "plugins/quisel/QuiselEditEffect.h"
 
-PLUGIN_EXPORT_ENTRY(QuiselEditEffect)
-PLUGIN_BITMAPS_AT_LOAD(registerQuiselBitmaps)
+PLUGIN_EXPORT_ENTRY(plugins::QuiselEditEffect)
+PLUGIN_BITMAPS_AT_LOAD(plugins::registerQuiselBitmaps)

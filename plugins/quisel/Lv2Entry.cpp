@@ -4,12 +4,16 @@
 #include "plugins/quisel/QuiselEditor.h"
 #include "plugins/quisel/QuiselEffect.h"
 
+namespace effect {
+
 const lv2::PluginDescription& lv2Description() {
-    static const lv2::PluginDescription description{QuiselEffect::description.info(),
-                                                    lv2::makeCore<QuiselEffect>,
-                                                    lv2::makeEditor<QuiselEditor>};
+    static const lv2::PluginDescription description{plugins::QuiselEffect::description.info(),
+                                                    lv2::makeCore<plugins::QuiselEffect>,
+                                                    lv2::makeEditor<plugins::QuiselEditor>};
     return description;
 }
 
-LV2_EXPORT_ENTRY(lv2Description)
-PLUGIN_BITMAPS_AT_LOAD(registerQuiselBitmaps)
+} // namespace effect
+
+LV2_EXPORT_ENTRY(effect::lv2Description)
+PLUGIN_BITMAPS_AT_LOAD(plugins::registerQuiselBitmaps)

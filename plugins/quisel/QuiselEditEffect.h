@@ -5,4 +5,8 @@
 #include "plugins/quisel/QuiselEditor.h"
 #include "plugins/quisel/QuiselEffect.h"
 
+namespace plugins {
+
 using QuiselEditEffect = PluginEffect<QuiselEffect, QuiselEditor>;
+
+} // namespace plugins

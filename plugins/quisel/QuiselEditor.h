@@ -4,6 +4,8 @@
 #include "framework/effect/editors/SliderPanelEditor.h"
 #include "plugins/quisel/QuiselEffect.h"
 
+namespace plugins {
+
 class QuiselEditor : public SliderPanelEditor {
 public:
     static constexpr SliderPanelLayout layout =
@@ -11,3 +13,5 @@ public:
 
     explicit QuiselEditor(EditController& controller) : SliderPanelEditor(controller, layout) {}
 };
+
+} // namespace plugins

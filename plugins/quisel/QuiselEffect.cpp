@@ -6,6 +6,8 @@
 
 #include "platform/WholeNumber.h"
 
+namespace plugins {
+
 QMT_CHECK_DESCRIPTION(QuiselEffect::description);
 
 namespace {
@@ -64,3 +66,5 @@ float QuiselEffect::valueForText(std::int32_t index) const {
     }
     return EffectCore::valueForText(index);
 }
+
+} // namespace plugins

@@ -9,6 +9,8 @@
 #include "framework/effect/core/EffectCore.h"
 #include "framework/effect/dsp/DelayLine.h"
 
+namespace plugins {
+
 class QuiselEffect : public EffectCore {
 public:
     enum Parameter : std::int32_t {
@@ -104,3 +106,5 @@ private:
 
     ChorusState chorus;
 };
+
+} // namespace plugins

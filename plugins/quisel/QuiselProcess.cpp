@@ -12,6 +12,8 @@
 #include "framework/effect/dsp/TriangleOscillator.h"
 #include "plugins/quisel/QuiselEffect.h"
 
+namespace plugins {
+
 namespace {
 
 constexpr float kLastSlot = static_cast<float>(DelayLine::kSize - 1);
@@ -171,3 +173,5 @@ void QuiselEffect::processReplacing(float** inputs, float** outputs, std::int32_
         remaining -= n;
     }
 }
+
+} // namespace plugins

@@ -3,5 +3,5 @@
 #include "plugins/tarvik/TarvikBitmaps.h"
 #include "plugins/tarvik/TarvikEditEffect.h"
 
-PLUGIN_EXPORT_ENTRY(TarvikEditEffect)
-PLUGIN_BITMAPS_AT_LOAD(registerTarvikBitmaps)
+PLUGIN_EXPORT_ENTRY(plugins::TarvikEditEffect)
+PLUGIN_BITMAPS_AT_LOAD(plugins::registerTarvikBitmaps)

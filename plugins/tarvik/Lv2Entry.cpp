@@ -4,12 +4,16 @@
 #include "plugins/tarvik/TarvikEditor.h"
 #include "plugins/tarvik/TarvikEffect.h"
 
+namespace effect {
+
 const lv2::PluginDescription& lv2Description() {
-    static const lv2::PluginDescription description{TarvikEffect::description.info(),
-                                                    lv2::makeCore<TarvikEffect>,
-                                                    lv2::makeEditor<TarvikEditor>};
+    static const lv2::PluginDescription description{plugins::TarvikEffect::description.info(),
+                                                    lv2::makeCore<plugins::TarvikEffect>,
+                                                    lv2::makeEditor<plugins::TarvikEditor>};
     return description;
 }
 
-LV2_EXPORT_ENTRY(lv2Description)
-PLUGIN_BITMAPS_AT_LOAD(registerTarvikBitmaps)
+} // namespace effect
+
+LV2_EXPORT_ENTRY(effect::lv2Description)
+PLUGIN_BITMAPS_AT_LOAD(plugins::registerTarvikBitmaps)

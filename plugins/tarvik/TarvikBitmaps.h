@@ -4,8 +4,12 @@
 
 #include "platform/WinApi.h"
 
+namespace plugins {
+
 #ifndef _WIN32
 // Registers the background (128), the slider track (129) and the slider handle (130) as
 // bitmap resources of the module.
 void registerTarvikBitmaps(HINSTANCE module);
 #endif
+
+} // namespace plugins

@@ -5,4 +5,8 @@
 #include "plugins/tarvik/TarvikEditor.h"
 #include "plugins/tarvik/TarvikEffect.h"
 
+namespace plugins {
+
 using TarvikEditEffect = PluginEffect<TarvikEffect, TarvikEditor>;
+
+} // namespace plugins

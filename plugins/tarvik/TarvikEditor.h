@@ -4,6 +4,8 @@
 #include "framework/effect/editors/SliderPanelEditor.h"
 #include "plugins/tarvik/TarvikEffect.h"
 
+namespace plugins {
+
 class TarvikEditor : public SliderPanelEditor {
 public:
     static constexpr SliderPanelLayout layout =
@@ -11,3 +13,5 @@ public:
 
     explicit TarvikEditor(EditController& controller) : SliderPanelEditor(controller, layout) {}
 };
+
+} // namespace plugins

@@ -1,5 +1,7 @@
 #include "plugins/tarvik/TarvikEffect.h"
 
+namespace plugins {
+
 QMT_CHECK_DESCRIPTION(TarvikEffect::description);
 
 namespace {
@@ -9,3 +11,5 @@ constexpr EffectInfo effectInfo = TarvikEffect::description.info();
 TarvikEffect::TarvikEffect() : EffectCore(effectInfo) {
     finishConstruction();
 }
+
+} // namespace plugins

@@ -8,6 +8,8 @@
 #include "framework/effect/core/EffectCore.h"
 #include "framework/effect/dsp/DelayLine.h"
 
+namespace plugins {
+
 class TarvikEffect : public EffectCore {
 public:
     enum Parameter : std::int32_t {
@@ -95,3 +97,5 @@ private:
 
     SignalState state;
 };
+
+} // namespace plugins

@@ -11,6 +11,8 @@
 #include "framework/effect/dsp/TriangleOscillator.h"
 #include "plugins/tarvik/TarvikEffect.h"
 
+namespace plugins {
+
 template <bool replacing>
 void TarvikEffect::run(const float* input, float* left, float* right, std::int32_t sampleFrames) {
     // The follower's two coefficients hold for the whole block; everything else is read
@@ -126,3 +128,5 @@ void TarvikEffect::process(float** inputs, float** outputs, std::int32_t sampleF
 void TarvikEffect::processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) {
     processStereo(inputs, outputs, sampleFrames, [this](auto... block) { run<true>(block...); });
 }
+
+} // namespace plugins

@@ -1,5 +1,7 @@
 #include "framework/effect/boundary/CoreEffect.h"
 
+namespace effect {
+
 static_assert(EffectCore::kProgramNameSize == kProgramNameSize);
 static_assert(kHostTextLength + 1 == kShortTextSize);
 
@@ -98,3 +100,5 @@ void CoreEffect::suspend() {
 void CoreEffect::resume() {
     core.resume();
 }
+
+} // namespace effect

@@ -9,6 +9,8 @@
 #include "framework/effect/boundary/ExtendedEffect.h"
 #include "framework/effect/core/EffectCore.h"
 
+namespace effect {
+
 class CoreEffect : public ExtendedEffect {
 public:
     // The core must outlive this object; it need not be constructed yet (nothing here
@@ -68,3 +70,5 @@ public:
 
     Core& core() { return this->heldCore; }
 };
+
+} // namespace effect

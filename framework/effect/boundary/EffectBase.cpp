@@ -7,6 +7,8 @@
 #include "framework/effect/core/ValueTexts.h"
 #include "platform/WholeNumber.h"
 
+namespace effect {
+
 namespace {
 
 EffectBase* effectOf(AEffect* record) {
@@ -356,3 +358,5 @@ void EffectBase::samplesToMsText(float samples, char* text) {
 void EffectBase::integerToText(std::int32_t value, char* text) {
     ::integerToText(value, text);
 }
+
+} // namespace effect

@@ -10,6 +10,8 @@
 
 #include "framework/effect/editors/EditorBase.h"
 
+namespace effect {
+
 class EffectBase {
 public:
     EffectBase(audioMasterCallback hostCallback, std::int32_t programCount,
@@ -92,3 +94,5 @@ protected:
     std::int32_t blockSize = 1024;
     AEffect record;
 };
+
+} // namespace effect

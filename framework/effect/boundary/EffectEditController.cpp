@@ -4,6 +4,8 @@
 
 #include "framework/gui/FrameOwner.h"
 
+namespace effect {
+
 float EffectEditController::parameterValue(std::int32_t index) {
     return effect.getParameter(index);
 }
@@ -49,3 +51,5 @@ void EffectEditController::closeHostWindow() {
     hostWindowOpen = false;
     effect.askHostCloseWindow(&hostWindowRecord);
 }
+
+} // namespace effect

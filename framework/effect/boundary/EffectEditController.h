@@ -9,6 +9,8 @@
 #include "framework/effect/boundary/ExtendedEffect.h"
 #include "framework/effect/editors/EditController.h"
 
+namespace effect {
+
 class EffectEditController : public EditController {
 public:
     explicit EffectEditController(ExtendedEffect& effect) : effect(effect) {}
@@ -29,3 +31,5 @@ private:
     VstWindow hostWindowRecord{};
     bool hostWindowOpen = false;
 };
+
+} // namespace effect

@@ -1,5 +1,7 @@
 #include "framework/effect/boundary/ExtendedEffect.h"
 
+namespace effect {
+
 namespace {
 
 std::intptr_t asResult(bool answer) {
@@ -396,3 +398,5 @@ bool ExtendedEffect::beginEdit(std::int32_t index) {
 bool ExtendedEffect::endEdit(std::int32_t index) {
     return callHost(audioMasterEndEdit, index, 0, nullptr, 0.0f, 0) != 0;
 }
+
+} // namespace effect

@@ -4,6 +4,8 @@
 
 #include "framework/effect/boundary/EffectBase.h"
 
+namespace effect {
+
 class ExtendedEffect : public EffectBase {
 public:
     ExtendedEffect(audioMasterCallback hostCallback, std::int32_t programCount,
@@ -98,3 +100,5 @@ public:
     virtual bool beginEdit(std::int32_t index);
     virtual bool endEdit(std::int32_t index);
 };
+
+} // namespace effect

@@ -1,5 +1,7 @@
 #include "framework/effect/boundary/PluginEntry.h"
 
+namespace effect {
+
 AEffect* createPluginRecord(audioMasterCallback hostCallback, EffectFactory makeEffect) {
     // Nothing may leave the library's entry as an exception: a host without a handler for it
     // would end.
@@ -22,3 +24,5 @@ AEffect* createPluginRecord(audioMasterCallback hostCallback, EffectFactory make
         return nullptr;
     }
 }
+
+} // namespace effect

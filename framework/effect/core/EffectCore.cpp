@@ -8,6 +8,8 @@
 #include "framework/effect/core/ValueTexts.h"
 #include "platform/WholeNumber.h"
 
+namespace effect {
+
 EffectCore::EffectCore(const EffectInfo& description)
     : description(description), count(description.parameterCount()) {
     if (count > kMaxParameters) {
@@ -175,3 +177,5 @@ void EffectCore::notifyEverything() {
         o->everythingChanged();
     }
 }
+
+} // namespace effect

@@ -20,6 +20,8 @@
 #include "framework/effect/core/ParameterObserver.h"
 #include "framework/effect/core/ProgramBank.h"
 
+namespace effect {
+
 static_assert(std::atomic<float>::is_always_lock_free);
 static_assert(std::atomic<ParameterObserver*>::is_always_lock_free);
 
@@ -123,3 +125,5 @@ private:
     std::atomic<float> sampleRate{44100.0f};
     std::atomic<ParameterObserver*> observer{nullptr};
 };
+
+} // namespace effect

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace effect {
+
 class ParameterObserver {
 public:
     // One parameter's value changed.
@@ -16,3 +18,5 @@ public:
 protected:
     ~ParameterObserver() = default;
 };
+
+} // namespace effect

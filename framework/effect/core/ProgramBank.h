@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace effect {
+
 static_assert(std::atomic<char>::is_always_lock_free);
 static_assert(std::atomic<float>::is_always_lock_free);
 
@@ -99,3 +101,5 @@ struct ProgramRecord {
 
     void setName(const char* text) { name.set(text); }
 };
+
+} // namespace effect

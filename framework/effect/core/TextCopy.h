@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstring>
 
+namespace effect {
+
 // Copies at most maxCharacters characters of source and a terminator into destination,
 // which must hold maxCharacters + 1 bytes.
 inline void copyText(char* destination, const char* source, std::size_t maxCharacters) {
@@ -14,3 +16,5 @@ inline void copyText(char* destination, const char* source, std::size_t maxChara
     std::memcpy(destination, source, length);
     destination[length] = 0;
 }
+
+} // namespace effect

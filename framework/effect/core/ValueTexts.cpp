@@ -6,6 +6,8 @@
 
 #include "framework/effect/core/ValueTexts.h"
 
+namespace effect {
+
 namespace {
 
 constexpr int kTextWidth = 8;
@@ -107,3 +109,5 @@ void integerToText(std::int32_t value, char* text) {
     scratch[kTextWidth] = 0;
     std::memcpy(text, scratch, std::strlen(scratch) + 1);
 }
+
+} // namespace effect

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace effect {
+
 // Eight characters with the point where the integer digits end and the fraction truncated;
 // " Huge!  " for a value whose integer digits would not fit, or one that is not a number.
 void floatToText(float value, char* text);
@@ -16,3 +18,5 @@ void integerToText(std::int32_t value, char* text);
 void samplesToHzText(float samples, float rate, char* text);
 // The samples' length in milliseconds at the rate, as floatToText writes it.
 void samplesToMsText(float samples, float rate, char* text);
+
+} // namespace effect

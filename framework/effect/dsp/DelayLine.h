@@ -18,6 +18,8 @@
 #include "framework/effect/dsp/SignalLimit.h"
 #include "framework/effect/dsp/DelayRead.h"
 
+namespace effect {
+
 class DelayLine {
 public:
     static constexpr std::int32_t kLastWriteSlot = 44100;
@@ -76,3 +78,5 @@ private:
     // The write position as an index, kept alongside so that no sample converts it.
     std::int32_t slot;
 };
+
+} // namespace effect

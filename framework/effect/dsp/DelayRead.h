@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace effect {
+
 // The delay-length term of a read position uses the parameter within 0 to 1 (NaN as 0), so
 // that no host value can move a read outside the line; values inside 0 to 1 pass unchanged.
 inline float delayLengthTerm(float value) {
@@ -16,3 +18,5 @@ inline float delayLengthTerm(float value) {
 inline std::int32_t slotOf(float position) {
     return static_cast<std::int32_t>(position);
 }
+
+} // namespace effect

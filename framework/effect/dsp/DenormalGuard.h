@@ -13,6 +13,8 @@
 #define QMT_DENORMAL_GUARD_MXCSR 0
 #endif
 
+namespace effect {
+
 class DenormalGuard {
 public:
     // Whether the guard changes anything on this target.
@@ -49,3 +51,5 @@ private:
     bool changed = false;
 #endif
 };
+
+} // namespace effect

@@ -7,6 +7,8 @@
 
 #include "framework/effect/dsp/DenormalGuard.h"
 
+namespace effect {
+
 // Whether a processing call has frames to do and the one input and two outputs our effects
 // use.
 inline bool hasWorkToDo(float** inputs, float** outputs, std::int32_t sampleFrames) {
@@ -36,3 +38,5 @@ inline void processStereo(float** inputs, float** outputs, std::int32_t sampleFr
     DenormalGuard guard;
     run(inputs[0], outputs[0], outputs[1], sampleFrames);
 }
+
+} // namespace effect

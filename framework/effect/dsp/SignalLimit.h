@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace effect {
+
 inline float withinLimit(float value, float limit) {
     if (std::fabs(value) <= limit) [[likely]] {
         return value;
@@ -28,3 +30,5 @@ inline float phaseWithinCycle(float phase) {
     }
     return phase - std::floor(phase);
 }
+
+} // namespace effect

@@ -8,6 +8,8 @@
 
 #include "framework/effect/dsp/SignalLimit.h"
 
+namespace effect {
+
 class TriangleOscillator {
 public:
     explicit TriangleOscillator(float phase) : phase(phase) {}
@@ -38,3 +40,5 @@ public:
 private:
     float phase;
 };
+
+} // namespace effect

@@ -9,7 +9,11 @@
 
 #include <cstdint>
 
+namespace gui {
 struct HostWindowRequest;
+} // namespace gui
+
+namespace effect {
 
 class EditController {
 public:
@@ -30,3 +34,5 @@ public:
 protected:
     ~EditController() = default;
 };
+
+} // namespace effect

@@ -1,5 +1,7 @@
 #include "framework/effect/editors/EditorBase.h"
 
+namespace effect {
+
 EditorBase::EditorBase() = default;
 
 EditorBase::~EditorBase() = default;
@@ -68,3 +70,5 @@ bool EditorBase::closeIfRequested() {
     close();
     return true;
 }
+
+} // namespace effect

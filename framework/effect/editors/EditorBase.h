@@ -9,6 +9,8 @@
 
 #include "framework/effect/core/ParameterObserver.h"
 
+namespace effect {
+
 static_assert(std::atomic<std::uint32_t>::is_always_lock_free);
 static_assert(std::atomic<std::int32_t>::is_always_lock_free);
 
@@ -66,3 +68,5 @@ private:
     std::int32_t trackingDepth = 0;
     bool closePending = false;
 };
+
+} // namespace effect

@@ -4,6 +4,8 @@
 #include "platform/NativeEvents.h"
 #include "platform/WinApi.h"
 
+namespace effect {
+
 namespace {
 
 constexpr std::uint32_t idleInterval = 50; // milliseconds
@@ -106,3 +108,5 @@ void GuiEditor::closeHostWindow(Frame& window) {
     hostWindowFrame = nullptr;
     controller.closeHostWindow();
 }
+
+} // namespace effect

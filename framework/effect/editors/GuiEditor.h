@@ -18,7 +18,11 @@
 #include "framework/effect/editors/EditorBase.h"
 #include "framework/gui/FrameOwner.h"
 
+namespace gui {
 class Frame;
+} // namespace gui
+
+namespace effect {
 
 class GuiEditor : public EditorBase, public FrameOwner {
 public:
@@ -66,3 +70,5 @@ protected:
 private:
     Frame* hostWindowFrame = nullptr;
 };
+
+} // namespace effect

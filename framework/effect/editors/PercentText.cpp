@@ -5,6 +5,8 @@
 
 #include "platform/WholeNumber.h"
 
+namespace effect {
+
 void percentText(float value, char* text) {
     // In double precision, so that the float nearest 0.29 reads 28%, not 29%.
     const double percent = static_cast<double>(value) * 100.0;
@@ -23,3 +25,5 @@ void decimalText(float value, char* text) {
         std::snprintf(text, 16, "%2.2f", shown);
     }
 }
+
+} // namespace effect

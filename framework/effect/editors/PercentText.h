@@ -2,6 +2,8 @@
 // reads "250.0" in a decimal one.
 #pragma once
 
+namespace effect {
+
 // Multiplies by 100, drops the fraction (toward 0) and writes the whole number followed by a
 // percent sign into text, which must hold at least 16 characters.
 void percentText(float value, char* text);
@@ -10,3 +12,5 @@ void percentText(float value, char* text);
 // digits and the point no more ("100.00" would lose its first and last digits). Writes into
 // text, which must hold at least 16 characters.
 void decimalText(float value, char* text);
+
+} // namespace effect

@@ -9,6 +9,8 @@
 #include "framework/gui/controls/ValueDisplay.h"
 #include "framework/gui/controls/VerticalSlider.h"
 
+namespace effect {
+
 namespace {
 
 // A plain box with a border: no shadow, no 3-D edges.
@@ -205,3 +207,5 @@ void SliderPanelEditor::endEdit(Control* control) {
         controller.endEdit(control->getTag());
     }
 }
+
+} // namespace effect

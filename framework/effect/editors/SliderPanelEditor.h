@@ -29,10 +29,14 @@
 #include "framework/gui/Ref.h"
 #include "framework/gui/controls/ControlListener.h"
 
+namespace gui {
 class Bitmap;
 class Control;
 class ValueDisplay;
 class VerticalSlider;
+} // namespace gui
+
+namespace effect {
 
 class SliderPanelEditor : public GuiEditor, public ControlListener {
 public:
@@ -80,3 +84,5 @@ private:
     Ref<Bitmap> bodyBitmap;   // while open
     Ref<Bitmap> handleBitmap; // while open
 };
+
+} // namespace effect

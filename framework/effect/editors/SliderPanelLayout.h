@@ -7,6 +7,8 @@
 
 #include "framework/effect/core/Description.h"
 
+namespace effect {
+
 struct SliderPanelLayout {
     // Columns from left to right; there is one per parameter of the effect.
     const SliderPanelColumn* columns;
@@ -35,3 +37,5 @@ inline constexpr std::int32_t sliderPanelDisplayHeight = 14;
 inline constexpr int bitmapBackground = 128;
 inline constexpr int bitmapSliderTrack = 129;
 inline constexpr int bitmapSliderHandle = 130;
+
+} // namespace effect

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+namespace effect {
+
 namespace lv2 {
 namespace {
 
@@ -130,3 +132,5 @@ const LV2_Descriptor* pluginDescriptor(const PluginDescription& description) {
 }
 
 } // namespace lv2
+
+} // namespace effect

@@ -27,6 +27,8 @@
 #include "framework/effect/editors/EditController.h"
 #include "framework/effect/editors/GuiEditor.h"
 
+namespace effect {
+
 namespace lv2 {
 
 constexpr std::uint32_t kInputPort = 0;
@@ -68,14 +70,16 @@ const LV2UI_Descriptor* uiDescriptor(const PluginDescription& description);
 // points and the bundle generator both read.
 const lv2::PluginDescription& lv2Description();
 
+} // namespace effect
+
 // Exports the two LV2 entry points of a library, for the function that gives the plug-in's
 // description.
 #define LV2_EXPORT_ENTRY(describe)                                                                 \
     extern "C" __attribute__((visibility("default"))) const LV2_Descriptor* lv2_descriptor(        \
         std::uint32_t index) {                                                                     \
-        return index == 0 ? lv2::pluginDescriptor(describe()) : nullptr;                           \
+        return index == 0 ? ::effect::lv2::pluginDescriptor(describe()) : nullptr;                           \
     }                                                                                              \
     extern "C" __attribute__((visibility("default"))) const LV2UI_Descriptor* lv2ui_descriptor(    \
         std::uint32_t index) {                                                                     \
-        return index == 0 ? lv2::uiDescriptor(describe()) : nullptr;                               \
+        return index == 0 ? ::effect::lv2::uiDescriptor(describe()) : nullptr;                               \
     }

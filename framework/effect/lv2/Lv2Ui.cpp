@@ -5,6 +5,8 @@
 
 #include "framework/effect/lv2/Lv2Plugin.h"
 
+namespace effect {
+
 namespace lv2 {
 namespace {
 
@@ -196,3 +198,5 @@ const LV2UI_Descriptor* uiDescriptor(const PluginDescription& description) {
 }
 
 } // namespace lv2
+
+} // namespace effect

@@ -3,6 +3,8 @@
 
 #include "framework/effect/lv2/Lv2Plugin.h"
 
+namespace effect {
+
 namespace lv2 {
 namespace {
 
@@ -24,3 +26,5 @@ std::string trimmedName(const char* name) {
 }
 
 } // namespace lv2
+
+} // namespace effect

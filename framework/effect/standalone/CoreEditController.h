@@ -5,6 +5,8 @@
 #include "framework/effect/core/EffectCore.h"
 #include "framework/effect/editors/EditController.h"
 
+namespace effect {
+
 namespace standalone {
 
 class CoreEditController final : public EditController {
@@ -21,3 +23,5 @@ private:
 };
 
 } // namespace standalone
+
+} // namespace effect

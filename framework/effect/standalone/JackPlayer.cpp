@@ -2,6 +2,8 @@
 
 #include <jack/jack.h>
 
+namespace effect {
+
 namespace standalone {
 
 JackPlayer::JackPlayer(EffectCore& core) : core(core) {}
@@ -112,3 +114,5 @@ void JackPlayer::shutdown(void* self) {
 }
 
 } // namespace standalone
+
+} // namespace effect

@@ -12,6 +12,8 @@
 struct _jack_client;
 struct _jack_port;
 
+namespace effect {
+
 namespace standalone {
 
 class JackPlayer {
@@ -48,3 +50,5 @@ private:
 };
 
 } // namespace standalone
+
+} // namespace effect

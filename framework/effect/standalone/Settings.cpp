@@ -8,6 +8,8 @@
 #include <sstream>
 #include <sys/stat.h>
 
+namespace effect {
+
 namespace standalone {
 namespace {
 
@@ -135,3 +137,5 @@ bool saveSettings(const EffectCore& core, const std::string& path, std::string& 
 }
 
 } // namespace standalone
+
+} // namespace effect

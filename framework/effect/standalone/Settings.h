@@ -15,6 +15,8 @@
 
 #include "framework/effect/core/EffectCore.h"
 
+namespace effect {
+
 namespace standalone {
 
 // Where the settings of the effect live: $XDG_CONFIG_HOME/qmt-effects/NAME.conf, or
@@ -30,3 +32,5 @@ bool loadSettings(EffectCore& core, const std::string& path);
 bool saveSettings(const EffectCore& core, const std::string& path, std::string& error);
 
 } // namespace standalone
+
+} // namespace effect

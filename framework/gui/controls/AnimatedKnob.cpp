@@ -3,6 +3,8 @@
 #include "framework/gui/Bitmap.h"
 #include "framework/gui/controls/PixelMath.h"
 
+namespace gui {
+
 AnimatedKnob::AnimatedKnob(const Rect& size, ControlListener* listener, std::int32_t tag,
                            std::int32_t frameCount, std::int32_t frameHeight, Bitmap* filmstrip,
                            const Point& offset)
@@ -32,3 +34,5 @@ void AnimatedKnob::draw(DrawContext& context) {
     }
     drawnValue = value;
 }
+
+} // namespace gui

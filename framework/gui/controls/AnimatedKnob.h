@@ -6,6 +6,8 @@
 
 #include "framework/gui/controls/Knob.h"
 
+namespace gui {
+
 class AnimatedKnob : public Knob {
 public:
     // The filmstrip holds frameCount frames of frameHeight pixels, frame 0 at the top.
@@ -24,3 +26,5 @@ private:
     std::int32_t frameCount;
     std::int32_t frameHeight;
 };
+
+} // namespace gui

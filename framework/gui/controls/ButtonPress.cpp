@@ -4,6 +4,8 @@
 #include "framework/gui/controls/Control.h"
 #include "framework/gui/controls/MouseTracking.h"
 
+namespace gui {
+
 namespace {
 
 float opposite(float value) {
@@ -24,3 +26,5 @@ void trackButtonPress(DrawContext& context, Control& control, const Point& where
         tellListenerIfChanged(context, control);
     });
 }
+
+} // namespace gui

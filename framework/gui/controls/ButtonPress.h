@@ -1,6 +1,8 @@
 // The press of the two buttons that act on release (the filmstrip and the momentary button).
 #pragma once
 
+namespace gui {
+
 class Control;
 class DrawContext;
 struct Point;
@@ -10,3 +12,5 @@ struct Point;
 // listener hears of each change. A press that finds nothing held any more flips the value and
 // reports at once. The value reached at the release stays.
 void trackButtonPress(DrawContext& context, Control& control, const Point& where);
+
+} // namespace gui

@@ -9,6 +9,8 @@
 #include "framework/gui/Frame.h"
 #include "framework/gui/controls/MouseTracking.h"
 
+namespace gui {
+
 namespace {
 
 bool isSeparator(const char* text) {
@@ -197,3 +199,5 @@ void ChoiceMenu::beginEditing() {
     }
     ReleaseDC(window, dc);
 }
+
+} // namespace gui

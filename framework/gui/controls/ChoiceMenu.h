@@ -10,6 +10,8 @@
 #include "framework/gui/controls/ValueDisplay.h"
 #include "platform/WinApi.h"
 
+namespace gui {
+
 // The menu item of the current entry carries a check mark.
 inline constexpr std::int32_t styleMarkCurrent = 0x400;
 // The menu opens with its top at the control's top edge instead of its bottom edge.
@@ -63,3 +65,5 @@ private:
     std::int32_t currentEntry = -1;
     Ref<Bitmap> openBackground; // may be none
 };
+
+} // namespace gui

@@ -2,6 +2,8 @@
 
 #include "framework/gui/Frame.h"
 
+namespace gui {
+
 Control::Control(const Rect& size, ControlListener* listener, std::int32_t tag)
     : View(size), listener(listener), tag(tag) {}
 
@@ -85,3 +87,5 @@ void Control::setAcceptsMouse(bool state) {
 bool Control::acceptsMouse() {
     return acceptingMouse;
 }
+
+} // namespace gui

@@ -11,6 +11,8 @@
 
 #include "framework/gui/View.h"
 
+namespace gui {
+
 class ControlListener;
 
 class Control : public View {
@@ -56,3 +58,5 @@ protected:
     float minimum = 0.0f;
     float maximum = 1.0f;
 };
+
+} // namespace gui

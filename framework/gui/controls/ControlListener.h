@@ -1,6 +1,8 @@
 // What a control tells when the user changes its value: the editors implement it.
 #pragma once
 
+namespace gui {
+
 class Control;
 class DrawContext;
 
@@ -21,3 +23,5 @@ protected:
 inline void ControlListener::valueChanged(DrawContext&, Control*) {}
 inline void ControlListener::beginEdit(Control*) {}
 inline void ControlListener::endEdit(Control*) {}
+
+} // namespace gui

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace gui {
+
 // Value display: the text drawn a second time, one pixel right and down, in the shadow colour.
 inline constexpr std::int32_t styleShadowText = 4;
 // Horizontal slider drawing: value 0 at the left end (else at the right end).
@@ -20,3 +22,5 @@ inline constexpr std::int32_t style3DIn = 128;
 // Value display edges: top and left in the border colour, bottom and right in the background
 // colour, and no plain border.
 inline constexpr std::int32_t style3DOut = 256;
+
+} // namespace gui

@@ -6,6 +6,8 @@
 #include "framework/gui/Bitmap.h"
 #include "platform/WholeNumber.h"
 
+namespace gui {
+
 namespace {
 
 std::int32_t clampDigitCount(std::int32_t count) {
@@ -95,3 +97,5 @@ void DigitDisplay::draw(DrawContext& context) {
     }
     drawnValue = value;
 }
+
+} // namespace gui

@@ -12,6 +12,8 @@
 #include "framework/gui/Ref.h"
 #include "framework/gui/controls/Control.h"
 
+namespace gui {
+
 class Bitmap;
 
 class DigitDisplay : public Control {
@@ -47,3 +49,5 @@ private:
     std::int32_t digitWidth;
     std::int32_t digitHeight;
 };
+
+} // namespace gui

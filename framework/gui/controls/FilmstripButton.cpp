@@ -3,6 +3,8 @@
 #include "framework/gui/Bitmap.h"
 #include "framework/gui/controls/ButtonPress.h"
 
+namespace gui {
+
 FilmstripButton::FilmstripButton(const Rect& size, ControlListener* listener, std::int32_t tag,
                                  std::int32_t imageHeight, Bitmap* bitmap, const Point& offset)
     : Control(size, listener, tag), bitmap(bitmap), backgroundOffset(offset),
@@ -28,3 +30,5 @@ void FilmstripButton::onMouseDown(DrawContext& context, const Point& where) {
     }
     trackButtonPress(context, *this, where);
 }
+
+} // namespace gui

@@ -3,6 +3,8 @@
 #include "framework/gui/Bitmap.h"
 #include "framework/gui/controls/PixelMath.h"
 
+namespace gui {
+
 FilmstripView::FilmstripView(const Rect& size, ControlListener* listener, std::int32_t tag,
                              std::int32_t imageCount, std::int32_t imageHeight, Bitmap* bitmap,
                              const Point& offset)
@@ -28,3 +30,5 @@ void FilmstripView::draw(DrawContext& context) {
     }
     drawnValue = value;
 }
+
+} // namespace gui

@@ -7,6 +7,8 @@
 #include "framework/gui/Ref.h"
 #include "framework/gui/controls/Control.h"
 
+namespace gui {
+
 class Bitmap;
 
 class FilmstripView : public Control {
@@ -26,3 +28,5 @@ private:
     std::int32_t imageCount;
     std::int32_t imageHeight;
 };
+
+} // namespace gui

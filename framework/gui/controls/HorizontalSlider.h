@@ -4,6 +4,8 @@
 
 #include "framework/gui/controls/Slider.h"
 
+namespace gui {
+
 class HorizontalSlider : public Slider {
 public:
     HorizontalSlider(const Rect& size, ControlListener* listener, std::int32_t tag,
@@ -12,3 +14,5 @@ public:
         : Slider(Axis::horizontal, size, listener, tag, minimumPosition, maximumPosition, handle,
                  body, bodyOffset, style) {}
 };
+
+} // namespace gui

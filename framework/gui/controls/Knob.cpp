@@ -7,6 +7,8 @@
 #include "framework/gui/controls/MouseTracking.h"
 #include "framework/gui/controls/PixelMath.h"
 
+namespace gui {
+
 namespace {
 
 constexpr float threeQuarterTurn = 4.712389f; // the active arc, 3 pi / 2
@@ -118,3 +120,5 @@ void Knob::onMouseDown(DrawContext& context, const Point& where) {
         tellListenerIfChanged(context, *this);
     });
 }
+
+} // namespace gui

@@ -10,6 +10,8 @@
 #include "framework/gui/Ref.h"
 #include "framework/gui/controls/Control.h"
 
+namespace gui {
+
 class Bitmap;
 
 class Knob : public Control {
@@ -41,3 +43,5 @@ protected:
     Ref<Bitmap> handle;     // without it nothing is drawn
     Point backgroundOffset;
 };
+
+} // namespace gui

@@ -3,6 +3,8 @@
 #include "framework/gui/Bitmap.h"
 #include "framework/gui/controls/PixelMath.h"
 
+namespace gui {
+
 namespace {
 
 // The part of the bar a level lights, in whole steps: trunc(steps * level + 0.5) / steps.
@@ -70,3 +72,5 @@ void LevelMeter::draw(DrawContext& context) {
         litBitmap->draw(context, litRect, Point(0, unlit));
     }
 }
+
+} // namespace gui

@@ -9,6 +9,8 @@
 #include "framework/gui/Ref.h"
 #include "framework/gui/controls/Control.h"
 
+namespace gui {
+
 class Bitmap;
 
 inline constexpr std::int32_t styleHorizontal = 1;
@@ -37,3 +39,5 @@ private:
     Rect litRect;
     Rect unlitRect;
 };
+
+} // namespace gui

@@ -4,6 +4,8 @@
 #include "framework/gui/controls/MouseTracking.h"
 #include "framework/gui/controls/PixelMath.h"
 
+namespace gui {
+
 LoopAnimation::LoopAnimation(const Rect& size, ControlListener* listener, std::int32_t tag,
                              std::int32_t imageCount, std::int32_t imageHeight, Bitmap* bitmap,
                              const Point& offset)
@@ -59,3 +61,5 @@ void LoopAnimation::onMouseDown(DrawContext& context, const Point&) {
         stop();
     }
 }
+
+} // namespace gui

@@ -9,6 +9,8 @@
 #include "framework/gui/Ref.h"
 #include "framework/gui/controls/Control.h"
 
+namespace gui {
+
 class Bitmap;
 
 class LoopAnimation : public Control {
@@ -42,3 +44,5 @@ private:
     bool running = false;
     std::int32_t totalHeight;
 };
+
+} // namespace gui

@@ -4,6 +4,8 @@
 #include "framework/gui/controls/ButtonPress.h"
 #include "framework/gui/controls/MouseTracking.h"
 
+namespace gui {
+
 MomentaryButton::MomentaryButton(const Rect& size, ControlListener* listener, std::int32_t tag,
                                  std::int32_t imageHeight, Bitmap* bitmap, const Point& offset)
     : Control(size, listener, tag), bitmap(bitmap), backgroundOffset(offset),
@@ -35,3 +37,5 @@ void MomentaryButton::onMouseDown(DrawContext& context, const Point& where) {
     value = 0.0f;
     tellListener(context, *this);
 }
+
+} // namespace gui

@@ -7,6 +7,8 @@
 #include "framework/gui/Ref.h"
 #include "framework/gui/controls/Control.h"
 
+namespace gui {
+
 class Bitmap;
 
 class MomentaryButton : public Control {
@@ -27,3 +29,5 @@ private:
     Point backgroundOffset;
     std::int32_t imageHeight;
 };
+
+} // namespace gui

@@ -6,6 +6,8 @@
 #include "framework/gui/controls/ControlListener.h"
 #include "platform/WinApi.h"
 
+namespace gui {
+
 void tellListener(DrawContext& context, Control& control) {
     if (control.getListener() != nullptr) {
         control.getListener()->valueChanged(context, &control);
@@ -61,3 +63,5 @@ void followMouseWhileHeld(DrawContext& context, Control& control, Point where,
         control.idleTick();
     } while (context.getButtonState() != 0 && !tracking.closeRequested());
 }
+
+} // namespace gui

@@ -6,6 +6,8 @@
 
 #include "framework/gui/Point.h"
 
+namespace gui {
+
 class Control;
 class DrawContext;
 class FrameOwner;
@@ -53,3 +55,5 @@ private:
 // never returns to the message loop.
 void followMouseWhileHeld(DrawContext& context, Control& control, Point where,
                           const std::function<void(const Point& where)>& step);
+
+} // namespace gui

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace gui {
+
 // Drops the fraction, rounding toward 0; NaN gives 0 and the far ends are held at +-1e9.
 inline std::int32_t truncateToPixels(double pixels) {
     if (pixels != pixels) {
@@ -17,3 +19,5 @@ inline std::int32_t truncateToPixels(double pixels) {
     }
     return static_cast<std::int32_t>(pixels);
 }
+
+} // namespace gui

@@ -4,6 +4,8 @@
 #include "framework/gui/Frame.h"
 #include "framework/gui/controls/MouseTracking.h"
 
+namespace gui {
+
 PopupImage::PopupImage(const Rect& size, ControlListener* listener, std::int32_t tag,
                        Bitmap* bitmap, const Rect& popupRect, const Point& offset)
     : Control(size, listener, tag), popupRect(popupRect), bitmap(bitmap), backgroundOffset(offset) {
@@ -41,3 +43,5 @@ void PopupImage::onMouseDown(DrawContext& context, const Point&) {
     }
     tellListener(context, *this);
 }
+
+} // namespace gui

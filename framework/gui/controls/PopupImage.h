@@ -8,6 +8,8 @@
 #include "framework/gui/Ref.h"
 #include "framework/gui/controls/Control.h"
 
+namespace gui {
+
 class Bitmap;
 
 class PopupImage : public Control {
@@ -31,3 +33,5 @@ private:
     Ref<Bitmap> bitmap;
     Point backgroundOffset;
 };
+
+} // namespace gui

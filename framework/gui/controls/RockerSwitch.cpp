@@ -4,6 +4,8 @@
 #include "framework/gui/DrawContext.h"
 #include "framework/gui/controls/MouseTracking.h"
 
+namespace gui {
+
 RockerSwitch::RockerSwitch(const Rect& size, ControlListener* listener, std::int32_t tag,
                            std::int32_t imageHeight, Bitmap* bitmap, const Point& offset)
     : Control(size, listener, tag), bitmap(bitmap), backgroundOffset(offset),
@@ -55,3 +57,5 @@ void RockerSwitch::onMouseDown(DrawContext& context, const Point& where) {
     value = 0.0f;
     tellListener(context, *this);
 }
+
+} // namespace gui

@@ -8,6 +8,8 @@
 #include "framework/gui/Ref.h"
 #include "framework/gui/controls/Control.h"
 
+namespace gui {
+
 class Bitmap;
 
 class RockerSwitch : public Control {
@@ -30,3 +32,5 @@ private:
     Point backgroundOffset;
     std::int32_t imageHeight;
 };
+
+} // namespace gui

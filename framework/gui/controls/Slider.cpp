@@ -11,6 +11,8 @@
 #include "platform/WholeNumber.h"
 #include "platform/WinApi.h"
 
+namespace gui {
+
 namespace {
 
 constexpr std::int32_t stateLeftAlone = buttonLeft;
@@ -189,3 +191,5 @@ void Slider::onMouseDown(DrawContext& context, const Point& where) {
     } while ((state == stateLeftAlone || state == stateLeftWithShift) &&
              !tracking.closeRequested());
 }
+
+} // namespace gui

@@ -17,6 +17,8 @@
 #include "framework/gui/controls/Control.h"
 #include "framework/gui/controls/ControlStyles.h"
 
+namespace gui {
+
 class Bitmap;
 
 class Slider : public Control {
@@ -69,3 +71,5 @@ private:
     std::int32_t controlWidth;
     std::int32_t controlHeight;
 };
+
+} // namespace gui

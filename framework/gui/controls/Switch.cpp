@@ -5,6 +5,8 @@
 #include "framework/gui/controls/MouseTracking.h"
 #include "framework/gui/controls/SwitchPosition.h"
 
+namespace gui {
+
 Switch::Switch(Orientation orientation, const Rect& size, ControlListener* listener,
                std::int32_t tag, std::int32_t imageHeight, std::int32_t positions, Bitmap* bitmap,
                const Point& offset)
@@ -41,3 +43,5 @@ void Switch::onMouseDown(DrawContext& context, const Point& where) {
         tellListenerIfChanged(context, *this);
     });
 }
+
+} // namespace gui

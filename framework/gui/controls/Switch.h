@@ -10,6 +10,8 @@
 #include "framework/gui/Ref.h"
 #include "framework/gui/controls/Control.h"
 
+namespace gui {
+
 class Bitmap;
 
 class Switch : public Control {
@@ -46,3 +48,5 @@ public:
 };
 using HorizontalSwitch = OrientedSwitch<Switch::Orientation::horizontal>;
 using VerticalSwitch = OrientedSwitch<Switch::Orientation::vertical>;
+
+} // namespace gui

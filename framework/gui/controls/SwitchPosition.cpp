@@ -2,6 +2,8 @@
 
 #include "framework/gui/controls/PixelMath.h"
 
+namespace gui {
+
 std::int32_t switchPositionShown(float value, std::int32_t positions) {
     if (positions < 2) {
         return 0;
@@ -25,3 +27,5 @@ float switchValueAt(std::int32_t distance, double band, std::int32_t positions,
     }
     return 1.0f;
 }
+
+} // namespace gui

@@ -9,6 +9,8 @@
 #include "framework/gui/controls/MouseTracking.h"
 #include "platform/ModuleHandle.h"
 
+namespace gui {
+
 namespace {
 
 // The procedure the edit boxes had before a text field took them over. All boxes are of the
@@ -170,3 +172,5 @@ LRESULT CALLBACK TextField::editProcedure(HWND window, UINT message, WPARAM wPar
     }
     return CallWindowProcA(next, window, message, wParam, lParam);
 }
+
+} // namespace gui

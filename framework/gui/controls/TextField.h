@@ -11,6 +11,8 @@
 #include "framework/gui/controls/ValueDisplay.h"
 #include "platform/WinApi.h"
 
+namespace gui {
+
 class TextField : public ValueDisplay {
 public:
     static constexpr std::int32_t textCapacity = 256; // 255 characters and the terminator
@@ -48,3 +50,5 @@ private:
     char text[textCapacity] = {};
     TextConverter textConverter = nullptr;
 };
+
+} // namespace gui

@@ -4,6 +4,8 @@
 #include "framework/gui/controls/MouseTracking.h"
 #include "framework/gui/controls/PixelMath.h"
 
+namespace gui {
+
 ToggleButton::ToggleButton(const Rect& size, ControlListener* listener, std::int32_t tag,
                            Bitmap* bitmap)
     : Control(size, listener, tag), bitmap(bitmap) {}
@@ -26,3 +28,5 @@ void ToggleButton::onMouseDown(DrawContext& context, const Point&) {
     draw(context);
     tellListener(context, *this);
 }
+
+} // namespace gui

@@ -7,6 +7,8 @@
 #include "framework/gui/Ref.h"
 #include "framework/gui/controls/Control.h"
 
+namespace gui {
+
 class Bitmap;
 
 class ToggleButton : public Control {
@@ -23,3 +25,5 @@ public:
 private:
     Ref<Bitmap> bitmap; // may be none
 };
+
+} // namespace gui

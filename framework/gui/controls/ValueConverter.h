@@ -2,6 +2,10 @@
 // converter writes a terminated text of at most 255 of them.
 #pragma once
 
+namespace gui {
+
 inline constexpr int valueTextCapacity = 256;
 
 using ValueConverter = void (*)(float value, char* text);
+
+} // namespace gui

@@ -7,6 +7,8 @@
 #include "framework/gui/DrawContext.h"
 #include "framework/gui/FontTable.h"
 
+namespace gui {
+
 ValueDisplay::ValueDisplay(const Rect& size, Bitmap* background, std::int32_t style)
     : Control(size, nullptr, 0), alignment(alignCenter), style(style), fontId(fontNormal),
       background(background) {}
@@ -128,3 +130,5 @@ void ValueDisplay::drawValueText(DrawContext& context, const char* text, Bitmap*
 
     drawnValue = value;
 }
+
+} // namespace gui

@@ -14,6 +14,8 @@
 #include "framework/gui/controls/ControlStyles.h"
 #include "framework/gui/controls/ValueConverter.h"
 
+namespace gui {
+
 class Bitmap;
 
 class ValueDisplay : public Control {
@@ -64,3 +66,5 @@ private:
     Ref<Bitmap> background; // may be none
     ValueConverter converter = nullptr;
 };
+
+} // namespace gui
