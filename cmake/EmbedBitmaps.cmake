@@ -3,7 +3,8 @@
 #
 #   cmake -DOUTPUT=<file.cpp> -DFUNCTION=<name> -DBITMAPS=|<id>=<file>|... -P EmbedBitmaps.cmake
 #
-# The function has the signature void <name>(HINSTANCE module).
+# The function has the signature void <name>(HINSTANCE module); a qualified name
+# (space::name) is defined in that namespace.
 foreach(variable OUTPUT FUNCTION BITMAPS)
     if(NOT DEFINED ${variable})
         message(FATAL_ERROR "EmbedBitmaps: ${variable} is not set")
@@ -32,6 +33,16 @@ foreach(entry ${BITMAPS})
     string(APPEND calls "    registerBitmapResource(module, ${id}, bitmap${id}, sizeof(bitmap${id}));\n")
 endforeach()
 
+# A qualified FUNCTION (plugins::registerTarvikBitmaps) is defined in its namespace.
+set(open_namespace "")
+set(close_namespace "")
+set(function "${FUNCTION}")
+if(FUNCTION MATCHES "^(.+)::([^:]+)$")
+    set(open_namespace "namespace ${CMAKE_MATCH_1} {\n\n")
+    set(close_namespace "\n} // namespace ${CMAKE_MATCH_1}\n")
+    set(function "${CMAKE_MATCH_2}")
+endif()
+
 set(content "// Generated at build time from the plug-in's BMP files; edit those, not this.
 #include \"platform/Resources.h\"
 
@@ -39,9 +50,9 @@ namespace {
 
 ${arrays}} // namespace
 
-void ${FUNCTION}(HINSTANCE module) {
+${open_namespace}void ${function}(HINSTANCE module) {
 ${calls}}
-")
+${close_namespace}")
 
 # Only touch the output when it changes, so a rebuild does not recompile it for nothing.
 if(EXISTS "${OUTPUT}")

@@ -7,6 +7,6 @@
 
 namespace plugins {
 
-using OmbrelEditEffect = PluginEffect<OmbrelEffect, OmbrelEditor>;
+using OmbrelEditEffect = effect::PluginEffect<OmbrelEffect, OmbrelEditor>;
 
 } // namespace plugins

@@ -6,12 +6,12 @@
 
 namespace plugins {
 
-class OmbrelEditor : public SliderPanelEditor {
+class OmbrelEditor : public effect::SliderPanelEditor {
 public:
-    static constexpr SliderPanelLayout layout =
-        sliderPanelLayoutOf(OmbrelEffect::description.info());
+    static constexpr effect::SliderPanelLayout layout =
+        effect::sliderPanelLayoutOf(OmbrelEffect::description.info());
 
-    explicit OmbrelEditor(EditController& controller) : SliderPanelEditor(controller, layout) {}
+    explicit OmbrelEditor(effect::EditController& controller) : effect::SliderPanelEditor(controller, layout) {}
 };
 
 } // namespace plugins

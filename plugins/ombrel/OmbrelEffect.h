@@ -10,7 +10,7 @@
 
 namespace plugins {
 
-class OmbrelEffect : public EffectCore {
+class OmbrelEffect : public effect::EffectCore {
 public:
     enum Parameter : std::int32_t {
         filterFreq,
@@ -22,19 +22,19 @@ public:
         delayFeedback,
     };
 
-    static constexpr Description<7> description{
+    static constexpr effect::Description<7> description{
         "Ombrel",
         "QmtO",
         "urn:qmt-effects:ombrel",
         {{
             // name, unit, value text, program default, initial value, LV2 symbol
-            {" Delay  ", "samples ", ValueText::asFloat, 0.5f, 0.0f, "delay"},
-            {"FeedBack", " amount ", ValueText::asFloat, 0.5f, 0.0f, "feedback"},
-            {" freq ", "   fr   ", ValueText::asFloat, 0.5f, 0.5f, "freq"},
-            {" Mfreq ", longText("  M fr   "), ValueText::asFloat, 0.5f, 0.5f, "mfreq"},
-            {" Mdepth ", longText("  M dep   "), ValueText::asFloat, 0.5f, 0.5f, "mdepth"},
-            {" Delay ", longText("  Delay  "), ValueText::asFloat, 0.5f, 0.5f, "delay_2"},
-            {" D Feed ", longText("  D Feed   "), ValueText::asFloat, 0.5f, 0.5f, "d_feed"},
+            {" Delay  ", "samples ", effect::ValueText::asFloat, 0.5f, 0.0f, "delay"},
+            {"FeedBack", " amount ", effect::ValueText::asFloat, 0.5f, 0.0f, "feedback"},
+            {" freq ", "   fr   ", effect::ValueText::asFloat, 0.5f, 0.5f, "freq"},
+            {" Mfreq ", effect::longText("  M fr   "), effect::ValueText::asFloat, 0.5f, 0.5f, "mfreq"},
+            {" Mdepth ", effect::longText("  M dep   "), effect::ValueText::asFloat, 0.5f, 0.5f, "mdepth"},
+            {" Delay ", effect::longText("  Delay  "), effect::ValueText::asFloat, 0.5f, 0.5f, "delay_2"},
+            {" D Feed ", effect::longText("  D Feed   "), effect::ValueText::asFloat, 0.5f, 0.5f, "d_feed"},
         }},
         {0, 1, 5, 6, 2, 4, 3},
         // Left to right under the painted sections Delay, Dist, Filter and the sweep:
@@ -57,7 +57,7 @@ public:
     // a radius below -1, where the resonators would be unstable, is taken at -1 (one that is
     // not a number as 0); so no setting or input a host sends can leave a value in the state
     // that is not a number, and the outputs stay finite.
-    static constexpr float kSignalLimit = DelayLine::kWriteLimit;
+    static constexpr float kSignalLimit = effect::DelayLine::kWriteLimit;
 
     // Everything the processing carries from one sample to the next.
     struct SignalState {
@@ -68,7 +68,7 @@ public:
         // Outputs one and two samples ago.
         std::array<float, 2> leftHistory{};
         std::array<float, 2> rightHistory{};
-        DelayLine::Slots delayLine{};
+        effect::DelayLine::Slots delayLine{};
     };
 
     // A resonator's coefficients for one frequency and radius. The cosine is the costly

@@ -15,6 +15,8 @@
 
 namespace plugins {
 
+using namespace effect;
+
 namespace {
 
 // x above 1 becomes 1, below -1 becomes -1; NaN stays. Most shaped samples lie beyond 1 on

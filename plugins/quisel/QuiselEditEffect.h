@@ -7,6 +7,6 @@
 
 namespace plugins {
 
-using QuiselEditEffect = PluginEffect<QuiselEffect, QuiselEditor>;
+using QuiselEditEffect = effect::PluginEffect<QuiselEffect, QuiselEditor>;
 
 } // namespace plugins

@@ -6,12 +6,12 @@
 
 namespace plugins {
 
-class QuiselEditor : public SliderPanelEditor {
+class QuiselEditor : public effect::SliderPanelEditor {
 public:
-    static constexpr SliderPanelLayout layout =
-        sliderPanelLayoutOf(QuiselEffect::description.info());
+    static constexpr effect::SliderPanelLayout layout =
+        effect::sliderPanelLayoutOf(QuiselEffect::description.info());
 
-    explicit QuiselEditor(EditController& controller) : SliderPanelEditor(controller, layout) {}
+    explicit QuiselEditor(effect::EditController& controller) : effect::SliderPanelEditor(controller, layout) {}
 };
 
 } // namespace plugins

@@ -8,6 +8,8 @@
 
 namespace plugins {
 
+using namespace effect;
+
 QMT_CHECK_DESCRIPTION(QuiselEffect::description);
 
 namespace {

@@ -11,7 +11,7 @@
 
 namespace plugins {
 
-class QuiselEffect : public EffectCore {
+class QuiselEffect : public effect::EffectCore {
 public:
     enum Parameter : std::int32_t {
         delayTime,
@@ -21,17 +21,17 @@ public:
         lfoDepth,
     };
 
-    static constexpr Description<5> description{
+    static constexpr effect::Description<5> description{
         "Quisel",
         "QmtQ",
         "urn:qmt-effects:quisel",
         {{
             // name, unit, value text, program default, initial value, LV2 symbol
-            {" Delay  ", "samples ", ValueText::asInteger, 0.5f, 0.0f, "delay"},
-            {"FeedBack", " amount ", ValueText::asFloat, 0.5f, 0.0f, "feedback"},
-            {" Volume ", "   dB   ", ValueText::asDecibels, 0.75f, 0.0f, "volume"},
-            {" freq ", "   fr   ", ValueText::asFloat, 0.5f, 0.5f, "freq"},
-            {" depth ", longText("   dep   "), ValueText::asFloat, 0.5f, 0.8f, "depth"},
+            {" Delay  ", "samples ", effect::ValueText::asInteger, 0.5f, 0.0f, "delay"},
+            {"FeedBack", " amount ", effect::ValueText::asFloat, 0.5f, 0.0f, "feedback"},
+            {" Volume ", "   dB   ", effect::ValueText::asDecibels, 0.75f, 0.0f, "volume"},
+            {" freq ", "   fr   ", effect::ValueText::asFloat, 0.5f, 0.5f, "freq"},
+            {" depth ", effect::longText("   dep   "), effect::ValueText::asFloat, 0.5f, 0.8f, "depth"},
         }},
         {0, 1, 2, 3, 4},
         // Left to right over the painted labels Delay, FBack, Freq, Depth and Mix: parameter,
@@ -55,7 +55,7 @@ public:
     // 0 at the end of the block; so no setting or input a host sends can leave a value in the
     // state that is not a number. The wet outputs stay within kSignalLimit at mix values
     // within 1; the adding processing passes its dry input through as it comes.
-    static constexpr float kSignalLimit = DelayLine::kWriteLimit;
+    static constexpr float kSignalLimit = effect::DelayLine::kWriteLimit;
     static constexpr float kSettingLimit = 1024.0f;
 
     // What the adding processing carries from one sample to the next.
@@ -64,7 +64,7 @@ public:
         float lfoPhase = -1.0f;
         // Always a whole number from 0 to 44100.
         float writePosition = 0.0f;
-        DelayLine::Slots chorusLine{};
+        effect::DelayLine::Slots chorusLine{};
     };
 
     QuiselEffect();

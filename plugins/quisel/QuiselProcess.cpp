@@ -14,6 +14,8 @@
 
 namespace plugins {
 
+using namespace effect;
+
 namespace {
 
 constexpr float kLastSlot = static_cast<float>(DelayLine::kSize - 1);

@@ -7,6 +7,6 @@
 
 namespace plugins {
 
-using TarvikEditEffect = PluginEffect<TarvikEffect, TarvikEditor>;
+using TarvikEditEffect = effect::PluginEffect<TarvikEffect, TarvikEditor>;
 
 } // namespace plugins

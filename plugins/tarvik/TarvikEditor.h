@@ -6,12 +6,12 @@
 
 namespace plugins {
 
-class TarvikEditor : public SliderPanelEditor {
+class TarvikEditor : public effect::SliderPanelEditor {
 public:
-    static constexpr SliderPanelLayout layout =
-        sliderPanelLayoutOf(TarvikEffect::description.info());
+    static constexpr effect::SliderPanelLayout layout =
+        effect::sliderPanelLayoutOf(TarvikEffect::description.info());
 
-    explicit TarvikEditor(EditController& controller) : SliderPanelEditor(controller, layout) {}
+    explicit TarvikEditor(effect::EditController& controller) : effect::SliderPanelEditor(controller, layout) {}
 };
 
 } // namespace plugins

@@ -2,6 +2,8 @@
 
 namespace plugins {
 
+using namespace effect;
+
 QMT_CHECK_DESCRIPTION(TarvikEffect::description);
 
 namespace {

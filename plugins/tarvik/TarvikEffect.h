@@ -10,7 +10,7 @@
 
 namespace plugins {
 
-class TarvikEffect : public EffectCore {
+class TarvikEffect : public effect::EffectCore {
 public:
     enum Parameter : std::int32_t {
         filterFreq,
@@ -24,21 +24,21 @@ public:
         delayFeedback,
     };
 
-    static constexpr Description<9> description{
+    static constexpr effect::Description<9> description{
         "Tarvik",
         "QmtT",
         "urn:qmt-effects:tarvik",
         {{
             // name, unit, value text, program default, initial value, LV2 symbol
-            {" Delay  ", "samples ", ValueText::asFloat, 0.5f, 0.0f, "delay"},
-            {"FeedBack", " amount ", ValueText::asFloat, 0.5f, 0.0f, "feedback"},
-            {" Volume ", "   dB   ", ValueText::asDecibels, 0.75f, 0.0f, "volume"},
-            {" freq ", "   fr   ", ValueText::asFloat, 0.5f, 0.5f, "freq"},
-            {" depth ", longText("   dep   "), ValueText::asFloat, 0.5f, 0.8f, "depth"},
-            {" Mfreq ", longText("  M fr   "), ValueText::asFloat, 0.5f, 0.5f, "mfreq"},
-            {" Mdepth ", longText("  M dep   "), ValueText::asFloat, 0.5f, 0.5f, "mdepth"},
-            {" Delay ", longText("  Delay  "), ValueText::asFloat, 0.5f, 0.5f, "delay_2"},
-            {" D Feed ", longText("  D Feed   "), ValueText::asFloat, 0.5f, 0.5f, "d_feed"},
+            {" Delay  ", "samples ", effect::ValueText::asFloat, 0.5f, 0.0f, "delay"},
+            {"FeedBack", " amount ", effect::ValueText::asFloat, 0.5f, 0.0f, "feedback"},
+            {" Volume ", "   dB   ", effect::ValueText::asDecibels, 0.75f, 0.0f, "volume"},
+            {" freq ", "   fr   ", effect::ValueText::asFloat, 0.5f, 0.5f, "freq"},
+            {" depth ", effect::longText("   dep   "), effect::ValueText::asFloat, 0.5f, 0.8f, "depth"},
+            {" Mfreq ", effect::longText("  M fr   "), effect::ValueText::asFloat, 0.5f, 0.5f, "mfreq"},
+            {" Mdepth ", effect::longText("  M dep   "), effect::ValueText::asFloat, 0.5f, 0.5f, "mdepth"},
+            {" Delay ", effect::longText("  Delay  "), effect::ValueText::asFloat, 0.5f, 0.5f, "delay_2"},
+            {" D Feed ", effect::longText("  D Feed   "), effect::ValueText::asFloat, 0.5f, 0.5f, "d_feed"},
         }},
         {0, 4, 1, 2, 7, 8, 6, 5, 3},
         // Left to right under the painted sections Filter, Follow, Fluctuate and Delay:
@@ -67,7 +67,7 @@ public:
     // settings are back in its stable range.
     static constexpr float kInputLimit = 8192.0f;
     static constexpr float kStageLimit = 8192.0f;
-    static constexpr float kLineLimit = DelayLine::kWriteLimit;
+    static constexpr float kLineLimit = effect::DelayLine::kWriteLimit;
     static constexpr float kOutputCeiling = 2.0f * kStageLimit + kLineLimit;
 
     // Everything the processing carries from one sample to the next.
@@ -79,7 +79,7 @@ public:
         std::array<float, 4> stageIn{};
         // Always a whole number from 0 to 44100.
         float writePosition = 0.0f;
-        DelayLine::Slots delayLine{};
+        effect::DelayLine::Slots delayLine{};
     };
 
     TarvikEffect();

@@ -13,6 +13,8 @@
 
 namespace plugins {
 
+using namespace effect;
+
 template <bool replacing>
 void TarvikEffect::run(const float* input, float* left, float* right, std::int32_t sampleFrames) {
     // The follower's two coefficients hold for the whole block; everything else is read

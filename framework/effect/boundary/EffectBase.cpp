@@ -331,12 +331,12 @@ void EffectBase::setFlag(std::int32_t flag, bool state) {
 }
 
 void EffectBase::floatToText(float value, char* text) {
-    ::floatToText(value, text);
+    effect::floatToText(value, text);
 }
 
 void EffectBase::decibelToText(float gain, char* text) {
     if (!(gain > 0.0f)) {
-        ::decibelToText(gain, text);
+        effect::decibelToText(gain, text);
         return;
     }
     floatToText(static_cast<float>(20.0 * std::log10(static_cast<double>(gain))), text);
@@ -356,7 +356,7 @@ void EffectBase::samplesToMsText(float samples, char* text) {
 }
 
 void EffectBase::integerToText(std::int32_t value, char* text) {
-    ::integerToText(value, text);
+    effect::integerToText(value, text);
 }
 
 } // namespace effect

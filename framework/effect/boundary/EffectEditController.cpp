@@ -6,6 +6,8 @@
 
 namespace effect {
 
+using namespace gui;
+
 float EffectEditController::parameterValue(std::int32_t index) {
     return effect.getParameter(index);
 }

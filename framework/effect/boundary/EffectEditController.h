@@ -20,7 +20,7 @@ public:
     void performEdit(std::int32_t index, float value) override;
     void endEdit(std::int32_t index) override;
     void hostIdle() override;
-    void* openHostWindow(const HostWindowRequest& request) override;
+    void* openHostWindow(const gui::HostWindowRequest& request) override;
     void closeHostWindow() override;
 
     // The record the host was given for the open host window.

@@ -28,7 +28,7 @@ public:
     virtual void hostIdle() {}
     // Has the host open a window as the request describes and returns it, or nothing; one at
     // a time. closeHostWindow gives it back.
-    virtual void* openHostWindow(const HostWindowRequest&) { return nullptr; }
+    virtual void* openHostWindow(const gui::HostWindowRequest&) { return nullptr; }
     virtual void closeHostWindow() {}
 
 protected:

@@ -6,6 +6,8 @@
 
 namespace effect {
 
+using namespace gui;
+
 namespace {
 
 constexpr std::uint32_t idleInterval = 50; // milliseconds

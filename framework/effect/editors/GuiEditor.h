@@ -24,7 +24,7 @@ class Frame;
 
 namespace effect {
 
-class GuiEditor : public EditorBase, public FrameOwner {
+class GuiEditor : public EditorBase, public gui::FrameOwner {
 public:
     explicit GuiEditor(EditController& controller);
     ~GuiEditor() override;
@@ -43,7 +43,7 @@ public:
     virtual void redraw(void* unused);
 
     EditController& getController() const { return controller; }
-    Frame* getFrame() const { return frame; }
+    gui::Frame* getFrame() const { return frame; }
     // The native window of the open editor (an X11 window id on Linux, a window handle on
     // Windows), for a host that wants it; none while closed.
     void* nativeWindow() const;
@@ -57,18 +57,18 @@ public:
     bool closeIfRequested() override { return EditorBase::closeIfRequested(); }
     // Asks the host for a window, through the controller; one frame at a time has a host
     // window (another is refused).
-    void* openHostWindow(Frame& frame, const HostWindowRequest& request) override;
-    void closeHostWindow(Frame& frame) override;
+    void* openHostWindow(gui::Frame& frame, const gui::HostWindowRequest& request) override;
+    void closeHostWindow(gui::Frame& frame) override;
 
 protected:
     EditController& controller;
     std::int32_t width = 0;
     std::int32_t height = 0;
-    Frame* frame = nullptr; // owned while open
+    gui::Frame* frame = nullptr; // owned while open
     std::uint32_t lastIdleTime;
 
 private:
-    Frame* hostWindowFrame = nullptr;
+    gui::Frame* hostWindowFrame = nullptr;
 };
 
 } // namespace effect

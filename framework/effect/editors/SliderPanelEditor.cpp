@@ -11,6 +11,8 @@
 
 namespace effect {
 
+using namespace gui;
+
 namespace {
 
 // A plain box with a border: no shadow, no 3-D edges.

@@ -38,7 +38,7 @@ class VerticalSlider;
 
 namespace effect {
 
-class SliderPanelEditor : public GuiEditor, public ControlListener {
+class SliderPanelEditor : public GuiEditor, public gui::ControlListener {
 public:
     static constexpr std::int32_t maxColumns = 16;
 
@@ -55,18 +55,18 @@ public:
     // parameter, or of the marked ones; nothing while the editor is closed.
     void update() override;
     void updateParameters(std::uint32_t changed) override;
-    void valueChanged(DrawContext& context, Control* control) override;
-    void beginEdit(Control* control) override;
-    void endEdit(Control* control) override;
+    void valueChanged(gui::DrawContext& context, gui::Control* control) override;
+    void beginEdit(gui::Control* control) override;
+    void endEdit(gui::Control* control) override;
 
     const SliderPanelLayout& getLayout() const { return layout; }
     std::int32_t getParameterCount() const { return parameterCount; }
     // The controls of a parameter while the editor is open; none otherwise.
-    VerticalSlider* getSlider(std::int32_t parameter) const;
-    ValueDisplay* getDisplay(std::int32_t parameter) const;
-    Bitmap* getBackgroundBitmap() const { return backgroundBitmap.get(); }
-    Bitmap* getTrackBitmap() const { return bodyBitmap.get(); }
-    Bitmap* getHandleBitmap() const { return handleBitmap.get(); }
+    gui::VerticalSlider* getSlider(std::int32_t parameter) const;
+    gui::ValueDisplay* getDisplay(std::int32_t parameter) const;
+    gui::Bitmap* getBackgroundBitmap() const { return backgroundBitmap.get(); }
+    gui::Bitmap* getTrackBitmap() const { return bodyBitmap.get(); }
+    gui::Bitmap* getHandleBitmap() const { return handleBitmap.get(); }
 
 private:
     bool isParameter(std::int32_t index) const { return index >= 0 && index < parameterCount; }
@@ -78,11 +78,11 @@ private:
     std::int32_t parameterCount;
     // The layout column of each parameter.
     std::array<const SliderPanelColumn*, maxColumns> columnOf{};
-    std::array<VerticalSlider*, maxColumns> sliders{}; // owned by the frame
-    std::array<ValueDisplay*, maxColumns> displays{};  // owned by the frame
-    Ref<Bitmap> backgroundBitmap;
-    Ref<Bitmap> bodyBitmap;   // while open
-    Ref<Bitmap> handleBitmap; // while open
+    std::array<gui::VerticalSlider*, maxColumns> sliders{}; // owned by the frame
+    std::array<gui::ValueDisplay*, maxColumns> displays{};  // owned by the frame
+    gui::Ref<gui::Bitmap> backgroundBitmap;
+    gui::Ref<gui::Bitmap> bodyBitmap;   // while open
+    gui::Ref<gui::Bitmap> handleBitmap; // while open
 };
 
 } // namespace effect
