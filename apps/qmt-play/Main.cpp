@@ -25,6 +25,8 @@
 #include "framework/effect/standalone/JackPlayer.h"
 #include "framework/effect/standalone/Settings.h"
 
+using namespace effect;
+
 namespace {
 
 std::atomic<bool> stopRequested{false};

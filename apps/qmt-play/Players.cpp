@@ -13,6 +13,10 @@
 #include "plugins/tarvik/TarvikBitmaps.h"
 #include "plugins/tarvik/TarvikEditor.h"
 
+using namespace gui;
+using namespace effect;
+using namespace plugins;
+
 namespace play {
 namespace {
 

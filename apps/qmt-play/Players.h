@@ -12,8 +12,8 @@ namespace play {
 struct Player {
     const char* name; // lower case, as on the command line
     // The effect's core, its bitmaps registered for its editor; null when it cannot be made.
-    EffectCore* (*makeCore)();
-    GuiEditor* (*makeEditor)(EditController& controller);
+    effect::EffectCore* (*makeCore)();
+    effect::GuiEditor* (*makeEditor)(effect::EditController& controller);
 };
 
 const std::vector<Player>& players();

@@ -12,6 +12,10 @@
 #include "plugins/quisel/QuiselEffect.h"
 #include "plugins/tarvik/TarvikEffect.h"
 
+using namespace gui;
+using namespace effect;
+using namespace plugins;
+
 namespace {
 
 constexpr std::int32_t kBlock = 512;

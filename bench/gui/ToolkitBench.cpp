@@ -14,6 +14,8 @@
 #include "platform/WinApi.h"
 #include "platform/testing/Testing.h"
 
+using namespace gui;
+
 namespace {
 
 constexpr int bodyId = 3401;

@@ -1,5 +1,7 @@
 #include "tests/controls/ControlFixture.h"
 
+using namespace gui;
+
 namespace controlstest {
 
 Bitmap* makeBitmap(int id, int width, int height, const PixelFunction& pixel) {

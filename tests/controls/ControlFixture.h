@@ -22,6 +22,8 @@
 #include "platform/testing/Testing.h"
 #include "tests/gui/GuiTestSupport.h"
 
+using namespace gui;
+
 namespace controlstest {
 
 using platform::testing::Image;

@@ -3,6 +3,8 @@
 
 #include "framework/effect/boundary/ExtendedEffect.h"
 
+using namespace effect;
+
 class BareEffect : public ExtendedEffect {
 public:
     explicit BareEffect(audioMasterCallback host, std::int32_t programs = 16,

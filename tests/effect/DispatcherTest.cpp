@@ -7,6 +7,9 @@
 #include "tests/effect/BareEffect.h"
 #include "tests/support/RecordingHost.h"
 
+using namespace gui;
+using namespace effect;
+
 namespace {
 
 std::intptr_t dispatch(AEffect* record, std::int32_t opcode, std::int32_t index = 0,

@@ -6,6 +6,8 @@
 #include "tests/effect/BareEffect.h"
 #include "tests/support/RecordingHost.h"
 
+using namespace effect;
+
 namespace {
 
 int effectsMade = 0;

@@ -5,6 +5,8 @@
 #include "tests/effect/BareEffect.h"
 #include "tests/support/RecordingHost.h"
 
+using namespace effect;
+
 namespace {
 
 // One operation that calls the host: what it sends, and what it gives with the host's

@@ -11,6 +11,10 @@
 #include "plugins/quisel/QuiselEditEffect.h"
 #include "plugins/tarvik/TarvikEditEffect.h"
 
+using namespace gui;
+using namespace effect;
+using namespace plugins;
+
 namespace {
 
 constexpr std::size_t kProgramNameSize = EffectCore::kProgramNameSize;

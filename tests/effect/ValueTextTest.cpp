@@ -8,6 +8,9 @@
 #include "framework/effect/editors/PercentText.h"
 #include "tests/effect/BareEffect.h"
 
+using namespace gui;
+using namespace effect;
+
 namespace {
 
 enum class Conversion { floatText, decibels, integer, milliseconds, hertz };

@@ -10,6 +10,8 @@
 
 #include "tests/effects/EffectHarness.h"
 
+using namespace effect;
+
 namespace {
 
 using KindAndMode = std::tuple<Kind, Mode>;

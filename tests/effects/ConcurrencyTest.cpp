@@ -13,6 +13,8 @@
 
 #include "tests/effects/EffectHarness.h"
 
+using namespace effect;
+
 namespace {
 
 class Concurrency : public testing::TestWithParam<Kind> {};

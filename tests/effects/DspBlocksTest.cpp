@@ -9,6 +9,8 @@
 #include "framework/effect/dsp/DelayLine.h"
 #include "framework/effect/dsp/TriangleOscillator.h"
 
+using namespace effect;
+
 namespace {
 
 constexpr float kLast = static_cast<float>(DelayLine::kLastWriteSlot);

@@ -12,6 +12,10 @@
 #include "plugins/quisel/QuiselEffect.h"
 #include "plugins/tarvik/TarvikEffect.h"
 
+using namespace gui;
+using namespace effect;
+using namespace plugins;
+
 // The program name's buffer, terminator included, as every host hands it over.
 inline constexpr std::size_t kProgramNameSize = EffectCore::kProgramNameSize;
 

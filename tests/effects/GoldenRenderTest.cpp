@@ -9,6 +9,8 @@
 
 #include "tests/effects/EffectHarness.h"
 
+using namespace effect;
+
 namespace {
 
 Kind kindNamed(const std::string& name) {

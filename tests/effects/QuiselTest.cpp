@@ -5,6 +5,8 @@
 
 #include "tests/effects/EffectHarness.h"
 
+using namespace effect;
+
 namespace {
 
 using P = QuiselEffect::Parameter;

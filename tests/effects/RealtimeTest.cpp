@@ -10,6 +10,8 @@
 #include "framework/effect/dsp/DenormalGuard.h"
 #include "tests/effects/EffectHarness.h"
 
+using namespace effect;
+
 namespace {
 
 std::atomic<bool> counting{false};

@@ -9,6 +9,8 @@
 
 #include "tests/effects/EffectHarness.h"
 
+using namespace effect;
+
 namespace {
 
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();

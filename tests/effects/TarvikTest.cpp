@@ -4,6 +4,8 @@
 
 #include "tests/effects/EffectHarness.h"
 
+using namespace effect;
+
 namespace {
 
 using P = TarvikEffect::Parameter;

@@ -6,6 +6,8 @@
 #include "framework/gui/OffscreenContext.h"
 #include "tests/gui/GuiTestSupport.h"
 
+using namespace gui;
+
 using namespace guitest;
 using platform::testing::bitmapPixels;
 

@@ -5,6 +5,8 @@
 #include "framework/gui/controls/ControlListener.h"
 #include "tests/gui/GuiTestSupport.h"
 
+using namespace gui;
+
 using namespace guitest;
 
 namespace {

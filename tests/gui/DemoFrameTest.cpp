@@ -12,6 +12,8 @@
 #include "framework/gui/controls/Control.h"
 #include "tests/gui/GuiTestSupport.h"
 
+using namespace gui;
+
 using namespace guitest;
 
 namespace {

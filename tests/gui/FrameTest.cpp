@@ -11,6 +11,8 @@
 #include "framework/gui/OffscreenContext.h"
 #include "tests/gui/GuiTestSupport.h"
 
+using namespace gui;
+
 using namespace guitest;
 using platform::testing::Button;
 using platform::testing::paint;

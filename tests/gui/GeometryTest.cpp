@@ -8,6 +8,8 @@
 #include "framework/gui/Point.h"
 #include "framework/gui/Rect.h"
 
+using namespace gui;
+
 namespace {
 
 struct InsideCase {

@@ -20,6 +20,8 @@
 #include "platform/WinApi.h"
 #include "platform/testing/Testing.h"
 
+using namespace gui;
+
 namespace guitest {
 
 using platform::testing::Image;

@@ -6,6 +6,8 @@
 
 #include "framework/gui/Ref.h"
 
+using namespace gui;
+
 namespace {
 
 struct Counted {

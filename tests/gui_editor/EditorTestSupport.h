@@ -9,6 +9,9 @@
 #include "framework/gui/Frame.h"
 #include "tests/gui/GuiTestSupport.h"
 
+using namespace gui;
+using namespace effect;
+
 namespace guitest {
 
 class TestEffect : public ExtendedEffect {

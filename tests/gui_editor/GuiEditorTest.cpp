@@ -9,6 +9,9 @@
 #include "tests/gui_editor/EditorTestSupport.h"
 #include "tests/support/RecordingHost.h"
 
+using namespace gui;
+using namespace effect;
+
 using namespace guitest;
 using platform::testing::advanceTickCount;
 using platform::testing::setTickCount;

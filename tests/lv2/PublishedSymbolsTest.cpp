@@ -11,6 +11,10 @@
 #include "plugins/quisel/QuiselEffect.h"
 #include "plugins/tarvik/TarvikEffect.h"
 
+using namespace gui;
+using namespace effect;
+using namespace plugins;
+
 namespace {
 
 std::vector<std::string> symbolsOf(const EffectInfo& info) {

@@ -2,6 +2,8 @@
 
 #include "framework/gui/DrawContext.h"
 
+using namespace gui;
+
 namespace gallery {
 
 Caption::Caption(const Rect& size, const char* text, std::int32_t fontId, Color color,

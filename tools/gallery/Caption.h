@@ -6,6 +6,8 @@
 #include "framework/gui/Color.h"
 #include "framework/gui/View.h"
 
+using namespace gui;
+
 namespace gallery {
 
 class Caption : public View {

@@ -9,6 +9,8 @@
 #include "tools/gallery/GalleryLayout.h"
 #include "tools/gallery/Palette.h"
 
+using namespace gui;
+
 namespace gallery {
 namespace {
 

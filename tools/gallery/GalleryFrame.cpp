@@ -31,6 +31,8 @@
 #include "tools/gallery/GalleryArt.h"
 #include "tools/gallery/GalleryLayout.h"
 
+using namespace gui;
+
 namespace gallery {
 namespace {
 

@@ -2,11 +2,13 @@
 // tile with its class name, set to values that show what it looks like in use.
 #pragma once
 
+namespace gui {
 class Frame;
+} // namespace gui
 
 namespace gallery {
 
 // Builds the frame in the parent window; the caller deletes it.
-Frame* makeGalleryFrame(void* parentWindow);
+gui::Frame* makeGalleryFrame(void* parentWindow);
 
 } // namespace gallery

@@ -4,6 +4,8 @@
 
 #include "framework/gui/Rect.h"
 
+using namespace gui;
+
 namespace gallery {
 
 constexpr int frameWidth = 768;

@@ -7,6 +7,8 @@
 #include "tools/gallery/GalleryFrame.h"
 #include "tools/gallery/GalleryLayout.h"
 
+using namespace gui;
+
 int main(int argc, char** argv) {
     const char* output = argc > 1 ? argv[1] : "gallery.png";
 

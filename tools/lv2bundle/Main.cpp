@@ -12,6 +12,8 @@
 #include "framework/effect/core/EffectCore.h"
 #include "framework/effect/lv2/Lv2Plugin.h"
 
+using namespace effect;
+
 namespace {
 
 // A Turtle string literal.

@@ -13,6 +13,10 @@
 #include "plugins/tarvik/TarvikBitmaps.h"
 #include "plugins/tarvik/TarvikEditEffect.h"
 
+using namespace gui;
+using namespace effect;
+using namespace plugins;
+
 namespace snapshot {
 
 namespace {

@@ -14,7 +14,7 @@ struct EditorPlugin {
     // Registers the plug-in's bitmaps with this program's module handle and makes the
     // editor-equipped effect. All three register under the same handle here, so the
     // bitmaps are those of the plug-in made last.
-    EffectBase* (*make)(audioMasterCallback host);
+    effect::EffectBase* (*make)(audioMasterCallback host);
 };
 
 const std::vector<EditorPlugin>& editorPlugins();
@@ -24,9 +24,9 @@ audioMasterCallback quietHost();
 
 // Opens the effect's editor in a host window of the editor's size, paints it and returns its
 // picture; the editor is closed again. An empty image when the editor does not open.
-platform::testing::Image pictureOfEditor(EffectBase& effect);
+platform::testing::Image pictureOfEditor(effect::EffectBase& effect);
 
 // Sets every parameter of the effect to the value.
-void setAllParameters(EffectBase& effect, float value);
+void setAllParameters(effect::EffectBase& effect, float value);
 
 } // namespace snapshot
