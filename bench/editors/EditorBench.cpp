@@ -22,6 +22,9 @@
 #include "tests/x11/XvfbServer.h"
 #endif
 
+using namespace gui;
+using namespace effect;
+
 namespace {
 
 // The Tarvik editor open in a host window, first paint done: a window of memory, or the

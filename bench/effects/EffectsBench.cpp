@@ -12,7 +12,6 @@
 #include "plugins/quisel/QuiselEffect.h"
 #include "plugins/tarvik/TarvikEffect.h"
 
-using namespace gui;
 using namespace effect;
 using namespace plugins;
 

@@ -12,6 +12,9 @@
 #include "framework/gui/Bitmap.h"
 #include "tests/editors/EditorFixture.h"
 
+using namespace gui;
+using namespace effect;
+
 namespace {
 
 // Nothrow allocations that may still succeed; below 0, all do.

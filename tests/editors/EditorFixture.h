@@ -19,6 +19,9 @@
 #include "tests/support/RecordingHost.h"
 #include "tools/snapshot/EditorPicture.h"
 
+using namespace gui;
+using namespace effect;
+
 namespace editortest {
 
 using platform::testing::InputState;

@@ -10,6 +10,8 @@
 #include "framework/gui/Bitmap.h"
 #include "tests/editors/EditorFixture.h"
 
+using namespace gui;
+
 namespace {
 
 using editortest::EditorTest;

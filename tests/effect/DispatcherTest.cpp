@@ -7,7 +7,6 @@
 #include "tests/effect/BareEffect.h"
 #include "tests/support/RecordingHost.h"
 
-using namespace gui;
 using namespace effect;
 
 namespace {

@@ -8,7 +8,6 @@
 #include "framework/effect/editors/PercentText.h"
 #include "tests/effect/BareEffect.h"
 
-using namespace gui;
 using namespace effect;
 
 namespace {

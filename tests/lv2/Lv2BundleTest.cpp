@@ -22,6 +22,10 @@
 #include "plugins/tarvik/TarvikEffect.h"
 #include "tests/lv2/Tools.h"
 
+using namespace gui;
+using namespace effect;
+using namespace plugins;
+
 namespace {
 
 struct Plugin {

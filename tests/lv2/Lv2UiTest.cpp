@@ -16,6 +16,10 @@
 #include "plugins/tarvik/TarvikEditor.h"
 #include "plugins/tarvik/TarvikEffect.h"
 
+using namespace gui;
+using namespace effect;
+using namespace plugins;
+
 namespace {
 
 using platform::testing::InputState;

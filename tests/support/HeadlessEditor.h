@@ -23,6 +23,9 @@
 #include "platform/testing/Testing.h"
 #include "tools/snapshot/EditorPicture.h"
 
+using namespace gui;
+using namespace effect;
+
 namespace headless {
 
 // Empty when the file cannot be read as a picture.

@@ -34,6 +34,9 @@
 #include <thread>
 #include <tuple>
 
+using namespace gui;
+using namespace effect;
+
 namespace windows_tests {
 namespace {
 

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
 
     bool ok = true;
     for (const snapshot::EditorPlugin& plugin : snapshot::editorPlugins()) {
-        std::unique_ptr<EffectBase> effect(plugin.make(snapshot::quietHost()));
+        std::unique_ptr<effect::EffectBase> effect(plugin.make(snapshot::quietHost()));
         if (effect == nullptr) {
             std::fprintf(stderr, "snapshot: cannot make %s\n", plugin.name);
             ok = false;
