@@ -11,7 +11,8 @@ public:
     static constexpr effect::SliderPanelLayout layout =
         effect::sliderPanelLayoutOf(OmbrelEffect::description.info());
 
-    explicit OmbrelEditor(effect::EditController& controller) : effect::SliderPanelEditor(controller, layout) {}
+    explicit OmbrelEditor(effect::EditController& controller)
+        : effect::SliderPanelEditor(controller, layout) {}
 };
 
 } // namespace plugins

@@ -11,7 +11,8 @@ public:
     static constexpr effect::SliderPanelLayout layout =
         effect::sliderPanelLayoutOf(QuiselEffect::description.info());
 
-    explicit QuiselEditor(effect::EditController& controller) : effect::SliderPanelEditor(controller, layout) {}
+    explicit QuiselEditor(effect::EditController& controller)
+        : effect::SliderPanelEditor(controller, layout) {}
 };
 
 } // namespace plugins

@@ -11,7 +11,8 @@ public:
     static constexpr effect::SliderPanelLayout layout =
         effect::sliderPanelLayoutOf(TarvikEffect::description.info());
 
-    explicit TarvikEditor(effect::EditController& controller) : effect::SliderPanelEditor(controller, layout) {}
+    explicit TarvikEditor(effect::EditController& controller)
+        : effect::SliderPanelEditor(controller, layout) {}
 };
 
 } // namespace plugins

@@ -22,19 +22,20 @@ AEffect* createPluginRecord(audioMasterCallback hostCallback, EffectFactory make
 #if defined(_WIN32)
 #define PLUGIN_EXPORT_ENTRY(EffectClass)                                                           \
     extern "C" __declspec(dllexport) AEffect* VST_CALL VSTPluginMain(audioMasterCallback host) {   \
-        return ::effect::createPluginRecord(host, [](audioMasterCallback h) -> ::effect::EffectBase* {                 \
-            return new (std::nothrow) EffectClass(h);                                              \
-        });                                                                                        \
+        return ::effect::createPluginRecord(host,                                                  \
+                                            [](audioMasterCallback h) -> ::effect::EffectBase* {   \
+                                                return new (std::nothrow) EffectClass(h);          \
+                                            });                                                    \
     }
 #else
 #define PLUGIN_EXPORT_ENTRY(EffectClass)                                                           \
     extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(                      \
         audioMasterCallback host) {                                                                \
-        return ::effect::createPluginRecord(host, [](audioMasterCallback h) -> ::effect::EffectBase* {                 \
-            return new (std::nothrow) EffectClass(h);                                              \
-        });                                                                                        \
+        return ::effect::createPluginRecord(host,                                                  \
+                                            [](audioMasterCallback h) -> ::effect::EffectBase* {   \
+                                                return new (std::nothrow) EffectClass(h);          \
+                                            });                                                    \
     }                                                                                              \
     extern "C" __attribute__((visibility("default"), alias("VSTPluginMain"))) AEffect*             \
     pluginMainAlias(audioMasterCallback host) __asm__("main");
 #endif
-

@@ -179,13 +179,12 @@ template <std::size_t N> constexpr bool symbolsAreValidAndUnique(const Descripti
 } // namespace effect
 
 #define QMT_CHECK_DESCRIPTION(d)                                                                   \
-    static_assert(::effect::description_checks::textsFitHosts(d),                                            \
+    static_assert(::effect::description_checks::textsFitHosts(d),                                  \
                   "a name or unit longer than a host shows (mark it longText), or a unique "       \
                   "identifier that is not four characters");                                       \
-    static_assert(::effect::description_checks::eachParameterOnce((d).programOrder),                         \
+    static_assert(::effect::description_checks::eachParameterOnce((d).programOrder),               \
                   "the program order must name each parameter once");                              \
-    static_assert(::effect::description_checks::columnsShowEachParameterOnce(d),                             \
+    static_assert(::effect::description_checks::columnsShowEachParameterOnce(d),                   \
                   "the editor must have one column per parameter");                                \
-    static_assert(::effect::description_checks::symbolsAreValidAndUnique(d),                                 \
+    static_assert(::effect::description_checks::symbolsAreValidAndUnique(d),                       \
                   "parameter symbols must be unique LV2 symbols in lower case")
-

@@ -14,10 +14,10 @@
 #define PLUGIN_BITMAPS_AT_LOAD(registerFunction)                                                   \
     namespace {                                                                                    \
     __attribute__((constructor)) void registerBitmapsAtLoad() {                                    \
-        registerFunction(static_cast<HINSTANCE>(::moduleHandle));                                    \
+        registerFunction(static_cast<HINSTANCE>(::moduleHandle));                                  \
     }                                                                                              \
     __attribute__((destructor)) void unregisterBitmapsAtUnload() {                                 \
-        ::unregisterBitmapResources(static_cast<HINSTANCE>(::moduleHandle));                           \
+        ::unregisterBitmapResources(static_cast<HINSTANCE>(::moduleHandle));                       \
     }                                                                                              \
     }
 #endif

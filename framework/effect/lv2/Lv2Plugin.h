@@ -77,9 +77,9 @@ const lv2::PluginDescription& lv2Description();
 #define LV2_EXPORT_ENTRY(describe)                                                                 \
     extern "C" __attribute__((visibility("default"))) const LV2_Descriptor* lv2_descriptor(        \
         std::uint32_t index) {                                                                     \
-        return index == 0 ? ::effect::lv2::pluginDescriptor(describe()) : nullptr;                           \
+        return index == 0 ? ::effect::lv2::pluginDescriptor(describe()) : nullptr;                 \
     }                                                                                              \
     extern "C" __attribute__((visibility("default"))) const LV2UI_Descriptor* lv2ui_descriptor(    \
         std::uint32_t index) {                                                                     \
-        return index == 0 ? ::effect::lv2::uiDescriptor(describe()) : nullptr;                               \
+        return index == 0 ? ::effect::lv2::uiDescriptor(describe()) : nullptr;                     \
     }
