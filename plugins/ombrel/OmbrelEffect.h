@@ -24,6 +24,7 @@ public:
         "Ombrel",
         "QmtO",
         "urn:qmt-effects:ombrel",
+        "qmt-effects.ombrel",
         {{
             // name, unit, value text, program default, initial value, LV2 symbol
             {" Delay  ", "samples ", ValueText::asFloat, 0.5f, 0.0f, "delay"},
