@@ -3,9 +3,11 @@
 // scripted action closes the menu as Escape would, so nothing ever waits.
 #include "platform/windowing/Menus.h"
 #include "platform/api/Kernel.h"
+#include "platform/kernel/OutOfMemory.h"
 #include "platform/windowing/WindowSystem.h"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_set>
 
 namespace platform::windowing {
@@ -65,12 +67,15 @@ std::vector<ShownMenu>& shownMenus() {
 using namespace platform::windowing;
 
 HMENU CreatePopupMenu() {
-    auto* menu = new Menu;
-    liveMenus().insert(menu);
-    return handleOfMenu(menu);
+    return platform::kernel::failOnException<HMENU>(nullptr, [&]() -> HMENU {
+    auto menu = std::make_unique<Menu>();
+    liveMenus().insert(menu.get());
+    return handleOfMenu(menu.release());
+});
 }
 
 BOOL AppendMenuA(HMENU handle, UINT flags, UINT_PTR idNewItem, LPCSTR text) {
+    return platform::kernel::failOnException<BOOL>(FALSE, [&]() -> BOOL {
     Menu* menu = findMenu(handle);
     if (!menu) {
         SetLastError(1401); // not a menu
@@ -84,6 +89,7 @@ BOOL AppendMenuA(HMENU handle, UINT flags, UINT_PTR idNewItem, LPCSTR text) {
     }
     menu->items.push_back(item);
     return TRUE;
+});
 }
 
 BOOL DestroyMenu(HMENU handle) {
@@ -106,6 +112,7 @@ int GetMenuItemCount(HMENU handle) {
 }
 
 BOOL TrackPopupMenu(HMENU handle, UINT flags, int x, int y, int, HWND owner, const RECT*) {
+    return platform::kernel::failOnException<BOOL>(FALSE, [&]() -> BOOL {
     Menu* menu = findMenu(handle);
     if (!menu || !findWindow(owner)) {
         SetLastError(menu ? ERROR_INVALID_WINDOW_HANDLE : 1401);
@@ -151,4 +158,5 @@ BOOL TrackPopupMenu(HMENU handle, UINT flags, int x, int y, int, HWND owner, con
         PostMessageA(owner, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
     }
     return TRUE;
+});
 }
