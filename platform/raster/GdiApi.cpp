@@ -1,8 +1,8 @@
 // The drawing calls under their Windows names, over the device contexts and objects of this
-// folder.
+// folder. The drawing helpers that Windows puts beside the window services (FillRect,
+// DrawTextA) are the window system's, above this folder.
 #include "platform/api/Gdi.h"
 #include "platform/api/Kernel.h"
-#include "platform/api/User.h"
 #include "platform/kernel/OutOfMemory.h"
 #include "platform/raster/Blit.h"
 #include "platform/raster/DeviceContext.h"
@@ -156,21 +156,6 @@ BOOL drawEllipseLike(HDC handle, int left, int top, int right, int bottom, bool 
         pen.segment(centre, arc.back());
     }
     return TRUE;
-}
-
-// The brush a FillRect call names: a brush handle, or a system colour index plus one.
-bool brushFromHandle(HBRUSH handle, LOGBRUSH& logical) {
-    const auto value = reinterpret_cast<std::uintptr_t>(handle);
-    if (value >= 1 && value <= 31) {
-        logical = LOGBRUSH{BS_SOLID, GetSysColor(int(value - 1)), 0};
-        return true;
-    }
-    Brush* brush = findObjectAs<Brush>(handle, OBJ_BRUSH);
-    if (!brush) {
-        return false;
-    }
-    logical = brush->logical;
-    return true;
 }
 
 } // namespace
@@ -413,9 +398,9 @@ int GetDeviceCaps(HDC handle, int index) {
     case LOGPIXELSY:
         return 96;
     case HORZRES:
-        return GetSystemMetrics(SM_CXSCREEN);
+        return screenWidth;
     case VERTRES:
-        return GetSystemMetrics(SM_CYSCREEN);
+        return screenHeight;
     default:
         return 0;
     }
@@ -731,47 +716,6 @@ BOOL GetTextMetricsA(HDC handle, LPTEXTMETRICA metrics) {
         metrics->tmPitchAndFamily = BYTE((logical.lfPitchAndFamily & 0xF0) | 0x06);
         metrics->tmCharSet = logical.lfCharSet;
         return TRUE;
-    });
-}
-
-int FillRect(HDC handle, const RECT* rect, HBRUSH brushHandle) {
-    return platform::kernel::failOnException<int>(0, [&]() -> int {
-        DeviceContext* dc = context(handle);
-        if (!dc || !rect) {
-            return 0;
-        }
-        LOGBRUSH logical{};
-        if (!brushFromHandle(brushHandle, logical)) {
-            return 0;
-        }
-        if (logical.lbStyle == BS_NULL) {
-            return 1;
-        }
-        // A reversed edge pair covers the pixels from the smaller value plus one up to the larger
-        // one, as a negative extent does in a block transfer.
-        RECT r = *rect;
-        if (r.right < r.left) {
-            r = RECT{r.right + 1, r.top, r.left + 1, r.bottom};
-        }
-        if (r.bottom < r.top) {
-            r = RECT{r.left, r.bottom + 1, r.right, r.top + 1};
-        }
-        Canvas canvas(*dc);
-        const std::uint32_t value = canvas.value(logical.lbColor);
-        for (int y = r.top; y < r.bottom; ++y) {
-            canvas.span(r.left, r.right, y, value);
-        }
-        return 1;
-    });
-}
-
-int DrawTextA(HDC handle, LPCSTR text, int length, LPRECT rect, UINT format) {
-    return platform::kernel::failOnException<int>(0, [&]() -> int {
-        DeviceContext* dc = context(handle);
-        if (!dc) {
-            return 0;
-        }
-        return drawText(*dc, text, length, rect, format);
     });
 }
 

@@ -496,9 +496,9 @@ BOOL BringWindowToTop(HWND handle) {
 int GetSystemMetrics(int index) {
     switch (index) {
     case SM_CXSCREEN:
-        return 1920;
+        return raster::screenWidth;
     case SM_CYSCREEN:
-        return 1080;
+        return raster::screenHeight;
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
         return 17;
