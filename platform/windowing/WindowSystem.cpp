@@ -254,7 +254,7 @@ Window* createWindow(DWORD exStyle, const char* className, const char* name, DWO
     }
     windowClass->windows++;
     invalidate(window, nullptr, true);
-    if (!backend().windowCreated(*window)) {
+    if (!kernel::failOnException(false, [&] { return backend().windowCreated(*window); })) {
         // The native window system could not show it: no window, as the system would say.
         freeWindow(window);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);

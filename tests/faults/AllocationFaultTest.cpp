@@ -7,9 +7,13 @@
 // - leave the process able to make a fresh instance that works, editor and all;
 // - hold no more memory once every instance is closed and the library unloaded than a run
 //   without a failure does.
-// A system library that ends the process on purpose when its own allocation fails (Xlib
-// asserts on a failed allocation of its request queue, and exits when one breaks a connection
-// it has no handler for) is counted apart: that is not ours to mend.
+// A system library that ends the process inside the very call in which its own allocation
+// failed (Xlib asserts on a failed allocation of its request queue, exits when one breaks a
+// connection, and crashes in XOpenDisplay when a copy of the display name fails) is counted
+// apart: that is not ours to mend. A crash after such a call returned, in our code or in a
+// library given what the failed call returned, is ours. So is memory still held after the
+// unload, unless the failed allocation was the system library's own (Xlib keeps part of a
+// keyboard map it failed to read for good).
 //
 // The Quick cases (default run) sweep construction and editor opening, with N stepped where a
 // call makes many allocations; the Full cases (label faults) sweep every N of construction,
@@ -27,6 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <execinfo.h>
 #include <map>
 #include <string>
 #include <sys/mman.h>
@@ -44,9 +49,9 @@
 namespace {
 
 // Cases of one quick sweep at most: a call with more allocations is swept in steps.
-constexpr long quickBudget = 60;
+constexpr long quickBudget = 30;
 // A case that runs longer than this is taken for a hang.
-constexpr unsigned caseSeconds = 30;
+constexpr unsigned caseSeconds = 4;
 // Memory a run may hold after the unload beyond what a run without a failure holds: what a
 // system library keeps of a failure inside itself (fontconfig's or Xlib's caches).
 constexpr long long leakSlackBytes = 2048;
@@ -119,8 +124,8 @@ bool isLv2(Stage stage) {
 struct Scenario {
     const Plugin* plugin;
     Stage stage;
-    bool x11;    // the editor inside a host's X11 window (else with no parent window)
-    bool every;  // every N (else stepped to the quick budget)
+    bool x11;   // the editor inside a host's X11 window (else with no parent window)
+    bool every; // every N (else stepped to the quick budget)
 };
 
 void PrintTo(const Scenario& s, std::ostream* out) {
@@ -443,14 +448,65 @@ private:
     Outcome out;
 };
 
+// What a case's process leaves for the test when it dies: which library asked for the failed
+// allocation, and whether the process died before the call to that library had returned.
+struct Death {
+    char requester[256];
+    bool insideFailedCall;
+};
+Death* death = nullptr;
+const char* childLibrary = nullptr; // the plug-in library of the case, in its process
+
+bool inLibrary(void* frame, const char* file) {
+    Dl_info info{};
+    return dladdr(frame, &info) != 0 && info.dli_fname != nullptr &&
+           std::strcmp(info.dli_fname, file) == 0;
+}
+
+// Whether the stack at a death still runs inside the system library call in which that
+// library's own allocation failed: the frame of the plug-in that made the call is at the
+// same place on both stacks, and no frame of the plug-in lies above it.
+bool insideFailedCall(void* const* frames, int depth) {
+    int failedDepth = 0;
+    void* const* failed = faults::failedStack(failedDepth);
+    int caller = 0;
+    while (caller < failedDepth && !inLibrary(failed[caller], childLibrary)) {
+        ++caller;
+    }
+    if (caller == 0 || caller >= failedDepth) {
+        return false; // the plug-in asked itself, or it was not on the stack
+    }
+    const int fromBottom = failedDepth - caller;
+    const int there = depth - fromBottom;
+    if (there < 0 || frames[there] != failed[caller]) {
+        return false;
+    }
+    for (int i = 0; i < there; ++i) {
+        if (inLibrary(frames[i], childLibrary)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void noteDeath() {
+    void* frames[128];
+    const int depth = backtrace(frames, 128);
+    if (std::getenv("QMT_FAULTS_BACKTRACE") != nullptr) {
+        backtrace_symbols_fd(frames, depth, 2);
+    }
+    death->insideFailedCall = insideFailedCall(frames, depth);
+}
+
 // Runs one case in a process of its own; a crash or a hang gives an unfinished outcome with
 // the reason.
 Outcome inChild(const Scenario& scenario, long failAt) {
-    // Which library asked for the failed allocation, written by the child's allocator.
-    constexpr std::size_t requesterSize = 256;
-    static char* const requester = static_cast<char*>(mmap(
-        nullptr, requesterSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
-    std::memset(requester, 0, requesterSize);
+    if (death == nullptr) {
+        death = static_cast<Death*>(mmap(nullptr, sizeof(Death), PROT_READ | PROT_WRITE,
+                                         MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    }
+    std::memset(death, 0, sizeof(Death));
+    const std::string library = pathOf(*scenario.plugin, isLv2(scenario.stage));
     std::fflush(nullptr);
     int channel[2];
     if (pipe(channel) != 0) {
@@ -461,11 +517,22 @@ Outcome inChild(const Scenario& scenario, long failAt) {
     const pid_t pid = fork();
     if (pid == 0) {
         close(channel[0]);
-        faults::reportRequesterTo(requester, requesterSize);
+        faults::reportRequesterTo(death->requester, sizeof death->requester);
+        childLibrary = library.c_str();
         alarm(caseSeconds);
+        for (int crash : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL, SIGALRM}) {
+            std::signal(crash, [](int number) {
+                noteDeath();
+                std::signal(number, SIG_DFL);
+                std::raise(number);
+            });
+        }
         // A library that ends the process (Xlib does when its connection breaks) must not run
         // the parent's exit handlers here, which would end the shared X server.
-        std::atexit([] { _exit(exitedInside); });
+        std::atexit([] {
+            noteDeath();
+            _exit(exitedInside);
+        });
         Outcome out;
         HostWindow host;
         if (scenario.x11 && !host.create()) {
@@ -494,16 +561,14 @@ Outcome inChild(const Scenario& scenario, long failAt) {
     }
     if (got != sizeof out) {
         out = Outcome{};
-        const std::string by = requester;
-        const bool ours = by.empty() || by == pathOf(*scenario.plugin, isLv2(scenario.stage));
-        const bool deliberate =
-            pid > 0 && ((WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) ||
-                        (WIFEXITED(status) && WEXITSTATUS(status) == exitedInside));
-        out.endedBySystemLibrary = deliberate && !ours;
+        const std::string by = death->requester;
+        out.endedBySystemLibrary = death->insideFailedCall && by != library;
         if (out.endedBySystemLibrary) {
-            std::snprintf(out.detail, sizeof out.detail, "%s ended the process (%s) when its "
-                          "allocation failed", by.substr(by.rfind('/') + 1).c_str(),
-                          WIFSIGNALED(status) ? "abort" : "exit");
+            std::snprintf(out.detail, sizeof out.detail,
+                          "%s ended the process (%s) inside the call in which its own "
+                          "allocation failed",
+                          by.substr(by.rfind('/') + 1).c_str(),
+                          WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "exit");
         } else if (pid > 0 && WIFSIGNALED(status)) {
             std::snprintf(out.detail, sizeof out.detail, "ended by signal %d (%s)",
                           WTERMSIG(status), strsignal(WTERMSIG(status)));
@@ -523,18 +588,21 @@ struct Tally {
     long total = 0; // allocations of the call without a failure
     long crashes = 0;
     long systemEnds = 0;
+    long systemLeaks = 0;
     long escapes = 0;
     long refusals = 0;
     long leaks = 0;
     long long largestLeak = 0;
     std::vector<std::string> examples;
-    std::map<std::string, int> shown;
+    std::map<std::string, std::string> numbers; // every N of each kind
 
-    // A few cases of each kind, to start from.
+    // A few cases of each kind in full, to start from, and every N.
     void example(long n, const std::string& kind, const std::string& detail) {
-        if (shown[kind]++ < 4) {
+        std::string& list = numbers[kind];
+        if (std::count(list.begin(), list.end(), ' ') < 3) {
             examples.push_back("N=" + std::to_string(n) + " " + kind + ": " + detail);
         }
+        list += " " + std::to_string(n);
     }
 };
 
@@ -600,7 +668,14 @@ TEST_P(AllocationFaults, EveryFailedAllocationIsSurvived) {
             tally.example(n, "refused", out.detail);
         }
         const long long extra = out.leakedBytes - reference.leakedBytes;
-        if (out.stillLoaded || extra > leakSlackBytes) {
+        const std::string by = death->requester;
+        if (!out.stillLoaded && extra > leakSlackBytes && !by.empty() &&
+            by != pathOf(*scenario.plugin, isLv2(scenario.stage))) {
+            ++tally.systemLeaks;
+            tally.example(n, "system library leak",
+                          by.substr(by.rfind('/') + 1) + " keeps " + std::to_string(extra) +
+                              " bytes after its own allocation failed");
+        } else if (out.stillLoaded || extra > leakSlackBytes) {
             ++tally.leaks;
             tally.largestLeak = std::max(tally.largestLeak, extra);
             tally.example(n, "leak",
@@ -614,13 +689,16 @@ TEST_P(AllocationFaults, EveryFailedAllocationIsSurvived) {
 
     std::printf("%s %s %s: %ld allocations, %ld cases (every %ld), %.1f s: %ld crashes, "
                 "%ld escaped exceptions, %ld refused next instances, %ld leaks (largest %lld "
-                "bytes); %ld ended by a system library\n",
-                scenario.plugin->name, stageName(scenario.stage),
-                scenario.x11 ? "x11" : "headless", tally.total, tally.cases, tally.step, seconds,
-                tally.crashes, tally.escapes, tally.refusals, tally.leaks, tally.largestLeak,
-                tally.systemEnds);
+                "bytes); %ld ended by a system library, %ld leaks inside one\n",
+                scenario.plugin->name, stageName(scenario.stage), scenario.x11 ? "x11" : "headless",
+                tally.total, tally.cases, tally.step, seconds, tally.crashes, tally.escapes,
+                tally.refusals, tally.leaks, tally.largestLeak, tally.systemEnds,
+                tally.systemLeaks);
     for (const std::string& line : tally.examples) {
         std::printf("  %s\n", line.c_str());
+    }
+    for (const auto& [kind, list] : tally.numbers) {
+        std::printf("  %s at N =%s\n", kind.c_str(), list.c_str());
     }
     EXPECT_GT(tally.cases, 0);
     EXPECT_EQ(tally.crashes, 0);

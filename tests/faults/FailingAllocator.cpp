@@ -29,6 +29,9 @@ std::atomic<long> failAt{0};
 std::atomic<bool> failed{false};
 std::atomic<long long> bytes{0};
 std::atomic<long long> blocks{0};
+constexpr int stackLimit = 128;
+void* failedFrames[stackLimit];
+int failedDepth = 0;
 char* requesterBuffer = nullptr;
 unsigned long requesterSize = 0;
 
@@ -73,12 +76,11 @@ bool mayAllocate() {
     const long number = counted.fetch_add(1, std::memory_order_relaxed) + 1;
     if (number == failAt.load(std::memory_order_relaxed)) {
         failed.store(true, std::memory_order_relaxed);
-        void* frames[48];
-        const int depth = backtrace(frames, 48);
-        noteRequester(frames, depth);
+        failedDepth = backtrace(failedFrames, stackLimit);
+        noteRequester(failedFrames, failedDepth);
         if (tracing) {
             // Where the failure lands, for finding the code that mishandles it.
-            backtrace_symbols_fd(frames, depth, 2);
+            backtrace_symbols_fd(failedFrames, failedDepth, 2);
         }
         return false;
     }
@@ -132,6 +134,11 @@ long disarm() {
 
 bool injected() {
     return failed.load(std::memory_order_relaxed);
+}
+
+void* const* failedStack(int& depth) {
+    depth = failed.load(std::memory_order_relaxed) ? failedDepth : 0;
+    return failedFrames;
 }
 
 void reportRequesterTo(char* buffer, unsigned long size) {

@@ -20,6 +20,9 @@ bool injected();
 // so that it is known even when the process then dies. Empty when none failed.
 void reportRequesterTo(char* buffer, unsigned long size);
 
+// The stack of the failed allocation (innermost first); none when none failed.
+void* const* failedStack(int& depth);
+
 // What the process holds now.
 long long liveBytes();
 long long liveBlocks();
