@@ -9,8 +9,9 @@
 //   without a failure does.
 // A system library that ends the process inside the very call in which its own allocation
 // failed (Xlib asserts on a failed allocation of its request queue, exits when one breaks a
-// connection, and crashes in XOpenDisplay when a copy of the display name fails) is counted
-// apart: that is not ours to mend. A crash after such a call returned, in our code or in a
+// connection, and crashes in XOpenDisplay when a copy of the display name fails), or later in
+// a state it left broken (fontconfig, see knownSystemFault), is counted apart: that is not ours
+// to mend. A crash after such a call returned, in our code or in a
 // library given what the failed call returned, is ours. So is memory still held after the
 // unload, unless the failed allocation was the system library's own (Xlib keeps part of a
 // keyboard map it failed to read for good).
@@ -284,6 +285,13 @@ private:
             switch (scenario.stage) {
             case Stage::editorOpen:
                 injected(open);
+                if (editorOpen) {
+                    // What a host does next with an editor that says it is open.
+                    plainly(out, "the first idle after the open threw", [&] {
+                        dispatch(effect, effEditIdle);
+                        return true;
+                    });
+                }
                 break;
             case Stage::editorIdle:
                 if (plainly(out, "the editor did not open", open)) {
@@ -384,6 +392,12 @@ private:
             break;
         case Stage::lv2UiInstantiate:
             injected([&] { ui = instantiateUi(); });
+            if (ui != nullptr && idle != nullptr) {
+                plainly(out, "the first idle after instantiation threw", [&] {
+                    idle->idle(ui);
+                    return true;
+                });
+            }
             break;
         case Stage::lv2UiIdle:
             if (plainly(out, "the interface was not made", [&] {
@@ -453,6 +467,7 @@ private:
 struct Death {
     char requester[256];
     bool insideFailedCall;
+    char site[256]; // the library the process died in
 };
 Death* death = nullptr;
 const char* childLibrary = nullptr; // the plug-in library of the case, in its process
@@ -496,6 +511,34 @@ void noteDeath() {
         backtrace_symbols_fd(frames, depth, 2);
     }
     death->insideFailedCall = insideFailedCall(frames, depth);
+    Dl_info self{};
+    dladdr(reinterpret_cast<void*>(&noteDeath), &self);
+    for (int i = 0; i < depth; ++i) {
+        Dl_info info{};
+        if (dladdr(frames[i], &info) != 0 && info.dli_fname != nullptr &&
+            info.dli_fbase != self.dli_fbase &&
+            std::strstr(info.dli_fname, "/libc.so") == nullptr) {
+            std::strncpy(death->site, info.dli_fname, sizeof death->site - 1);
+            return;
+        }
+    }
+}
+
+// Deaths in a system library that its own failed allocation earlier left broken for good,
+// whatever the caller does: (the library that asked for the allocation, the one that died).
+// Fontconfig keeps a configuration that an allocation failure inside its parser (in expat's
+// callbacks) left half-built, and crashes on it in the next match.
+bool knownSystemFault(const std::string& requester, const std::string& site) {
+    static const std::pair<const char*, const char*> faults[] = {
+        {"/libfontconfig.so", "/libfontconfig.so"},
+        {"/libexpat.so", "/libfontconfig.so"},
+    };
+    for (const auto& [asked, died] : faults) {
+        if (requester.find(asked) != std::string::npos && site.find(died) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Runs one case in a process of its own; a crash or a hang gives an unfinished outcome with
@@ -562,11 +605,12 @@ Outcome inChild(const Scenario& scenario, long failAt) {
     if (got != sizeof out) {
         out = Outcome{};
         const std::string by = death->requester;
-        out.endedBySystemLibrary = death->insideFailedCall && by != library;
+        out.endedBySystemLibrary =
+            by != library && (death->insideFailedCall || knownSystemFault(by, death->site));
         if (out.endedBySystemLibrary) {
             std::snprintf(out.detail, sizeof out.detail,
-                          "%s ended the process (%s) inside the call in which its own "
-                          "allocation failed",
+                          "%s ended the process (%s) in a call after its own allocation "
+                          "failed inside it",
                           by.substr(by.rfind('/') + 1).c_str(),
                           WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "exit");
         } else if (pid > 0 && WIFSIGNALED(status)) {
@@ -632,6 +676,10 @@ TEST_P(AllocationFaults, EveryFailedAllocationIsSurvived) {
     Tally tally;
     tally.total = reference.allocations;
     tally.step = scenario.every ? 1 : std::max(1L, (tally.total + quickBudget - 1) / quickBudget);
+    // QMT_FAULTS_STEP=K takes every Kth N instead (a shorter look at a long sweep).
+    if (const char* step = std::getenv("QMT_FAULTS_STEP")) {
+        tally.step = std::max(1L, std::atol(step));
+    }
     const auto start = std::chrono::steady_clock::now();
     // The calls are deterministic: up to the failure a case makes the allocations the
     // reference makes, so none beyond its count can fail.
