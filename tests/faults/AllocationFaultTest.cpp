@@ -10,11 +10,11 @@
 // A system library that ends the process inside the very call in which its own allocation
 // failed (Xlib asserts on a failed allocation of its request queue, exits when one breaks a
 // connection, and crashes in XOpenDisplay when a copy of the display name fails), or later in
-// a state it left broken (fontconfig, see knownSystemFault), is counted apart: that is not ours
-// to mend. A crash after such a call returned, in our code or in a
-// library given what the failed call returned, is ours. So is memory still held after the
-// unload, unless the failed allocation was the system library's own (Xlib keeps part of a
-// keyboard map it failed to read for good).
+// a state it left broken (fontconfig, see brokenBySystemLibrary), is counted apart: that is not
+// ours to mend. A crash after such a call returned, in our code or in a library given what the
+// failed call returned, is ours. So is memory still held after the unload, unless the failed
+// allocation was the system library's own (Xlib keeps part of a keyboard map it failed to read for
+// good).
 //
 // The Quick cases (default run) sweep construction and editor opening, with N stepped where a
 // call makes many allocations; the Full cases (label faults) sweep every N of construction,
@@ -467,7 +467,8 @@ private:
 struct Death {
     char requester[256];
     bool insideFailedCall;
-    char site[256]; // the library the process died in
+    char site[256];           // the library the process died in
+    bool inConfigurationLoad; // the failed allocation was fontconfig's, loading its setup
 };
 Death* death = nullptr;
 const char* childLibrary = nullptr; // the plug-in library of the case, in its process
@@ -511,6 +512,15 @@ void noteDeath() {
         backtrace_symbols_fd(frames, depth, 2);
     }
     death->insideFailedCall = insideFailedCall(frames, depth);
+    int failedDepth = 0;
+    void* const* failed = faults::failedStack(failedDepth);
+    for (int i = 0; i < failedDepth; ++i) {
+        Dl_info info{};
+        if (dladdr(failed[i], &info) != 0 && info.dli_sname != nullptr &&
+            std::strcmp(info.dli_sname, "FcInitLoadConfigAndFonts") == 0) {
+            death->inConfigurationLoad = true;
+        }
+    }
     Dl_info self{};
     dladdr(reinterpret_cast<void*>(&noteDeath), &self);
     for (int i = 0; i < depth; ++i) {
@@ -524,21 +534,13 @@ void noteDeath() {
     }
 }
 
-// Deaths in a system library that its own failed allocation earlier left broken for good,
-// whatever the caller does: (the library that asked for the allocation, the one that died).
-// Fontconfig keeps a configuration that an allocation failure inside its parser (in expat's
-// callbacks) left half-built, and crashes on it in the next match.
-bool knownSystemFault(const std::string& requester, const std::string& site) {
-    static const std::pair<const char*, const char*> faults[] = {
-        {"/libfontconfig.so", "/libfontconfig.so"},
-        {"/libexpat.so", "/libfontconfig.so"},
-    };
-    for (const auto& [asked, died] : faults) {
-        if (requester.find(asked) != std::string::npos && site.find(died) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
+// A death in a system library that its own failed allocation left broken for good, whatever
+// the caller does: fontconfig keeps a configuration that an allocation failure inside its
+// parser (in expat's callbacks) left half-built, reports no failure, and crashes on it in the
+// next match. (A crash on what a failed call plainly returned, such as a null pattern, is the
+// caller's.)
+bool brokenBySystemLibrary() {
+    return death->inConfigurationLoad && std::strstr(death->site, "/libfontconfig.so") != nullptr;
 }
 
 // Runs one case in a process of its own; a crash or a hang gives an unfinished outcome with
@@ -606,7 +608,7 @@ Outcome inChild(const Scenario& scenario, long failAt) {
         out = Outcome{};
         const std::string by = death->requester;
         out.endedBySystemLibrary =
-            by != library && (death->insideFailedCall || knownSystemFault(by, death->site));
+            by != library && (death->insideFailedCall || brokenBySystemLibrary());
         if (out.endedBySystemLibrary) {
             std::snprintf(out.detail, sizeof out.detail,
                           "%s ended the process (%s) in a call after its own allocation "
@@ -685,7 +687,9 @@ TEST_P(AllocationFaults, EveryFailedAllocationIsSurvived) {
     // reference makes, so none beyond its count can fail.
     // QMT_FAULTS_AT=N runs that case alone (with QMT_FAULTS_BACKTRACE, to see where it fails).
     const char* only = std::getenv("QMT_FAULTS_AT");
-    const long first = only != nullptr ? std::atol(only) : 1;
+    // QMT_FAULTS_FROM=N starts the sweep there (the end of a long call, say).
+    const char* from = std::getenv("QMT_FAULTS_FROM");
+    const long first = only != nullptr ? std::atol(only) : from != nullptr ? std::atol(from) : 1;
     const long last = only != nullptr ? first : tally.total;
     for (long n = first; n <= last; n += tally.step) {
         const Outcome out = inChild(scenario, n);
