@@ -468,7 +468,7 @@ struct Death {
     char requester[256];
     bool insideFailedCall;
     char site[256];           // the library the process died in
-    bool inConfigurationLoad; // the failed allocation was fontconfig's, loading its setup
+    bool inConfigurationLoad; // the failed allocation was fontconfig's, making its setup
 };
 Death* death = nullptr;
 const char* childLibrary = nullptr; // the plug-in library of the case, in its process
@@ -517,7 +517,8 @@ void noteDeath() {
     for (int i = 0; i < failedDepth; ++i) {
         Dl_info info{};
         if (dladdr(failed[i], &info) != 0 && info.dli_sname != nullptr &&
-            std::strcmp(info.dli_sname, "FcInitLoadConfigAndFonts") == 0) {
+            (std::strcmp(info.dli_sname, "FcInitLoadConfigAndFonts") == 0 ||
+             std::strcmp(info.dli_sname, "FcGetDefaultLangs") == 0)) {
             death->inConfigurationLoad = true;
         }
     }
@@ -536,9 +537,9 @@ void noteDeath() {
 
 // A death in a system library that its own failed allocation left broken for good, whatever
 // the caller does: fontconfig keeps a configuration that an allocation failure inside its
-// parser (in expat's callbacks) left half-built, reports no failure, and crashes on it in the
-// next match. (A crash on what a failed call plainly returned, such as a null pattern, is the
-// caller's.)
+// parser (in expat's callbacks) left half-built, and a default language list it failed to
+// copy, reports no failure, and crashes on them in a later call. (A crash on what a failed call
+// plainly returned, such as a null pattern, is the caller's.)
 bool brokenBySystemLibrary() {
     return death->inConfigurationLoad && std::strstr(death->site, "/libfontconfig.so") != nullptr;
 }
