@@ -49,6 +49,19 @@ foreach(bundle IN LISTS lv2_bundles)
                   ${QMT_LV2_BUNDLE_ROOT}/${bundle}.lv2/presets.ttl
             DESTINATION lib/lv2/${bundle}.lv2 COMPONENT plugins)
 endforeach()
+# The CLAP plug-ins, where CLAP hosts look: lib/clap below the usual prefixes (~/.clap for the
+# user); on Windows beside the DLLs.
+get_property(clap_plugins GLOBAL PROPERTY QMT_CLAP_PLUGINS)
+if(WIN32)
+    set(QMT_INSTALL_CLAP_DIR .)
+else()
+    set(QMT_INSTALL_CLAP_DIR lib/clap)
+endif()
+foreach(plugin IN LISTS clap_plugins)
+    string(TOLOWER ${plugin} lower)
+    install(TARGETS ${lower}_clap LIBRARY DESTINATION ${QMT_INSTALL_CLAP_DIR} COMPONENT plugins
+                                  RUNTIME DESTINATION ${QMT_INSTALL_CLAP_DIR} COMPONENT plugins)
+endforeach()
 if(TARGET plughost)
     install(TARGETS plughost RUNTIME DESTINATION ${QMT_INSTALL_BIN_DIR} COMPONENT tools)
 endif()
@@ -63,9 +76,17 @@ if(installed_plugins AND NOT WIN32)
     foreach(plugin IN LISTS installed_plugins)
         string(APPEND copies "|$<TARGET_FILE:${plugin}>")
     endforeach()
+    set(clap_copies "")
+    set(clap_targets "")
+    foreach(plugin IN LISTS clap_plugins)
+        string(TOLOWER ${plugin} lower)
+        string(APPEND clap_copies "|$<TARGET_FILE:${lower}_clap>")
+        list(APPEND clap_targets ${lower}_clap)
+    endforeach()
     add_custom_target(install-user
-        COMMAND ${CMAKE_COMMAND} "-DFILES=${copies}" -P ${CMAKE_CURRENT_LIST_DIR}/InstallUser.cmake
-        DEPENDS ${installed_plugins}
+        COMMAND ${CMAKE_COMMAND} "-DFILES=${copies}" "-DCLAP_FILES=${clap_copies}" -P
+                ${CMAKE_CURRENT_LIST_DIR}/InstallUser.cmake
+        DEPENDS ${installed_plugins} ${clap_targets}
         COMMENT "Installing the plug-ins into ~/.vst"
         VERBATIM)
 endif()

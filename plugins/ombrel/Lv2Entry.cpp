@@ -7,10 +7,8 @@
 namespace effect {
 
 const lv2::PluginDescription& lv2Description() {
-    static const lv2::PluginDescription description{plugins::OmbrelEffect::description.info(),
-                                                    lv2::makeCore<plugins::OmbrelEffect>,
-                                                    lv2::makeEditor<plugins::OmbrelEditor>};
-    return description;
+    static constexpr PluginParts parts = pluginParts<plugins::OmbrelEffect, plugins::OmbrelEditor>();
+    return parts;
 }
 
 } // namespace effect

@@ -26,6 +26,7 @@ public:
         "Ombrel",
         "QmtO",
         "urn:qmt-effects:ombrel",
+        "qmt-effects.ombrel",
         {{
             // name, unit, value text, program default, initial value, LV2 symbol
             {" Delay  ", "samples ", effect::ValueText::asFloat, 0.5f, 0.0f, "delay"},

@@ -7,10 +7,8 @@
 namespace effect {
 
 const lv2::PluginDescription& lv2Description() {
-    static const lv2::PluginDescription description{plugins::QuiselEffect::description.info(),
-                                                    lv2::makeCore<plugins::QuiselEffect>,
-                                                    lv2::makeEditor<plugins::QuiselEditor>};
-    return description;
+    static constexpr PluginParts parts = pluginParts<plugins::QuiselEffect, plugins::QuiselEditor>();
+    return parts;
 }
 
 } // namespace effect

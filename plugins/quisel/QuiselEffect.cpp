@@ -62,11 +62,21 @@ void QuiselEffect::suspend() {
     }
 }
 
-float QuiselEffect::valueForText(std::int32_t index) const {
+float QuiselEffect::valueForText(std::int32_t index, float value) const {
     if (index == delayTime) {
-        return static_cast<float>(delaySamples.load(std::memory_order_relaxed));
+        // The length the processing uses, in whole samples within the ring.
+        return static_cast<float>(delaySamplesFor(value));
     }
-    return EffectCore::valueForText(index);
+    return EffectCore::valueForText(index, value);
+}
+
+bool QuiselEffect::valueOfWholeNumber(std::int32_t index, double number, float& value) const {
+    if (index == delayTime) {
+        // The value that gives that many samples of delay.
+        value = static_cast<float>(number / 1764.0);
+        return true;
+    }
+    return EffectCore::valueOfWholeNumber(index, number, value);
 }
 
 } // namespace plugins

@@ -25,6 +25,7 @@ public:
         "Quisel",
         "QmtQ",
         "urn:qmt-effects:quisel",
+        "qmt-effects.quisel",
         {{
             // name, unit, value text, program default, initial value, LV2 symbol
             {" Delay  ", "samples ", effect::ValueText::asInteger, 0.5f, 0.0f, "delay"},
@@ -90,7 +91,8 @@ public:
 
 protected:
     void applyParameter(std::int32_t index, float value) override;
-    float valueForText(std::int32_t index) const override;
+    float valueForText(std::int32_t index, float value) const override;
+    bool valueOfWholeNumber(std::int32_t index, double number, float& value) const override;
 
 private:
     // The adding processing's signal path.

@@ -5,10 +5,10 @@
 // is carried over finite, whatever the settings and the input.
 #include <cmath>
 
-#include "framework/effect/dsp/SignalLimit.h"
 #include "framework/effect/dsp/DelayLine.h"
 #include "framework/effect/dsp/DenormalGuard.h"
 #include "framework/effect/dsp/ProcessBlock.h"
+#include "framework/effect/dsp/SignalLimit.h"
 #include "framework/effect/dsp/TriangleOscillator.h"
 #include "plugins/quisel/QuiselEffect.h"
 

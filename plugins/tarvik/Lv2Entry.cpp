@@ -7,10 +7,8 @@
 namespace effect {
 
 const lv2::PluginDescription& lv2Description() {
-    static const lv2::PluginDescription description{plugins::TarvikEffect::description.info(),
-                                                    lv2::makeCore<plugins::TarvikEffect>,
-                                                    lv2::makeEditor<plugins::TarvikEditor>};
-    return description;
+    static constexpr PluginParts parts = pluginParts<plugins::TarvikEffect, plugins::TarvikEditor>();
+    return parts;
 }
 
 } // namespace effect

@@ -28,6 +28,7 @@ public:
         "Tarvik",
         "QmtT",
         "urn:qmt-effects:tarvik",
+        "qmt-effects.tarvik",
         {{
             // name, unit, value text, program default, initial value, LV2 symbol
             {" Delay  ", "samples ", effect::ValueText::asFloat, 0.5f, 0.0f, "delay"},

@@ -46,7 +46,14 @@ if command -v lv2ls >/dev/null; then
     done
 fi
 
-# The per-user install: the plug-ins alone, into ~/.vst.
+# The CLAP plug-ins in lib/clap, and qmt-play beside plughost.
+for plugin in "${plugins[@]}"; do
+    "$prefix/bin/plughost" info "$prefix/lib/clap/$plugin.clap" >/dev/null 2>&1 ||
+        fail "plughost info on the installed lib/clap/$plugin.clap failed"
+done
+[[ -x "$prefix/bin/qmt-play" ]] || fail "cmake --install left no bin/qmt-play in the prefix"
+
+# The per-user install: the plug-ins alone, into ~/.vst and ~/.clap.
 home=$output/home
 mkdir -p "$home"
 HOME=$home cmake --build "$build" --target install-user >"$output/install-user.log" 2>&1 ||
@@ -55,6 +62,7 @@ for plugin in "${plugins[@]}"; do
     [[ -f "$home/.vst/$plugin.so" ]] || { fail "install-user left no ~/.vst/$plugin.so"; continue; }
     "$prefix/bin/plughost" info "$home/.vst/$plugin.so" >/dev/null 2>&1 ||
         fail "plughost info on ~/.vst/$plugin.so failed"
+    [[ -f "$home/.clap/$plugin.clap" ]] || fail "install-user left no ~/.clap/$plugin.clap"
 done
 
 # A host pointed at the installed folder: each scanner is given every library it finds there

@@ -25,7 +25,8 @@ for file in usr/bin/plughost usr/lib/vst/Tarvik.so usr/lib/vst/Ombrel.so usr/lib
     usr/share/doc/qmt-effects/copyright usr/share/doc/qmt-effects/changelog.gz \
     usr/share/doc/qmt-effects/README.md usr/share/doc/qmt-effects/LICENSE \
     usr/lib/lv2/Tarvik.lv2/Tarvik.so usr/lib/lv2/Tarvik.lv2/manifest.ttl \
-    usr/lib/lv2/Ombrel.lv2/Ombrel.so usr/lib/lv2/Quisel.lv2/presets.ttl; do
+    usr/lib/lv2/Ombrel.lv2/Ombrel.so usr/lib/lv2/Quisel.lv2/presets.ttl \
+    usr/lib/clap/Tarvik.clap usr/lib/clap/Ombrel.clap usr/lib/clap/Quisel.clap usr/bin/qmt-play; do
     grep -qE " \./$file\$" <<<"$contents" || fail "the Debian package holds no /$file"
 done
 ! grep -qE ' \./usr/local/|\./lib/vst' <<<"$contents" || fail "the Debian package holds files outside /usr"

@@ -69,6 +69,8 @@ struct EffectInfo {
     const char* uniqueId;
     // The LV2 plug-in URI; the editor's is the URI followed by ":ui". Never changes.
     const char* lv2Uri;
+    // The CLAP plug-in id. Never changes.
+    const char* clapId;
     std::span<const ParameterSpec> parameters;
     std::span<const std::int32_t> programOrder;
     std::span<const SliderPanelColumn> columns;
@@ -83,6 +85,7 @@ template <std::size_t N> struct Description {
     const char* name;
     const char* uniqueId;
     const char* lv2Uri;
+    const char* clapId;
     std::array<ParameterSpec, N> parameters;
     std::array<std::int32_t, N> programOrder;
     // Left to right; one per parameter.
@@ -91,7 +94,8 @@ template <std::size_t N> struct Description {
     std::int32_t displayTop;
 
     constexpr EffectInfo info() const {
-        return {name, uniqueId, lv2Uri, parameters, programOrder, columns, sliderTop, displayTop};
+        return {name,         uniqueId, lv2Uri,    clapId,    parameters,
+                programOrder, columns,  sliderTop, displayTop};
     }
 };
 

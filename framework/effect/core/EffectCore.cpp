@@ -1,6 +1,8 @@
 #include "framework/effect/core/EffectCore.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -68,10 +70,16 @@ void EffectCore::getParameterUnit(std::int32_t index, char* text) const {
 }
 
 void EffectCore::getParameterText(std::int32_t index, char* text) const {
+    if (isParameter(index)) {
+        getParameterTextOf(index, liveValue(index), text);
+    }
+}
+
+void EffectCore::getParameterTextOf(std::int32_t index, float parameterValue, char* text) const {
     if (!isParameter(index)) {
         return;
     }
-    const float value = valueForText(index);
+    const float value = valueForText(index, parameterValue);
     switch (description.parameters[index].valueText) {
     case ValueText::asFloat:
         floatToText(value, text);
@@ -138,6 +146,20 @@ float EffectCore::getProgramValue(std::int32_t program, std::int32_t index) cons
         std::memory_order_relaxed);
 }
 
+void EffectCore::setProgramNameAt(std::int32_t program, const char* text) {
+    if (programs != nullptr && program >= 0 && program < kProgramCount) {
+        programs[program].setName(text);
+        notifyEverything();
+    }
+}
+
+void EffectCore::setProgramValue(std::int32_t program, std::int32_t index, float value) {
+    if (programs != nullptr && program >= 0 && program < kProgramCount && isParameter(index)) {
+        programs[program].values[static_cast<std::size_t>(index)].store(value,
+                                                                        std::memory_order_relaxed);
+    }
+}
+
 void EffectCore::suspend() {}
 void EffectCore::resume() {}
 
@@ -162,8 +184,43 @@ void EffectCore::storeParameter(std::int32_t index, float value) {
     live[static_cast<std::size_t>(index)].store(value, std::memory_order_relaxed);
 }
 
-float EffectCore::valueForText(std::int32_t index) const {
-    return liveValue(index);
+float EffectCore::valueForText(std::int32_t, float value) const {
+    return value;
+}
+
+bool EffectCore::parameterValueOfText(std::int32_t index, const char* text, float& value) const {
+    if (!isParameter(index) || text == nullptr) {
+        return false;
+    }
+    const ValueText kind = description.parameters[index].valueText;
+    if (kind == ValueText::asDecibels && std::strstr(text, "-oo") != nullptr) {
+        value = 0.0f;
+        return true;
+    }
+    char* end = nullptr;
+    const double number = std::strtod(text, &end);
+    while (end != nullptr && *end == ' ') {
+        ++end;
+    }
+    if (end == text || end == nullptr || *end != 0 || !std::isfinite(number)) {
+        return false;
+    }
+    switch (kind) {
+    case ValueText::asFloat:
+        value = static_cast<float>(number);
+        return true;
+    case ValueText::asDecibels:
+        value = static_cast<float>(std::pow(10.0, number / 20.0));
+        return true;
+    case ValueText::asInteger:
+        return valueOfWholeNumber(index, number, value);
+    }
+    return false;
+}
+
+bool EffectCore::valueOfWholeNumber(std::int32_t, double number, float& value) const {
+    value = static_cast<float>(number);
+    return true;
 }
 
 void EffectCore::notifyParameter(std::int32_t index) {

@@ -50,6 +50,12 @@ public:
     void getParameterName(std::int32_t index, char* text) const;
     void getParameterUnit(std::int32_t index, char* text) const;
     void getParameterText(std::int32_t index, char* text) const;
+    // The text the parameter would show at this value; the same as getParameterText's when
+    // the value is the live one.
+    void getParameterTextOf(std::int32_t index, float value, char* text) const;
+    // The value a text that getParameterText wrote stands for; false for a text that is no
+    // such number (or no parameter).
+    bool parameterValueOfText(std::int32_t index, const char* text, float& value) const;
 
     // Makes the program current and applies its values in the description's order. A number
     // outside the bank changes nothing.
@@ -64,6 +70,10 @@ public:
     // the current one; nothing (empty, 0) for numbers outside the bank.
     void getProgramNameAt(std::int32_t program, char* text) const;
     float getProgramValue(std::int32_t program, std::int32_t index) const;
+    // What a saved bank brings back: a program's name and stored values, current or not.
+    // The current program's live values are not touched: setProgram applies them.
+    void setProgramNameAt(std::int32_t program, const char* text);
+    void setProgramValue(std::int32_t program, std::int32_t index, float value);
 
     // The audio thread. inputs[0] is the input, outputs[0] and outputs[1] the left and right
     // outputs; process adds into them, processReplacing overwrites them.
@@ -101,8 +111,12 @@ protected:
     // through storeParameter.
     virtual void applyParameter(std::int32_t index, float value);
     void storeParameter(std::int32_t index, float value);
-    // The number the value text shows; the live value unless the effect derives another.
-    virtual float valueForText(std::int32_t index) const;
+    // The number the value text shows for a value of the parameter; the value itself unless
+    // the effect derives another from it.
+    virtual float valueForText(std::int32_t index, float value) const;
+    // The value a whole number that valueForText gave stands for (the inverse of it, for the
+    // parameters whose text is a whole number).
+    virtual bool valueOfWholeNumber(std::int32_t index, double number, float& value) const;
 
     bool isParameter(std::int32_t index) const { return index >= 0 && index < count; }
     float liveValue(std::int32_t index) const {

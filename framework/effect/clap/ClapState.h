@@ -1,0 +1,30 @@
+// The state a CLAP host saves with a session: the plug-in's identifier, the current program,
+// the current values and the whole bank with its names, in a versioned little-endian layout:
+//
+//   "QMTS"  version (u32, 1)  unique identifier (4 characters)  parameter count N (u32)
+//   current program (u32)  N current values (f32)  16 x { name (24 bytes)  N values (f32) }
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/effect/core/EffectCore.h"
+
+namespace effect {
+
+namespace clap {
+
+constexpr std::uint32_t kStateVersion = 1;
+
+// The core's state as bytes.
+std::vector<unsigned char> saveState(const EffectCore& core);
+
+// Restores a state saveState made, for the same plug-in, version 1 or older. Refuses (false,
+// with the reason, and the core untouched) a state of another plug-in, a newer version, a
+// different parameter count, or one cut short or too long.
+bool loadState(EffectCore& core, const std::vector<unsigned char>& bytes, std::string& reason);
+
+} // namespace clap
+
+} // namespace effect

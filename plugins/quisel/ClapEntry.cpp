@@ -1,0 +1,17 @@
+#include "framework/effect/clap/ClapPlugin.h"
+#include "framework/effect/editors/PluginBitmaps.h"
+#include "plugins/quisel/QuiselBitmaps.h"
+#include "plugins/quisel/QuiselEditor.h"
+#include "plugins/quisel/QuiselEffect.h"
+
+namespace {
+
+const effect::clap::PluginDescription& clapDescription() {
+    static constexpr effect::PluginParts parts = effect::pluginParts<plugins::QuiselEffect, plugins::QuiselEditor>();
+    return parts;
+}
+
+} // namespace
+
+CLAP_EXPORT_ENTRY(clapDescription)
+PLUGIN_BITMAPS_AT_LOAD(plugins::registerQuiselBitmaps)

@@ -1,0 +1,17 @@
+#include "framework/effect/clap/ClapPlugin.h"
+#include "framework/effect/editors/PluginBitmaps.h"
+#include "plugins/tarvik/TarvikBitmaps.h"
+#include "plugins/tarvik/TarvikEditor.h"
+#include "plugins/tarvik/TarvikEffect.h"
+
+namespace {
+
+const effect::clap::PluginDescription& clapDescription() {
+    static constexpr effect::PluginParts parts = effect::pluginParts<plugins::TarvikEffect, plugins::TarvikEditor>();
+    return parts;
+}
+
+} // namespace
+
+CLAP_EXPORT_ENTRY(clapDescription)
+PLUGIN_BITMAPS_AT_LOAD(plugins::registerTarvikBitmaps)

@@ -1,0 +1,556 @@
+// Our plug-ins as CLAP plug-ins, loaded as a host loads them: they render what the VST 2
+// libraries render, sample for sample; a state saved from one instance gives a fresh one the
+// same sound, and a state that is not theirs, cut short or newer is refused with nothing
+// changed; the value texts are the VST 2 ones both ways; the editor opens in an X11 host
+// window, idled by the host's timer, and shows the golden picture.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fileformats/Png.h"
+#include "fileformats/Wav.h"
+#include "framework/effect/clapabi/Interface.h"
+#include "tests/support/Spawn.h"
+#include "tests/x11/SharedServer.h"
+#include "tests/x11/WindowPicture.h"
+
+namespace {
+
+const std::string outputFolder = QMT_TEST_OUTPUT;
+
+struct Plugin {
+    const char* name; // file name without extension
+    const char* id;   // the CLAP id
+    int parameters;
+};
+
+const Plugin plugins[] = {
+    {"Tarvik", "qmt-effects.tarvik", 9},
+    {"Ombrel", "qmt-effects.ombrel", 7},
+    {"Quisel", "qmt-effects.quisel", 5},
+};
+
+void PrintTo(const Plugin& plugin, std::ostream* out) {
+    *out << plugin.name;
+}
+
+std::string lower(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The host side a plug-in asks for: the main thread is the test's, timers are recorded and
+// run by the test, flushes are counted.
+struct Host {
+    clap_host host{};
+    std::thread::id mainThread = std::this_thread::get_id();
+    std::vector<clap_id> timers;
+    int flushes = 0;
+    clap_host_thread_check threadCheck{};
+    clap_host_timer_support timerSupport{};
+    clap_host_params params{};
+
+    Host() {
+        host.clap_version = clapVersionOfOurs;
+        host.host_data = this;
+        host.name = "clap plug-in test";
+        host.vendor = "";
+        host.url = "";
+        host.version = "1";
+        host.get_extension = [](const clap_host* h, const char* id) -> const void* {
+            Host& self = *static_cast<Host*>(h->host_data);
+            if (std::strcmp(id, CLAP_EXT_THREAD_CHECK) == 0) {
+                return &self.threadCheck;
+            }
+            if (std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) == 0) {
+                return &self.timerSupport;
+            }
+            if (std::strcmp(id, CLAP_EXT_PARAMS) == 0) {
+                return &self.params;
+            }
+            return nullptr;
+        };
+        host.request_restart = [](const clap_host*) {};
+        host.request_process = [](const clap_host*) {};
+        host.request_callback = [](const clap_host*) {};
+        threadCheck.is_main_thread = [](const clap_host* h) {
+            return std::this_thread::get_id() == static_cast<Host*>(h->host_data)->mainThread;
+        };
+        threadCheck.is_audio_thread = [](const clap_host* h) {
+            return std::this_thread::get_id() != static_cast<Host*>(h->host_data)->mainThread;
+        };
+        timerSupport.register_timer = [](const clap_host* h, std::uint32_t, clap_id* id) {
+            Host& self = *static_cast<Host*>(h->host_data);
+            *id = static_cast<clap_id>(self.timers.size() + 7);
+            self.timers.push_back(*id);
+            return true;
+        };
+        timerSupport.unregister_timer = [](const clap_host* h, clap_id id) {
+            auto& timers = static_cast<Host*>(h->host_data)->timers;
+            const auto found = std::find(timers.begin(), timers.end(), id);
+            if (found == timers.end()) {
+                return false;
+            }
+            timers.erase(found);
+            return true;
+        };
+        params.rescan = [](const clap_host*, std::uint32_t) {};
+        params.clear = [](const clap_host*, clap_id, std::uint32_t) {};
+        params.request_flush = [](const clap_host* h) {
+            ++static_cast<Host*>(h->host_data)->flushes;
+        };
+    }
+};
+
+// The library, loaded and its entry initialised for as long as the object lives.
+class Library {
+public:
+    explicit Library(const std::string& path) {
+        handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        if (handle == nullptr) {
+            return;
+        }
+        entry = static_cast<const clap_plugin_entry*>(dlsym(handle, "clap_entry"));
+        if (entry != nullptr && entry->init(path.c_str())) {
+            factory =
+                static_cast<const clap_plugin_factory*>(entry->get_factory(CLAP_PLUGIN_FACTORY_ID));
+        }
+    }
+    ~Library() {
+        if (entry != nullptr) {
+            entry->deinit();
+        }
+        if (handle != nullptr) {
+            dlclose(handle);
+        }
+    }
+    const clap_plugin_factory* factory = nullptr;
+
+private:
+    void* handle = nullptr;
+    const clap_plugin_entry* entry = nullptr;
+};
+
+struct EventList {
+    std::vector<clap_event_param_value> events;
+    clap_input_events list{this,
+                           [](const clap_input_events* l) {
+                               return static_cast<std::uint32_t>(
+                                   static_cast<const EventList*>(l->ctx)->events.size());
+                           },
+                           [](const clap_input_events* l, std::uint32_t i) {
+                               return &static_cast<const EventList*>(l->ctx)->events[i].header;
+                           }};
+
+    void set(std::uint32_t time, clap_id id, double value) {
+        clap_event_param_value e{};
+        e.header = {sizeof e, time, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};
+        e.param_id = id;
+        e.note_id = -1;
+        e.port_index = -1;
+        e.channel = -1;
+        e.key = -1;
+        e.value = value;
+        events.push_back(e);
+    }
+};
+
+const clap_output_events noOutput{
+    nullptr, [](const clap_output_events*, const clap_event_header*) { return true; }};
+
+// One instance, created, initialised and active.
+class Instance {
+public:
+    Instance(const Library& library, Host& host, const char* id) {
+        plugin = library.factory->create_plugin(library.factory, &host.host, id);
+        if (plugin != nullptr && plugin->init(plugin) &&
+            plugin->activate(plugin, 44100.0, 1, 512) && plugin->start_processing(plugin)) {
+            ready = true;
+        }
+    }
+    ~Instance() {
+        if (plugin != nullptr) {
+            if (ready) {
+                plugin->stop_processing(plugin);
+                plugin->deactivate(plugin);
+            }
+            plugin->destroy(plugin);
+        }
+    }
+    template <class T> const T* extension(const char* id) const {
+        return static_cast<const T*>(plugin->get_extension(plugin, id));
+    }
+
+    // The input in blocks of 512, the events of the first block given.
+    std::vector<float> render(const std::vector<float>& input, EventList& events) {
+        std::vector<float> out;
+        std::vector<float> in(512), left(512), right(512);
+        EventList none;
+        for (std::size_t at = 0; at < input.size(); at += 512) {
+            const std::size_t n = std::min<std::size_t>(512, input.size() - at);
+            std::copy(input.begin() + std::ptrdiff_t(at), input.begin() + std::ptrdiff_t(at + n),
+                      in.begin());
+            float* inputs[1] = {in.data()};
+            float* outputs[2] = {left.data(), right.data()};
+            clap_audio_buffer inBuffer{inputs, nullptr, 1, 0, 0};
+            clap_audio_buffer outBuffer{outputs, nullptr, 2, 0, 0};
+            clap_process process{};
+            process.frames_count = static_cast<std::uint32_t>(n);
+            process.audio_inputs = &inBuffer;
+            process.audio_outputs = &outBuffer;
+            process.audio_inputs_count = 1;
+            process.audio_outputs_count = 1;
+            process.in_events = at == 0 ? &events.list : &none.list;
+            process.out_events = &noOutput;
+            EXPECT_EQ(plugin->process(plugin, &process), CLAP_PROCESS_CONTINUE);
+            for (std::size_t f = 0; f < n; ++f) {
+                out.push_back(left[f]);
+                out.push_back(right[f]);
+            }
+        }
+        return out;
+    }
+
+    std::vector<unsigned char> save() const {
+        std::vector<unsigned char> bytes;
+        clap_ostream stream{&bytes,
+                            [](const clap_ostream* s, const void* data, std::uint64_t size) {
+                                auto& b = *static_cast<std::vector<unsigned char>*>(s->ctx);
+                                const auto* p = static_cast<const unsigned char*>(data);
+                                b.insert(b.end(), p, p + size);
+                                return static_cast<std::int64_t>(size);
+                            }};
+        EXPECT_TRUE(extension<clap_plugin_state>(CLAP_EXT_STATE)->save(plugin, &stream));
+        return bytes;
+    }
+
+    bool load(const std::vector<unsigned char>& bytes) const {
+        struct Reading {
+            const std::vector<unsigned char>* bytes;
+            std::size_t at;
+        } reading{&bytes, 0};
+        // Hands out at most 100 bytes a read, as streams may.
+        clap_istream stream{&reading, [](const clap_istream* s, void* data, std::uint64_t size) {
+                                auto& r = *static_cast<Reading*>(s->ctx);
+                                const std::size_t n = std::min<std::size_t>(
+                                    {static_cast<std::size_t>(size), 100, r.bytes->size() - r.at});
+                                std::memcpy(data, r.bytes->data() + r.at, n);
+                                r.at += n;
+                                return static_cast<std::int64_t>(n);
+                            }};
+        return extension<clap_plugin_state>(CLAP_EXT_STATE)->load(plugin, &stream);
+    }
+
+    const clap_plugin* plugin = nullptr;
+    bool ready = false;
+};
+
+std::string clapPath(const Plugin& p) {
+    return std::string(QMT_CLAP_FOLDER) + "/" + p.name + ".clap";
+}
+
+std::vector<float> noise(std::size_t frames) {
+    std::vector<float> samples(frames);
+    std::uint32_t state = 12345;
+    for (float& s : samples) {
+        state = state * 1664525u + 1013904223u;
+        s = 0.5f * static_cast<float>(static_cast<std::int32_t>(state >> 8) - 8388608) / 8388608.0f;
+    }
+    return samples;
+}
+
+class ClapPluginTest : public ::testing::TestWithParam<Plugin> {};
+
+// plughost renders the CLAP plug-in and the VST 2 library alike: the samples must agree.
+TEST_P(ClapPluginTest, RendersWhatTheVst2LibraryRenders) {
+    const Plugin& p = GetParam();
+    std::system(("mkdir -p '" + outputFolder + "'").c_str());
+    // One file per plug-in: ctest runs the cases side by side.
+    const std::string in = outputFolder + "/noise-" + p.name + ".wav";
+    ASSERT_TRUE(fileformats::writeFloatWav(in, noise(3 * 44100), 1, 44100));
+    const std::string vst =
+        std::string(QMT_PLUGIN_FOLDER) + "/" + lower(p.name) + "/" + p.name + ".so";
+    const struct {
+        const char* name;
+        std::vector<std::string> vstOptions;
+        std::vector<std::string> clapOptions;
+    } cases[] = {
+        {"defaults", {}, {}},
+        {"values",
+         {"--set", "0=0.8", "--set", "1=0.3", "--set", "2=0.1"},
+         {"--set", "0=0.8", "--set", "1=0.3", "--set", "2=0.1"}},
+        {"program", {"--program", "5", "--set", "3=0.9"}, {"--preset", "6", "--set", "3=0.9"}},
+        // Changes on block boundaries, where the VST 2 render applies them too.
+        {"changes",
+         {"--at", "1024:0=0.9", "--at", "30208:1=0.05"},
+         {"--at", "1024:0=0.9", "--at", "30208:1=0.05"}},
+    };
+    for (const auto& c : cases) {
+        const std::string vstOut = outputFolder + "/" + p.name + "-" + c.name + "-vst.wav";
+        const std::string clapOut = outputFolder + "/" + p.name + "-" + c.name + "-clap.wav";
+        std::vector<std::string> a = {QMT_PLUGHOST, "render", vst, in, vstOut};
+        a.insert(a.end(), c.vstOptions.begin(), c.vstOptions.end());
+        std::vector<std::string> b = {QMT_PLUGHOST, "render", clapPath(p), in, clapOut};
+        b.insert(b.end(), c.clapOptions.begin(), c.clapOptions.end());
+        const std::string log = outputFolder + "/" + p.name + "-" + c.name + ".log";
+        ASSERT_EQ(support::Child(a, {}, log).wait(), 0) << c.name << ": " << readFile(log);
+        ASSERT_EQ(support::Child(b, {}, log).wait(), 0) << c.name << ": " << readFile(log);
+        fileformats::WavAudio x;
+        fileformats::WavAudio y;
+        ASSERT_TRUE(fileformats::readWav(vstOut, x));
+        ASSERT_TRUE(fileformats::readWav(clapOut, y));
+        ASSERT_EQ(x.samples.size(), y.samples.size()) << c.name;
+        EXPECT_TRUE(x.samples == y.samples) << c.name;
+    }
+}
+
+TEST_P(ClapPluginTest, AStateGivesAFreshInstanceTheSameSound) {
+    const Plugin& p = GetParam();
+    Library library(clapPath(p));
+    ASSERT_NE(library.factory, nullptr);
+    Host host;
+    Instance a(library, host, p.id);
+    ASSERT_TRUE(a.ready);
+    const auto* presets = a.extension<clap_plugin_preset_load>(CLAP_EXT_PRESET_LOAD);
+    ASSERT_NE(presets, nullptr);
+    ASSERT_TRUE(
+        presets->from_location(a.plugin, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr, "4"));
+    EventList changes;
+    changes.set(0, 0, 0.7);
+    changes.set(0, static_cast<clap_id>(p.parameters - 1), 0.2);
+    const auto* params = a.extension<clap_plugin_params>(CLAP_EXT_PARAMS);
+    params->flush(a.plugin, &changes.list, &noOutput);
+
+    const std::vector<unsigned char> state = a.save();
+    Instance b(library, host, p.id);
+    ASSERT_TRUE(b.ready);
+    ASSERT_TRUE(b.load(state));
+    EXPECT_EQ(b.save(), state);
+    for (clap_id id = 0; id < static_cast<clap_id>(p.parameters); ++id) {
+        double x = -1.0;
+        double y = -2.0;
+        ASSERT_TRUE(params->get_value(a.plugin, id, &x));
+        ASSERT_TRUE(params->get_value(b.plugin, id, &y));
+        EXPECT_EQ(x, y) << id;
+    }
+    const std::vector<float> input = noise(44100);
+    EventList none;
+    EXPECT_TRUE(a.render(input, none) == b.render(input, none));
+}
+
+TEST_P(ClapPluginTest, AStateNotOursCutShortOrNewerIsRefusedAndChangesNothing) {
+    const Plugin& p = GetParam();
+    Library library(clapPath(p));
+    ASSERT_NE(library.factory, nullptr);
+    Host host;
+    Instance a(library, host, p.id);
+    ASSERT_TRUE(a.ready);
+    EventList changes;
+    changes.set(0, 1, 0.9);
+    a.extension<clap_plugin_params>(CLAP_EXT_PARAMS)->flush(a.plugin, &changes.list, &noOutput);
+    const std::vector<unsigned char> good = a.save();
+
+    // Another plug-in's state.
+    const Plugin& other = p.name == std::string("Tarvik") ? plugins[1] : plugins[0];
+    Library otherLibrary(clapPath(other));
+    Instance stranger(otherLibrary, host, other.id);
+    ASSERT_TRUE(stranger.ready);
+
+    std::vector<std::pair<std::string, std::vector<unsigned char>>> bad = {
+        {"empty", {}},
+        {"another plug-in's", stranger.save()},
+    };
+    std::vector<unsigned char> magic = good;
+    magic[0] = 'X';
+    bad.emplace_back("another format", magic);
+    std::vector<unsigned char> newer = good;
+    newer[4] = 2;
+    bad.emplace_back("a newer version", newer);
+    std::vector<unsigned char> longer = good;
+    longer.push_back(0);
+    bad.emplace_back("one byte too many", longer);
+    for (std::size_t cut = 1; cut < good.size(); cut += 7) {
+        bad.emplace_back(
+            "cut to " + std::to_string(cut),
+            std::vector<unsigned char>(good.begin(), good.begin() + std::ptrdiff_t(cut)));
+    }
+
+    Instance b(library, host, p.id);
+    ASSERT_TRUE(b.ready);
+    const std::vector<unsigned char> before = b.save();
+    for (const auto& [what, bytes] : bad) {
+        EXPECT_FALSE(b.load(bytes)) << what;
+        EXPECT_EQ(b.save(), before) << what;
+    }
+    EXPECT_TRUE(b.load(good));
+    EXPECT_NE(b.save(), before);
+}
+
+// The texts a host shows are the VST 2 ones, and a text typed in comes back as its value.
+TEST_P(ClapPluginTest, ValueTextsBothWays) {
+    const Plugin& p = GetParam();
+    Library library(clapPath(p));
+    Host host;
+    Instance a(library, host, p.id);
+    ASSERT_TRUE(a.ready);
+    const auto* params = a.extension<clap_plugin_params>(CLAP_EXT_PARAMS);
+    ASSERT_EQ(params->count(a.plugin), static_cast<std::uint32_t>(p.parameters));
+    for (clap_id id = 0; id < static_cast<clap_id>(p.parameters); ++id) {
+        clap_param_info info{};
+        ASSERT_TRUE(params->get_info(a.plugin, id, &info));
+        EXPECT_EQ(info.id, id);
+        EXPECT_EQ(info.min_value, 0.0);
+        EXPECT_EQ(info.max_value, 1.0);
+        for (double value : {0.0, 0.25, 0.5, 1.0}) {
+            char text[64] = {};
+            ASSERT_TRUE(params->value_to_text(a.plugin, id, value, text, sizeof text));
+            EXPECT_LE(std::strlen(text), 8u) << text;
+            double back = -1.0;
+            if (std::strstr(text, "Huge") != nullptr) {
+                continue;
+            }
+            ASSERT_TRUE(params->text_to_value(a.plugin, id, text, &back)) << text;
+            // The value typed is taken as it is: its own text may differ in the last digit
+            // (the texts cut the digits they have no room for).
+            char again[64] = {};
+            ASSERT_TRUE(params->value_to_text(a.plugin, id, back, again, sizeof again));
+            if (std::strstr(text, "-oo") != nullptr) {
+                EXPECT_STREQ(again, text);
+                continue;
+            }
+            const char* point = std::strchr(text, '.');
+            const double unit =
+                point != nullptr ? std::pow(10.0, -double(std::strlen(point + 1))) : 1.0;
+            EXPECT_NEAR(std::stod(again), std::stod(text), 1.5 * unit)
+                << "parameter " << id << " at " << value << ": " << text << " " << again;
+        }
+        double ignored = 0.0;
+        EXPECT_FALSE(params->text_to_value(a.plugin, id, "loud", &ignored));
+    }
+    char text[64] = {};
+    EXPECT_FALSE(params->value_to_text(a.plugin, static_cast<clap_id>(p.parameters), 0.5, text,
+                                       sizeof text));
+}
+
+// Qtractor's plug-in scanner lists each plug-in with its ports, its parameters, its editor and
+// its state: "CLAP|name|audio in:out|midi in:out|parameters:read-only|flags|path|index|id".
+TEST_P(ClapPluginTest, QtractorsScannerListsItWithItsParametersAndEditor) {
+    const Plugin& p = GetParam();
+    const std::string command =
+        "echo 'CLAP:" + clapPath(p) + "' | " + std::string(QMT_QTRACTOR_SCAN) + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string listed;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        listed += buffer;
+    }
+    pclose(pipe);
+    const std::string expected = std::string("CLAP|") + p.name + "|1:2|0:0|" +
+                                 std::to_string(p.parameters) + ":0|GUI,EXT,RT|" + clapPath(p) +
+                                 "|0|0x";
+    EXPECT_EQ(listed.rfind(expected, 0), 0u) << listed;
+}
+
+class ClapEditorTest : public ::testing::TestWithParam<Plugin> {
+protected:
+    void SetUp() override {
+        if (!xvfb::sharedServerProblem().empty()) {
+            FAIL() << xvfb::sharedServerProblem();
+        }
+    }
+};
+
+TEST_P(ClapEditorTest, OpensInAnX11HostWindowAndShowsTheGoldenPicture) {
+    const Plugin& p = GetParam();
+    Library library(clapPath(p));
+    Host host;
+    Instance a(library, host, p.id);
+    ASSERT_TRUE(a.ready);
+    const auto* gui = a.extension<clap_plugin_gui>(CLAP_EXT_GUI);
+    ASSERT_NE(gui, nullptr);
+    EXPECT_TRUE(gui->is_api_supported(a.plugin, CLAP_WINDOW_API_X11, false));
+    EXPECT_FALSE(gui->is_api_supported(a.plugin, CLAP_WINDOW_API_X11, true));
+    ASSERT_TRUE(gui->create(a.plugin, CLAP_WINDOW_API_X11, false));
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    ASSERT_TRUE(gui->get_size(a.plugin, &width, &height));
+
+    fileformats::Picture golden;
+    ASSERT_TRUE(
+        fileformats::readPng(std::string(QMT_GOLDEN_DIR) + "/" + lower(p.name) + ".png", golden));
+    EXPECT_EQ(width, static_cast<std::uint32_t>(golden.width));
+    EXPECT_EQ(height, static_cast<std::uint32_t>(golden.height));
+
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Window parent = xwindow::mapHostWindow(display, width, height);
+    clap_window window{};
+    window.api = CLAP_WINDOW_API_X11;
+    window.x11 = parent;
+    ASSERT_TRUE(gui->set_parent(a.plugin, &window));
+    EXPECT_TRUE(gui->show(a.plugin));
+    ASSERT_EQ(host.timers.size(), 1u) << "the editor asks the host's timer for its idle";
+    const auto* timer = a.extension<clap_plugin_timer_support>(CLAP_EXT_TIMER_SUPPORT);
+    ASSERT_NE(timer, nullptr);
+
+    // The host's timer idles the editor until the server shows its picture.
+    Window root = 0;
+    Window above = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    platform::testing::Image shown;
+    bool same = false;
+    for (int tick = 0; tick < 200 && !same; ++tick) {
+        timer->on_timer(a.plugin, host.timers[0]);
+        XSync(display, False);
+        if (XQueryTree(display, parent, &root, &above, &children, &count) != 0 && count == 1) {
+            same = xwindow::grab(display, children[0], shown) && shown.pixels == golden.pixels;
+        }
+        if (children != nullptr) {
+            XFree(children);
+            children = nullptr;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(same) << "the editor does not show the golden picture (" << shown.width << "x"
+                      << shown.height << " shown)";
+
+    gui->destroy(a.plugin);
+    EXPECT_TRUE(host.timers.empty()) << "the timer goes with the editor";
+    XSync(display, False);
+    ASSERT_NE(XQueryTree(display, parent, &root, &above, &children, &count), 0);
+    EXPECT_EQ(count, 0u) << "the editor's window goes with it";
+    if (children != nullptr) {
+        XFree(children);
+    }
+    XDestroyWindow(display, parent);
+    XCloseDisplay(display);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, ClapPluginTest, ::testing::ValuesIn(plugins),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Plugins, ClapEditorTest, ::testing::ValuesIn(plugins),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new xvfb::SharedServerEnvironment);
+    return RUN_ALL_TESTS();
+}
