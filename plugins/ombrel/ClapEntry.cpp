@@ -7,7 +7,8 @@
 namespace {
 
 const effect::clap::PluginDescription& clapDescription() {
-    static constexpr effect::PluginParts parts = effect::pluginParts<plugins::OmbrelEffect, plugins::OmbrelEditor>();
+    static constexpr effect::PluginParts parts =
+        effect::pluginParts<plugins::OmbrelEffect, plugins::OmbrelEditor>();
     return parts;
 }
 

@@ -7,7 +7,8 @@
 namespace effect {
 
 const lv2::PluginDescription& lv2Description() {
-    static constexpr PluginParts parts = pluginParts<plugins::OmbrelEffect, plugins::OmbrelEditor>();
+    static constexpr PluginParts parts =
+        pluginParts<plugins::OmbrelEffect, plugins::OmbrelEditor>();
     return parts;
 }
 

@@ -7,7 +7,8 @@
 namespace {
 
 const effect::clap::PluginDescription& clapDescription() {
-    static constexpr effect::PluginParts parts = effect::pluginParts<plugins::QuiselEffect, plugins::QuiselEditor>();
+    static constexpr effect::PluginParts parts =
+        effect::pluginParts<plugins::QuiselEffect, plugins::QuiselEditor>();
     return parts;
 }
 

@@ -7,7 +7,8 @@
 namespace effect {
 
 const lv2::PluginDescription& lv2Description() {
-    static constexpr PluginParts parts = pluginParts<plugins::QuiselEffect, plugins::QuiselEditor>();
+    static constexpr PluginParts parts =
+        pluginParts<plugins::QuiselEffect, plugins::QuiselEditor>();
     return parts;
 }
 

@@ -7,7 +7,8 @@
 namespace {
 
 const effect::clap::PluginDescription& clapDescription() {
-    static constexpr effect::PluginParts parts = effect::pluginParts<plugins::TarvikEffect, plugins::TarvikEditor>();
+    static constexpr effect::PluginParts parts =
+        effect::pluginParts<plugins::TarvikEffect, plugins::TarvikEditor>();
     return parts;
 }
 

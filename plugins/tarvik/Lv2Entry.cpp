@@ -7,7 +7,8 @@
 namespace effect {
 
 const lv2::PluginDescription& lv2Description() {
-    static constexpr PluginParts parts = pluginParts<plugins::TarvikEffect, plugins::TarvikEditor>();
+    static constexpr PluginParts parts =
+        pluginParts<plugins::TarvikEffect, plugins::TarvikEditor>();
     return parts;
 }
 

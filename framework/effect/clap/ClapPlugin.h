@@ -47,13 +47,13 @@ const void* entryFactory(const PluginDescription& description, const char* facto
 #define CLAP_EXPORT_ENTRY(describe)                                                                \
     namespace {                                                                                    \
     bool CLAP_CALL clapEntryInit(const char*) {                                                    \
-        return ::effect::clap::entryInit(describe());                                                        \
+        return ::effect::clap::entryInit(describe());                                              \
     }                                                                                              \
     void CLAP_CALL clapEntryDeinit() {                                                             \
-        ::effect::clap::entryDeinit();                                                                       \
+        ::effect::clap::entryDeinit();                                                             \
     }                                                                                              \
     const void* CLAP_CALL clapEntryFactory(const char* id) {                                       \
-        return ::effect::clap::entryFactory(describe(), id);                                                 \
+        return ::effect::clap::entryFactory(describe(), id);                                       \
     }                                                                                              \
     }                                                                                              \
     extern "C" QMT_CLAP_EXPORT const clap_plugin_entry clap_entry = {                              \
