@@ -3,6 +3,7 @@
 // value is a 32-bit float; the tap positions especially must be, since one unit in the last
 // place there reads a neighbouring slot. The limits of QuiselEffect.h keep every value that
 // is carried over finite, whatever the settings and the input.
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -25,9 +26,19 @@ constexpr float kLastSlot = static_cast<float>(DelayLine::kSize - 1);
 // one still outside after that is reduced modulo the line length. A position that is not a
 // number reads slot 0.
 std::int32_t tapSlot(float position) {
+#if QMT_SSE2
+    // One conversion and one comparison for the usual position: the processor's conversion
+    // gives the lowest integer for one that is not a number or out of range, and -1 < position
+    // < 0 gives 0, as the general form below does.
+    const std::int32_t slot = _mm_cvtt_ss2si(_mm_set_ss(position));
+    if (static_cast<std::uint32_t>(slot) <= static_cast<std::uint32_t>(kLastSlot)) [[likely]] {
+        return slot;
+    }
+#else
     if (position >= 0.0f && position < kLastSlot + 1.0f) {
         return static_cast<std::int32_t>(position);
     }
+#endif
     float whole = std::fabs(std::trunc(position));
     if (whole <= kLastSlot) {
         return static_cast<std::int32_t>(whole);
@@ -42,6 +53,28 @@ std::int32_t tapSlot(float position) {
     }
     return static_cast<std::int32_t>(whole);
 }
+
+// How far behind the write position the chorus's three taps lie, before the oscillator's
+// shift: the full delay length and its 0.6 and 0.4 shares.
+struct TapDistances {
+    std::uint32_t bits = 0;
+    float full = 0.0f;
+    float left = 0.0f;
+    float right = 0.0f;
+
+    // The distances for a delay parameter value; kept while its bits stay the same.
+    void update(float value) {
+        const auto valueBits = std::bit_cast<std::uint32_t>(value);
+        if (valueBits == bits) [[likely]] {
+            return;
+        }
+        bits = valueBits;
+        const float term = delayLengthTerm(value);
+        full = term * 1764.0f;
+        left = term * 0.6f * 1764.0f;
+        right = term * 0.4f * 1764.0f;
+    }
+};
 
 // A value within -limit to limit, 0 for one that is not a number. Without branches, as the
 // vector forms of the plain delay do it: a compare and a mask, a minimum and a maximum.
@@ -201,6 +234,9 @@ void QuiselEffect::runChorus(const float* input, float* left, float* right,
                              std::int32_t sampleFrames) {
     TriangleOscillator lfo(chorus.lfoPhase);
     DelayLine line(chorus.chorusLine, chorus.writePosition);
+    // The three taps' distances for the delay value last seen, worked out again only when
+    // the value changes, which it rarely does within a block.
+    TapDistances taps;
 
     for (std::int32_t i = 0; i < sampleFrames; ++i) {
         // The dry input passes as it is; only what enters the line is limited.
@@ -211,11 +247,11 @@ void QuiselEffect::runChorus(const float* input, float* left, float* right,
 
         // Each tap lies its share of the delay length behind the write position, and the
         // oscillator's shift further back.
-        const float term = delayLengthTerm(liveValue(delayTime));
+        taps.update(liveValue(delayTime));
         const float write = line.writePosition();
-        const float full = DelayLine::wrapped(write - term * 1764.0f - shift);
-        const float tapLeft = DelayLine::wrapped(write - term * 0.6f * 1764.0f - shift);
-        const float tapRight = DelayLine::wrapped(write - term * 0.4f * 1764.0f - shift);
+        const float full = DelayLine::wrapped(write - taps.full - shift);
+        const float tapLeft = DelayLine::wrapped(write - taps.left - shift);
+        const float tapRight = DelayLine::wrapped(write - taps.right - shift);
 
         // The full tap is read before this sample's write, the other two after it.
         const float d = line.at(tapSlot(full));
