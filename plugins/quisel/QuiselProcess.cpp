@@ -133,7 +133,9 @@ bool lanesApart(const PlainRun& run, std::ptrdiff_t lanes) {
 }
 
 #if QMT_SSE2
-// The largest lane above `level`, taken in lane order as the sample loop would.
+// The largest lane above `level`. Which lane saw a sample first does not matter: the level
+// starts at 0 or above, and only a larger sample replaces it, so no two candidates are equal
+// but for their bits (0 and -0 never compete).
 float largestLane(const float* lanes, int count, float level) {
     for (int k = 0; k < count; ++k) {
         if (lanes[k] > level) {
