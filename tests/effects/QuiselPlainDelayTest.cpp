@@ -82,15 +82,18 @@ class QuiselPlainDelay : public testing::TestWithParam<Case> {};
 
 TEST_P(QuiselPlainDelay, EqualsTheSampleLoop) {
     const Case c = GetParam();
-    constexpr std::int32_t kFrames = 3000;
+    // Long enough for what was written to come back twice (with no delay it comes back after
+    // a whole ring); the host's buffers hold one block.
+    const std::int32_t frames = 2 * (c.delay > 0 ? c.delay : QuiselEffect::kRingSize) + 3000;
+    const std::size_t b = static_cast<std::size_t>(c.block);
     const Layout layouts[] = {
-        {"apart", 0, 2 * kFrames, 4 * kFrames},
+        {"apart", 0, 2 * b, 4 * b},
         {"outputs on the input", 0, 0, 0},
-        {"left on the input", 0, 0, 2 * kFrames},
-        {"left one sample after the input", 0, 1, 2 * kFrames},
-        {"input one sample after the left", 1, 0, 2 * kFrames},
-        {"right three samples after the left", 0, 2 * kFrames, 2 * kFrames + 3},
-        {"misaligned", 1, 2 * kFrames + 3, 4 * kFrames + 5},
+        {"left on the input", 0, 0, 2 * b},
+        {"left one sample after the input", 0, 1, 2 * b},
+        {"input one sample after the left", 1, 0, 2 * b},
+        {"right three samples after the left", 0, 2 * b, 2 * b + 3},
+        {"misaligned", 1, 2 * b + 3, 4 * b + 5},
     };
     for (const Layout& layout : layouts) {
         QuiselEffect effect(nullptr);
@@ -101,16 +104,16 @@ TEST_P(QuiselPlainDelay, EqualsTheSampleLoop) {
         PlainDelayModel model(c.delay, c.feedback, 0.75f);
 
         Noise noise;
-        std::vector<float> signal = noise.block(kFrames);
+        std::vector<float> signal = noise.block(static_cast<std::size_t>(frames));
         // Samples far beyond full scale and one that is not a number.
         signal[100] = 1e5f;
         signal[101] = -3e4f;
         signal[200] = std::numeric_limits<float>::quiet_NaN();
 
-        std::vector<float> buffer(6 * kFrames + 16, 0.0f);
+        std::vector<float> buffer(6 * b + 16, 0.0f);
         std::vector<float> expected = buffer;
-        for (std::int32_t at = 0; at < kFrames; at += c.block) {
-            const std::int32_t n = std::min(c.block, kFrames - at);
+        for (std::int32_t at = 0; at < frames; at += c.block) {
+            const std::int32_t n = std::min(c.block, frames - at);
             for (std::vector<float>* b : {&buffer, &expected}) {
                 std::copy(signal.begin() + at, signal.begin() + at + n, b->data() + layout.input);
             }
@@ -137,7 +140,10 @@ INSTANTIATE_TEST_SUITE_P(Quisel, QuiselPlainDelay,
                          testing::Values(Case{0, 512, 0.5f}, Case{1, 512, 0.5f}, Case{3, 100, 0.5f},
                                          Case{4, 7, 0.5f}, Case{5, 512, 1.5f}, Case{7, 1, 0.5f},
                                          Case{8, 64, 0.5f}, Case{9, 1000, 1.5f}, Case{16, 13, 0.5f},
-                                         Case{882, 512, 1.5f}, Case{1763, 4096, -1.5f}),
+                                         Case{882, 512, 1.5f}, Case{1763, 4096, -1.5f},
+                                         // The longest delays a host value beyond the range
+                                         // gives: the read lies just in front of the write.
+                                         Case{44094, 7, 1.5f}, Case{44099, 512, 0.5f}),
                          [](const auto& info) {
                              return "delay" + std::to_string(info.param.delay) + "_block" +
                                     std::to_string(info.param.block);
