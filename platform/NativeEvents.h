@@ -8,4 +8,7 @@
 // Delivers, without waiting, what the window system has for this window: paint requests,
 // button presses, its destruction with the host's window. Nothing for a window of memory only.
 void pumpNativeEvents(HWND window);
+// The window system's own id of the window (an X11 window id), for a host that embeds it;
+// null for a window of memory only.
+void* nativeWindowOf(HWND window);
 #endif

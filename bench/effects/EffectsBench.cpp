@@ -24,7 +24,7 @@ using Settings = std::vector<std::pair<std::int32_t, float>>;
 
 template <typename Effect>
 void runEffect(benchmark::State& state, Call call, Signal signal, Settings settings) {
-    auto effect = std::make_unique<Effect>(nullptr);
+    auto effect = std::make_unique<Effect>();
     for (const auto& [index, value] : settings) {
         effect->setParameter(index, value);
     }

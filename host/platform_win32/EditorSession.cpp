@@ -6,11 +6,8 @@ namespace plughost {
 
 bool parseEditorOptions(const Arguments& arguments, bool allowUntil, EditorOptions& options) {
     auto apply = [&options](const std::string& option, const std::string& value) {
-        if (option == "--set") {
-            return addSettingOption(value, options.settings);
-        }
-        if (option == "--program") {
-            return readProgramOption(value, options.program);
+        if (isSetupOption(option)) {
+            return applySetupOption(option, value, options.setup);
         }
         if (option == "--wait") {
             return readIntegerOption(option, value, "milliseconds", 0, 3600000,
@@ -34,26 +31,15 @@ bool EditorSession::start(const std::string& pluginPath, const EditorOptions& op
     }
     module = GetModuleHandleA(pluginPath.c_str());
     const AEffect& record = *instance->record();
-    for (const ParameterSetting& setting : options.settings) {
-        if (setting.index < 0 || setting.index >= record.numParams) {
-            reportError("parameter index " + std::to_string(setting.index) + " out of range");
-            return false;
-        }
-    }
-    if (options.program && (*options.program < 0 || *options.program >= record.numPrograms)) {
-        reportError("program " + std::to_string(*options.program) + " out of range");
+    if (const ParameterSetting* bad = settingOutOfRange(options.setup.settings, record.numParams)) {
+        reportError("parameter index " + std::to_string(bad->index) + " out of range");
         return false;
     }
-    instance->open();
-    instance->setSampleRate(44100.0f);
-    instance->setBlockSize(512);
-    if (options.program) {
-        instance->setProgram(static_cast<std::int32_t>(*options.program));
+    if (programOutOfRange(options.setup.program, record.numPrograms)) {
+        reportError("program " + std::to_string(*options.setup.program) + " out of range");
+        return false;
     }
-    for (const ParameterSetting& setting : options.settings) {
-        instance->setParameter(setting.index, setting.value);
-    }
-    instance->resume();
+    startPlugin(*instance, options.setup);
     std::string error;
     if (!editor.open(*instance, error)) {
         reportError(error);
@@ -74,8 +60,7 @@ bool EditorSession::finish() {
     }
     editor.close();
     if (instance != nullptr) {
-        instance->suspend();
-        instance->close();
+        stopPlugin(*instance);
     }
     for (const std::string& name : remainingWindows()) {
         reportError("a window of class " + name + " is left after closing");

@@ -5,6 +5,7 @@
 #include "host/platform_win32/EditorWindow.h"
 #include "host/plughost/CommandLine.h"
 #include "host/plughost/Commands.h"
+#include "host/plughost/PluginSetup.h"
 
 #include <memory>
 #include <optional>
@@ -15,8 +16,8 @@ namespace plughost {
 
 struct EditorOptions {
     std::vector<std::string> positional;
-    std::vector<ParameterSetting> settings;
-    std::optional<std::int64_t> program;
+    // --set and --program, at 44100 Hz in blocks of 512.
+    PluginSetup setup;
     std::int64_t waitMilliseconds = 0;
     std::string untilPath;
 };

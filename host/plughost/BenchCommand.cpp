@@ -3,6 +3,7 @@
 #include "host/BlockProcessor.h"
 #include "host/plughost/CommandLine.h"
 #include "host/plughost/Commands.h"
+#include "host/plughost/PluginSetup.h"
 
 #include <nlohmann/json.hpp>
 
@@ -29,7 +30,8 @@ struct BenchOptions {
     std::string pluginPath;
     float seconds = 5.0f;
     std::int64_t blockSize = 512;
-    std::vector<ParameterSetting> settings;
+    // --set; the rate is benchRate and the block size --block.
+    PluginSetup setup;
     bool json = false;
 };
 
@@ -46,7 +48,7 @@ bool parseOptions(const Arguments& arguments, BenchOptions& options) {
             return true;
         }
         if (option == "--set") {
-            return addSettingOption(value, options.settings);
+            return applySetupOption(option, value, options.setup);
         }
         if (option == "--block") {
             return readIntegerOption(option, value, "a frame count", 1, largestBlock,
@@ -69,6 +71,9 @@ bool parseOptions(const Arguments& arguments, BenchOptions& options) {
         return false;
     }
     options.pluginPath = options.positional[0];
+    options.setup.sampleRate = benchRate;
+    options.setup.blockSize = static_cast<std::int32_t>(options.blockSize);
+    options.setup.use = ProcessingUse::realtime;
     return true;
 }
 
@@ -89,6 +94,37 @@ std::vector<float> makeSignal(Signal signal, std::size_t frames) {
     return samples;
 }
 
+// One instance to check the record and the options against it: exitSuccess, or the status
+// to end with after the one-line error.
+int checkAgainstRecord(const std::shared_ptr<vsthost::PluginLibrary>& library,
+                       const BenchOptions& options, bool& canReplace) {
+    std::string error;
+    auto probe = vsthost::PluginInstance::create(library, error);
+    if (probe == nullptr) {
+        reportError(error);
+        return exitFailure;
+    }
+    const AEffect& record = *probe->record();
+    if (const ParameterSetting* bad = settingOutOfRange(options.setup.settings, record.numParams)) {
+        reportError("parameter index " + std::to_string(bad->index) +
+                    " out of range: the plug-in has " + std::to_string(record.numParams) +
+                    " parameters");
+        return exitUsage;
+    }
+    if (record.numInputs < 0 || record.numInputs > 256 || record.numOutputs < 0 ||
+        record.numOutputs > 256) {
+        reportError("the plug-in record claims " + std::to_string(record.numInputs) +
+                    " inputs and " + std::to_string(record.numOutputs) + " outputs");
+        return exitFailure;
+    }
+    canReplace = (record.flags & effFlagsCanReplacing) != 0 && record.processReplacing != nullptr;
+    if (record.process == nullptr) {
+        reportError("the plug-in record has no process function");
+        return exitFailure;
+    }
+    return exitSuccess;
+}
+
 // The median time per sample of one processing function on one signal, each repetition
 // a pass over the whole signal in blocks, on a fresh instance.
 std::optional<double> measure(const std::shared_ptr<vsthost::PluginLibrary>& library,
@@ -100,21 +136,12 @@ std::optional<double> measure(const std::shared_ptr<vsthost::PluginLibrary>& lib
         reportError(error);
         return std::nullopt;
     }
-    const auto blockSize = static_cast<int>(options.blockSize);
-    plugin->open();
-    plugin->setSampleRate(benchRate);
-    plugin->setBlockSize(blockSize);
-    for (const ParameterSetting& setting : options.settings) {
-        plugin->setParameter(setting.index, setting.value);
-    }
-    plugin->resume();
-    plugin->host().processLevel.store(vsthost::processLevelRealtime);
-
-    vsthost::BlockProcessor processor(*plugin, blockSize,
+    startPlugin(*plugin, options.setup);
+    vsthost::BlockProcessor processor(*plugin, options.setup.blockSize,
                                       function == Function::process
                                           ? vsthost::BlockProcessor::Mode::add
                                           : vsthost::BlockProcessor::Mode::replace,
-                                      blockSize);
+                                      options.setup.blockSize);
     const auto frames = static_cast<int>(signal.size());
     auto pass = [&]() { processor.run(signal.data(), frames); };
 
@@ -128,97 +155,35 @@ std::optional<double> measure(const std::shared_ptr<vsthost::PluginLibrary>& lib
         times.push_back(std::chrono::duration<double, std::nano>(stop - start).count() /
                         static_cast<double>(frames));
     }
-    plugin->host().processLevel.store(vsthost::processLevelUser);
-    plugin->suspend();
-    plugin->close();
+    stopPlugin(*plugin);
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
 
-} // namespace
+// The two timings of one processing function; none where it was not measured.
+struct Row {
+    std::optional<double> noise;
+    std::optional<double> silence;
+};
 
-int benchCommand(const Arguments& arguments) {
-    BenchOptions options;
-    if (!parseOptions(arguments, options)) {
-        return exitUsage;
-    }
-    std::string error;
-    auto library = vsthost::PluginLibrary::load(options.pluginPath, error);
-    if (library == nullptr) {
-        reportError(error);
-        return exitFailure;
-    }
-    // One instance to check the record and the options against it.
-    bool canReplace = false;
-    {
-        auto probe = vsthost::PluginInstance::create(library, error);
-        if (probe == nullptr) {
-            reportError(error);
-            return exitFailure;
-        }
-        const AEffect& record = *probe->record();
-        for (const ParameterSetting& setting : options.settings) {
-            if (setting.index < 0 || setting.index >= record.numParams) {
-                reportError("parameter index " + std::to_string(setting.index) +
-                            " out of range: the plug-in has " + std::to_string(record.numParams) +
-                            " parameters");
-                return exitUsage;
-            }
-        }
-        if (record.numInputs < 0 || record.numInputs > 256 || record.numOutputs < 0 ||
-            record.numOutputs > 256) {
-            reportError("the plug-in record claims " + std::to_string(record.numInputs) +
-                        " inputs and " + std::to_string(record.numOutputs) + " outputs");
-            return exitFailure;
-        }
-        canReplace =
-            (record.flags & effFlagsCanReplacing) != 0 && record.processReplacing != nullptr;
-        if (record.process == nullptr) {
-            reportError("the plug-in record has no process function");
-            return exitFailure;
-        }
-    }
-
-    const auto frames = std::max<std::size_t>(
-        static_cast<std::size_t>(std::llround(static_cast<double>(options.seconds) * benchRate)),
-        1);
-    std::vector<float> noise = makeSignal(Signal::noise, frames);
-    std::vector<float> silence = makeSignal(Signal::silence, frames);
-
-    struct Row {
-        std::optional<double> noise;
-        std::optional<double> silence;
-    };
-    Row replacing;
-    Row adding;
-    if (canReplace) {
-        replacing.noise = measure(library, options, Function::processReplacing, noise);
-        replacing.silence = measure(library, options, Function::processReplacing, silence);
-    }
-    adding.noise = measure(library, options, Function::process, noise);
-    adding.silence = measure(library, options, Function::process, silence);
-    if ((canReplace && (!replacing.noise || !replacing.silence)) || !adding.noise ||
-        !adding.silence) {
-        return exitFailure;
-    }
-
-    if (options.json) {
-        auto row = [](const Row& r) {
-            nlohmann::ordered_json json;
-            json["noise"] = r.noise ? nlohmann::ordered_json(*r.noise) : nlohmann::ordered_json();
-            json["silence"] =
-                r.silence ? nlohmann::ordered_json(*r.silence) : nlohmann::ordered_json();
-            return json;
-        };
+void printJson(const BenchOptions& options, bool canReplace, const Row& replacing,
+               const Row& adding) {
+    auto row = [](const Row& r) {
         nlohmann::ordered_json json;
-        json["blockSize"] = options.blockSize;
-        json["seconds"] = floatAsDecimal(options.seconds);
-        json["processReplacing"] = canReplace ? row(replacing) : nlohmann::ordered_json();
-        json["process"] = row(adding);
-        std::cout << json.dump() << '\n';
-        return exitSuccess;
-    }
+        json["noise"] = r.noise ? nlohmann::ordered_json(*r.noise) : nlohmann::ordered_json();
+        json["silence"] = r.silence ? nlohmann::ordered_json(*r.silence) : nlohmann::ordered_json();
+        return json;
+    };
+    nlohmann::ordered_json json;
+    json["blockSize"] = options.blockSize;
+    json["seconds"] = floatAsDecimal(options.seconds);
+    json["processReplacing"] = canReplace ? row(replacing) : nlohmann::ordered_json();
+    json["process"] = row(adding);
+    std::cout << json.dump() << '\n';
+}
 
+void printTable(const BenchOptions& options, std::size_t frames, bool canReplace,
+                const Row& replacing, const Row& adding) {
     auto cell = [](const std::optional<double>& value) {
         char text[32];
         if (value) {
@@ -239,6 +204,51 @@ int benchCommand(const Arguments& arguments) {
                 cell(replacing.silence).c_str(), canReplace ? "" : "  (cannot replace)");
     std::printf("process           %s %s\n", cell(adding.noise).c_str(),
                 cell(adding.silence).c_str());
+}
+
+} // namespace
+
+int benchCommand(const Arguments& arguments) {
+    BenchOptions options;
+    if (!parseOptions(arguments, options)) {
+        return exitUsage;
+    }
+    std::string error;
+    auto library = vsthost::PluginLibrary::load(options.pluginPath, error);
+    if (library == nullptr) {
+        reportError(error);
+        return exitFailure;
+    }
+    bool canReplace = false;
+    if (const int status = checkAgainstRecord(library, options, canReplace);
+        status != exitSuccess) {
+        return status;
+    }
+
+    const auto frames = std::max<std::size_t>(
+        static_cast<std::size_t>(std::llround(static_cast<double>(options.seconds) * benchRate)),
+        1);
+    std::vector<float> noise = makeSignal(Signal::noise, frames);
+    std::vector<float> silence = makeSignal(Signal::silence, frames);
+
+    Row replacing;
+    Row adding;
+    if (canReplace) {
+        replacing.noise = measure(library, options, Function::processReplacing, noise);
+        replacing.silence = measure(library, options, Function::processReplacing, silence);
+    }
+    adding.noise = measure(library, options, Function::process, noise);
+    adding.silence = measure(library, options, Function::process, silence);
+    if ((canReplace && (!replacing.noise || !replacing.silence)) || !adding.noise ||
+        !adding.silence) {
+        return exitFailure;
+    }
+
+    if (options.json) {
+        printJson(options, canReplace, replacing, adding);
+    } else {
+        printTable(options, frames, canReplace, replacing, adding);
+    }
     return exitSuccess;
 }
 

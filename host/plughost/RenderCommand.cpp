@@ -3,6 +3,7 @@
 #include "host/plughost/CommandLine.h"
 #include "host/plughost/Commands.h"
 #include "host/plughost/OutputFile.h"
+#include "host/plughost/PluginSetup.h"
 
 #include <sndfile.h>
 
@@ -47,8 +48,8 @@ struct RenderOptions {
     std::string pluginPath;
     std::string inputPath;
     std::string outputPath;
-    std::vector<ParameterSetting> settings;
-    std::optional<std::int64_t> program;
+    // --set and --program; the rate and block size are filled in once the input is open.
+    PluginSetup setup;
     std::vector<TimedSetting> timedSettings;
     std::int64_t blockSize = 512;
     Mode mode = Mode::replace;
@@ -67,11 +68,8 @@ const char* usage = "usage: plughost render PLUGIN IN OUT.wav [--set I=V ...] [-
 bool parseOptions(const Arguments& arguments, RenderOptions& options) {
     std::vector<std::string> positional;
     auto apply = [&options](const std::string& option, const std::string& value) {
-        if (option == "--set") {
-            return addSettingOption(value, options.settings);
-        }
-        if (option == "--program") {
-            return readProgramOption(value, options.program);
+        if (isSetupOption(option)) {
+            return applySetupOption(option, value, options.setup);
         }
         if (option == "--at") {
             TimedSetting timed;
@@ -132,27 +130,21 @@ std::string rangeText(std::int32_t count) {
 
 // Checks everything the plug-in's record decides before any output exists.
 bool checkAgainstRecord(const RenderOptions& options, const AEffect& record) {
-    auto checkIndex = [&](std::int32_t index) {
-        if (index < 0 || index >= record.numParams) {
-            reportError("parameter index " + std::to_string(index) +
-                        " out of range: the plug-in's parameters are " +
-                        rangeText(record.numParams));
-            return false;
-        }
-        return true;
+    auto indexOutOfRange = [&](std::int32_t index) {
+        reportError("parameter index " + std::to_string(index) +
+                    " out of range: the plug-in's parameters are " + rangeText(record.numParams));
+        return false;
     };
-    for (const ParameterSetting& setting : options.settings) {
-        if (!checkIndex(setting.index)) {
-            return false;
-        }
+    if (const ParameterSetting* bad = settingOutOfRange(options.setup.settings, record.numParams)) {
+        return indexOutOfRange(bad->index);
     }
     for (const TimedSetting& timed : options.timedSettings) {
-        if (!checkIndex(timed.setting.index)) {
-            return false;
+        if (settingOutOfRange({timed.setting}, record.numParams) != nullptr) {
+            return indexOutOfRange(timed.setting.index);
         }
     }
-    if (options.program && (*options.program < 0 || *options.program >= record.numPrograms)) {
-        reportError("program " + std::to_string(*options.program) +
+    if (programOutOfRange(options.setup.program, record.numPrograms)) {
+        reportError("program " + std::to_string(*options.setup.program) +
                     " out of range: the plug-in's programs are " + rangeText(record.numPrograms));
         return false;
     }
@@ -173,7 +165,7 @@ bool checkAgainstRecord(const RenderOptions& options, const AEffect& record) {
         return false;
     }
     if (record.setParameter == nullptr &&
-        (!options.settings.empty() || !options.timedSettings.empty())) {
+        (!options.setup.settings.empty() || !options.timedSettings.empty())) {
         reportError("the plug-in record has no setParameter function");
         return false;
     }
@@ -219,50 +211,35 @@ void showProgress(std::int64_t done, std::int64_t total) {
     std::fflush(stderr);
 }
 
-} // namespace
+// The input file, closed when it goes.
+struct InputFile {
+    SNDFILE* file = nullptr;
+    SF_INFO info{};
 
-int renderCommand(const Arguments& arguments) {
-    RenderOptions options;
-    if (!parseOptions(arguments, options)) {
-        return exitUsage;
+    ~InputFile() {
+        if (file != nullptr) {
+            sf_close(file);
+        }
     }
+};
 
-    SF_INFO inputInfo{};
-    SNDFILE* input = sf_open(options.inputPath.c_str(), SFM_READ, &inputInfo);
-    if (input == nullptr) {
-        reportError("cannot read " + options.inputPath + ": " + sf_strerror(nullptr));
-        return exitFailure;
-    }
-    struct InputCloser {
-        SNDFILE* file;
-        ~InputCloser() { sf_close(file); }
-    } inputCloser{input};
+// What a render measured on its way.
+struct RenderTotals {
+    std::array<ChannelStatistics, 2> statistics;
+    std::chrono::steady_clock::duration processingTime{};
+    std::int64_t framesDone = 0;
+    bool failed = false;
+    // The --at texts whose frame lies after the last block.
+    std::vector<std::string> unappliedTimedSettings;
+};
 
-    auto plugin = loadPlugin(options.pluginPath);
-    if (plugin == nullptr) {
-        return exitFailure;
-    }
-    const AEffect& record = *plugin->record();
-    if (!checkAgainstRecord(options, record)) {
-        return exitUsage;
-    }
-
-    OutputFile output(options.outputPath);
-    SF_INFO outputInfo{};
-    outputInfo.samplerate = inputInfo.samplerate;
-    outputInfo.channels = 2;
-    outputInfo.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    output.opened();
-    SNDFILE* written = sf_open(output.temporaryPath().c_str(), SFM_WRITE, &outputInfo);
-    if (written == nullptr) {
-        reportError("cannot write " + options.outputPath + ": " + sf_strerror(nullptr));
-        return exitFailure;
-    }
-
-    const float rate = options.rate.value_or(static_cast<float>(inputInfo.samplerate));
+// Reads channel 0 of the input in chunks, processes each through the plug-in in blocks and
+// writes the two outputs, until the input ends, a write fails or the user interrupts.
+RenderTotals renderChunks(vsthost::PluginInstance& plugin, const RenderOptions& options,
+                          InputFile& input, SNDFILE* written) {
     const auto blockSize = static_cast<int>(options.blockSize);
     const int chunkFrames = std::max(1, chunkTarget / blockSize) * blockSize;
-    const int inputChannels = std::max(inputInfo.channels, 1);
+    const int inputChannels = std::max(input.info.channels, 1);
 
     // Everything the processing loop touches is allocated here, before the first block.
     std::vector<float> interleavedInput(static_cast<std::size_t>(chunkFrames) *
@@ -273,34 +250,18 @@ int renderCommand(const Arguments& arguments) {
     for (const TimedSetting& t : options.timedSettings) {
         timed.push_back(vsthost::TimedParameter{t.frame, t.setting.index, t.setting.value});
     }
-    vsthost::BlockProcessor processor(*plugin, blockSize,
+    vsthost::BlockProcessor processor(plugin, blockSize,
                                       options.mode == Mode::add
                                           ? vsthost::BlockProcessor::Mode::add
                                           : vsthost::BlockProcessor::Mode::replace,
                                       chunkFrames);
     processor.setTimedParameters(timed);
 
-    plugin->open();
-    plugin->setSampleRate(rate);
-    plugin->setBlockSize(blockSize);
-    if (options.program) {
-        plugin->setProgram(static_cast<std::int32_t>(*options.program));
-    }
-    for (const ParameterSetting& setting : options.settings) {
-        plugin->setParameter(setting.index, setting.value);
-    }
-    plugin->resume();
-    plugin->host().processLevel.store(vsthost::processLevelOffline);
-
     const bool progress = isatty(fileno(stderr)) != 0;
     auto previousHandler = std::signal(SIGINT, onInterrupt);
-    std::array<ChannelStatistics, 2> statistics;
-    std::chrono::steady_clock::duration processingTime{};
-    std::int64_t framesDone = 0;
-    bool failed = false;
-
+    RenderTotals totals;
     while (!interrupted) {
-        const sf_count_t got = sf_readf_float(input, interleavedInput.data(), chunkFrames);
+        const sf_count_t got = sf_readf_float(input.file, interleavedInput.data(), chunkFrames);
         if (got <= 0) {
             break;
         }
@@ -313,76 +274,63 @@ int renderCommand(const Arguments& arguments) {
 
         const auto start = std::chrono::steady_clock::now();
         processor.run(mono.data(), frames);
-        processingTime += std::chrono::steady_clock::now() - start;
+        totals.processingTime += std::chrono::steady_clock::now() - start;
 
         for (int f = 0; f < frames; ++f) {
             for (int c = 0; c < 2; ++c) {
                 const float sample = c < processor.outputChannels() ? processor.output(c)[f] : 0.0f;
                 interleavedOutput[static_cast<std::size_t>(f) * 2 + static_cast<std::size_t>(c)] =
                     sample;
-                statistics[static_cast<std::size_t>(c)].add(sample);
+                totals.statistics[static_cast<std::size_t>(c)].add(sample);
             }
         }
         if (sf_writef_float(written, interleavedOutput.data(), got) != got) {
             reportError("cannot write " + options.outputPath + ": " + sf_strerror(written));
-            failed = true;
+            totals.failed = true;
             break;
         }
-        framesDone += frames;
+        totals.framesDone += frames;
         if (progress) {
-            showProgress(framesDone, inputInfo.frames);
+            showProgress(totals.framesDone, input.info.frames);
         }
     }
     std::signal(SIGINT, previousHandler);
     if (progress) {
         std::fprintf(stderr, "\n");
     }
-    if (sf_error(input) != SF_ERR_NO_ERROR && !failed) {
-        reportError("cannot read " + options.inputPath + ": " + sf_strerror(input));
-        failed = true;
+    if (sf_error(input.file) != SF_ERR_NO_ERROR && !totals.failed) {
+        reportError("cannot read " + options.inputPath + ": " + sf_strerror(input.file));
+        totals.failed = true;
     }
-
-    plugin->host().processLevel.store(vsthost::processLevelUser);
-    plugin->suspend();
-    plugin->close();
-
-    const int closeResult = sf_close(written);
-    if (interrupted) {
-        reportError("interrupted; " + options.outputPath + " not written");
-        return exitFailure;
-    }
-    if (failed) {
-        return exitFailure;
-    }
-    if (closeResult != 0) {
-        reportError("cannot write " + options.outputPath + ": " + sf_error_number(closeResult));
-        return exitFailure;
-    }
-    std::string error;
-    if (!output.commit(error)) {
-        reportError(error);
-        return exitFailure;
-    }
-
     for (std::size_t i = processor.timedParametersApplied(); i < options.timedSettings.size();
          ++i) {
+        totals.unappliedTimedSettings.push_back(options.timedSettings[i].text);
+    }
+    return totals;
+}
+
+// The summary on stdout; fails the render when any output sample is not finite.
+int reportRender(const RenderOptions& options, const SF_INFO& inputInfo,
+                 const RenderTotals& totals) {
+    for (const std::string& text : totals.unappliedTimedSettings) {
         std::fprintf(stderr, "plughost: note: --at %s lies after the last block; not applied\n",
-                     options.timedSettings[i].text.c_str());
+                     text.c_str());
     }
 
-    const double seconds = std::chrono::duration<double>(processingTime).count();
+    const std::int64_t framesDone = totals.framesDone;
+    const double seconds = std::chrono::duration<double>(totals.processingTime).count();
     const double audioSeconds = static_cast<double>(framesDone) / inputInfo.samplerate;
     std::printf("rendered      %s -> %s\n", options.pluginPath.c_str(), options.outputPath.c_str());
     std::printf("input         %s, %d Hz, %d channel%s%s\n", options.inputPath.c_str(),
                 inputInfo.samplerate, inputInfo.channels, inputInfo.channels == 1 ? "" : "s",
                 inputInfo.channels > 1 ? " (channel 0 used)" : "");
-    std::printf("settings      block %d, %s, plug-in rate %s Hz\n", blockSize,
+    std::printf("settings      block %d, %s, plug-in rate %s Hz\n", options.setup.blockSize,
                 options.mode == Mode::add ? "add (process)" : "replace (processReplacing)",
-                floatText(rate).c_str());
+                floatText(options.setup.sampleRate).c_str());
     std::printf("frames        %lld (%.3f s)\n", static_cast<long long>(framesDone), audioSeconds);
     const char* names[2] = {"left", "right"};
     for (std::size_t c = 0; c < 2; ++c) {
-        const ChannelStatistics& s = statistics[c];
+        const ChannelStatistics& s = totals.statistics[c];
         const double rms =
             framesDone > 0 ? std::sqrt(s.sumOfSquares / static_cast<double>(framesDone)) : 0.0;
         std::printf("%-13s peak %s, RMS %s%s\n", names[c], levelText(s.peak).c_str(),
@@ -394,7 +342,7 @@ int renderCommand(const Arguments& arguments) {
     }
     // A render with NaN or infinite samples is no render: the file stays for a look at
     // where they begin, but the command fails.
-    const std::int64_t nonFinite = statistics[0].nonFinite + statistics[1].nonFinite;
+    const std::int64_t nonFinite = totals.statistics[0].nonFinite + totals.statistics[1].nonFinite;
     if (nonFinite > 0) {
         std::fflush(stdout);
         reportError(std::to_string(nonFinite) + " of " + std::to_string(2 * framesDone) +
@@ -403,6 +351,67 @@ int renderCommand(const Arguments& arguments) {
         return exitFailure;
     }
     return exitSuccess;
+}
+
+} // namespace
+
+int renderCommand(const Arguments& arguments) {
+    RenderOptions options;
+    if (!parseOptions(arguments, options)) {
+        return exitUsage;
+    }
+
+    InputFile input;
+    input.file = sf_open(options.inputPath.c_str(), SFM_READ, &input.info);
+    if (input.file == nullptr) {
+        reportError("cannot read " + options.inputPath + ": " + sf_strerror(nullptr));
+        return exitFailure;
+    }
+    auto plugin = loadPlugin(options.pluginPath);
+    if (plugin == nullptr) {
+        return exitFailure;
+    }
+    if (!checkAgainstRecord(options, *plugin->record())) {
+        return exitUsage;
+    }
+
+    OutputFile output(options.outputPath);
+    SF_INFO outputInfo{};
+    outputInfo.samplerate = input.info.samplerate;
+    outputInfo.channels = 2;
+    outputInfo.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    output.opened();
+    SNDFILE* written = sf_open(output.temporaryPath().c_str(), SFM_WRITE, &outputInfo);
+    if (written == nullptr) {
+        reportError("cannot write " + options.outputPath + ": " + sf_strerror(nullptr));
+        return exitFailure;
+    }
+
+    options.setup.sampleRate = options.rate.value_or(static_cast<float>(input.info.samplerate));
+    options.setup.blockSize = static_cast<std::int32_t>(options.blockSize);
+    options.setup.use = ProcessingUse::offline;
+    startPlugin(*plugin, options.setup);
+    const RenderTotals totals = renderChunks(*plugin, options, input, written);
+    stopPlugin(*plugin);
+
+    const int closeResult = sf_close(written);
+    if (interrupted) {
+        reportError("interrupted; " + options.outputPath + " not written");
+        return exitFailure;
+    }
+    if (totals.failed) {
+        return exitFailure;
+    }
+    if (closeResult != 0) {
+        reportError("cannot write " + options.outputPath + ": " + sf_error_number(closeResult));
+        return exitFailure;
+    }
+    std::string error;
+    if (!output.commit(error)) {
+        reportError(error);
+        return exitFailure;
+    }
+    return reportRender(options, input.info, totals);
 }
 
 } // namespace plughost

@@ -3,6 +3,7 @@
 // settled, saves it as PNG and checks that closing the editor leaves no window behind.
 #include "host/plughost/ShotCommand.h"
 #include "host/plughost/CommandLine.h"
+#include "host/plughost/PluginSetup.h"
 #include "host/plughost/X11HostWindow.h"
 
 #include <chrono>
@@ -27,18 +28,15 @@ constexpr auto paintTimeout = std::chrono::seconds(5);
 
 struct ShotOptions {
     std::vector<std::string> positional;
-    std::vector<ParameterSetting> settings;
-    std::optional<std::int64_t> program;
+    // --set and --program, at 44100 Hz in blocks of 512.
+    PluginSetup setup;
     std::int64_t waitMilliseconds = 0;
 };
 
 bool parseShotOptions(const Arguments& arguments, ShotOptions& options) {
     auto apply = [&options](const std::string& option, const std::string& value) {
-        if (option == "--set") {
-            return addSettingOption(value, options.settings);
-        }
-        if (option == "--program") {
-            return readProgramOption(value, options.program);
+        if (isSetupOption(option)) {
+            return applySetupOption(option, value, options.setup);
         }
         return readIntegerOption(option, value, "milliseconds", 0, 600000,
                                  options.waitMilliseconds);
@@ -54,6 +52,70 @@ bool isBlank(const Picture& picture) {
         }
     }
     return true;
+}
+
+// The options against the plug-in's record, and an editor to show.
+bool checkAgainstRecord(const ShotOptions& options, const AEffect& record) {
+    if (const ParameterSetting* bad = settingOutOfRange(options.setup.settings, record.numParams)) {
+        reportError("parameter index " + std::to_string(bad->index) + " out of range");
+        return false;
+    }
+    if (programOutOfRange(options.setup.program, record.numPrograms)) {
+        reportError("program " + std::to_string(*options.setup.program) + " out of range");
+        return false;
+    }
+    if ((record.flags & effFlagsHasEditor) == 0) {
+        reportError("the plug-in has no editor");
+        return false;
+    }
+    return true;
+}
+
+// The editor's size as the plug-in reports it, if usable.
+bool editorSize(vsthost::PluginInstance& plugin, int& width, int& height) {
+    ERect* rect = nullptr;
+    if (plugin.dispatch(effEditGetRect, 0, 0, &rect) == 0 || rect == nullptr) {
+        reportError("the plug-in reports no editor rectangle");
+        return false;
+    }
+    width = rect->right - rect->left;
+    height = rect->bottom - rect->top;
+    if (width <= 0 || height <= 0 || width > 4096 || height > 4096) {
+        reportError("the editor rectangle " + std::to_string(width) + "x" + std::to_string(height) +
+                    " is not usable");
+        return false;
+    }
+    return true;
+}
+
+// Idles as a host does until two pictures in a row agree and show more than the blank window,
+// then for the time asked; false if the editor never painted.
+bool idleUntilPainted(vsthost::PluginInstance& plugin, X11HostWindow& window,
+                      std::int64_t waitMilliseconds, Picture& picture) {
+    Picture previous;
+    bool painted = false;
+    const auto deadline = std::chrono::steady_clock::now() + paintTimeout;
+    while (!painted && std::chrono::steady_clock::now() < deadline) {
+        plugin.dispatch(effEditIdle);
+        std::this_thread::sleep_for(idleInterval);
+        window.drainEvents();
+        if (window.grab(picture)) {
+            painted = !isBlank(picture) && picture == previous;
+            previous = picture;
+        }
+    }
+    const auto settle =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
+    while (painted && std::chrono::steady_clock::now() < settle) {
+        plugin.dispatch(effEditIdle);
+        std::this_thread::sleep_for(idleInterval);
+        window.drainEvents();
+    }
+    if (painted && waitMilliseconds > 0) {
+        plugin.dispatch(effEditIdle);
+        window.grab(picture);
+    }
+    return painted;
 }
 
 } // namespace
@@ -75,45 +137,14 @@ int shotCommand(const Arguments& arguments) {
         return exitFailure;
     }
     auto plugin = loadPlugin(options.positional[0]);
-    if (plugin == nullptr) {
+    if (plugin == nullptr || !checkAgainstRecord(options, *plugin->record())) {
         return exitFailure;
     }
-    const AEffect& record = *plugin->record();
-    for (const ParameterSetting& setting : options.settings) {
-        if (setting.index < 0 || setting.index >= record.numParams) {
-            reportError("parameter index " + std::to_string(setting.index) + " out of range");
-            return exitFailure;
-        }
-    }
-    if (options.program && (*options.program < 0 || *options.program >= record.numPrograms)) {
-        reportError("program " + std::to_string(*options.program) + " out of range");
-        return exitFailure;
-    }
-    if ((record.flags & effFlagsHasEditor) == 0) {
-        reportError("the plug-in has no editor");
-        return exitFailure;
-    }
-    plugin->open();
-    plugin->setSampleRate(44100.0f);
-    plugin->setBlockSize(512);
-    if (options.program) {
-        plugin->setProgram(static_cast<std::int32_t>(*options.program));
-    }
-    for (const ParameterSetting& setting : options.settings) {
-        plugin->setParameter(setting.index, setting.value);
-    }
-    plugin->resume();
+    startPlugin(*plugin, options.setup);
 
-    ERect* rect = nullptr;
-    if (plugin->dispatch(effEditGetRect, 0, 0, &rect) == 0 || rect == nullptr) {
-        reportError("the plug-in reports no editor rectangle");
-        return exitFailure;
-    }
-    const int width = rect->right - rect->left;
-    const int height = rect->bottom - rect->top;
-    if (width <= 0 || height <= 0 || width > 4096 || height > 4096) {
-        reportError("the editor rectangle " + std::to_string(width) + "x" + std::to_string(height) +
-                    " is not usable");
+    int width = 0;
+    int height = 0;
+    if (!editorSize(*plugin, width, height)) {
         return exitFailure;
     }
     if (!window.create(0, 0, width, height, blankColor, error)) {
@@ -124,37 +155,12 @@ int shotCommand(const Arguments& arguments) {
         reportError("the plug-in did not open its editor");
         return exitFailure;
     }
-
-    // Idle as a host does until two pictures in a row agree and show more than the blank
-    // window; then for the time asked.
-    Picture picture, previous;
-    bool painted = false;
-    const auto deadline = std::chrono::steady_clock::now() + paintTimeout;
-    while (!painted && std::chrono::steady_clock::now() < deadline) {
-        plugin->dispatch(effEditIdle);
-        std::this_thread::sleep_for(idleInterval);
-        window.drainEvents();
-        if (window.grab(picture)) {
-            painted = !isBlank(picture) && picture == previous;
-            previous = picture;
-        }
-    }
-    const auto settle =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(options.waitMilliseconds);
-    while (painted && std::chrono::steady_clock::now() < settle) {
-        plugin->dispatch(effEditIdle);
-        std::this_thread::sleep_for(idleInterval);
-        window.drainEvents();
-    }
-    if (painted && options.waitMilliseconds > 0) {
-        plugin->dispatch(effEditIdle);
-        window.grab(picture);
-    }
+    Picture picture;
+    const bool painted = idleUntilPainted(*plugin, window, options.waitMilliseconds, picture);
     const int childrenOpen = window.childCount();
     plugin->dispatch(effEditClose);
     const int childrenLeft = window.childCount();
-    plugin->suspend();
-    plugin->close();
+    stopPlugin(*plugin);
 
     if (!painted) {
         reportError("the editor did not paint within " + std::to_string(paintTimeout.count()) +

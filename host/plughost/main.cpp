@@ -1,5 +1,6 @@
 // plughost: loads a plug-in through the interface alone, as any host does, and reports on
 // it, renders audio through it or measures it.
+#include "host/plughost/ClapCommands.h"
 #include "host/plughost/CommandLine.h"
 #include "host/plughost/Commands.h"
 #ifdef _WIN32
@@ -32,7 +33,13 @@ void printUsage(std::ostream& out) {
            "      conformance under hostile but legal host behaviour, one line per check;\n"
            "      --level 1 (quick) to 10 (thorough), default 5, sets how far the sweeps of\n"
            "      rates, block sizes, inputs, programs and parameter sets go; --ceiling is\n"
-           "      the largest output magnitude accepted (default 1000)\n";
+           "      the largest output magnitude accepted (default 1000)\n"
+           "\n"
+           "A CLAP plug-in (PLUGIN.clap) takes info, render and bench, each with --id ID to\n"
+           "choose one of several plug-ins in the file; render takes --set, --at (applied at\n"
+           "the frame itself), --block and --rate, with values in each parameter's own range,\n"
+           "--preset KEY (a preset the plug-in holds) and --load-state FILE / --save-state\n"
+           "FILE instead of --program and --mode.\n";
 #ifdef _WIN32
     out << plughost::windowsCommandsUsage;
 #elif defined(PLUGHOST_SHOT)
@@ -49,6 +56,10 @@ int main(int argc, char** argv) {
     }
     const std::string command = argv[1];
     const plughost::Arguments arguments(argv + 2, argv + argc);
+    // A CLAP plug-in (a .clap file, or a library with clap_entry alone) has commands of its own.
+    if (const auto status = plughost::clapCommand(command, arguments)) {
+        return *status;
+    }
     if (command == "info") {
         return plughost::infoCommand(arguments);
     }

@@ -1,6 +1,8 @@
 // Which backend serves what. Windows of memory only (every test and tool) have the headless
 // backend; a window created inside a window of the X server has the X11 backend, which then
 // also reports the input devices. Builds without X11 have the headless backend alone.
+#include <cstdint>
+
 #include "platform/NativeEvents.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/windowing/Backend.h"
@@ -72,5 +74,20 @@ void pumpNativeEvents(HWND window) {
     }
 #else
     (void)window;
+#endif
+}
+
+void* nativeWindowOf(HWND window) {
+#ifdef QMT_HAVE_X11
+    using namespace platform::windowing;
+    const Window* found = findWindow(window);
+    if (found == nullptr) {
+        return nullptr;
+    }
+    return reinterpret_cast<void*>(
+        static_cast<std::uintptr_t>(platform::x11::x11Backend().nativeId(*found)));
+#else
+    (void)window;
+    return nullptr;
 #endif
 }

@@ -172,6 +172,11 @@ X11Backend::Hosted* X11Backend::findById(unsigned long id) {
     return nullptr;
 }
 
+unsigned long X11Backend::nativeId(const windowing::Window& window) const {
+    const Hosted* h = find(&window);
+    return h != nullptr && !h->gone ? h->id : 0;
+}
+
 bool X11Backend::hosts(const windowing::Window& window) const {
     const windowing::Window* top = &window;
     while (top->parent != nullptr) {

@@ -44,6 +44,8 @@ public:
     void pump();
 
     bool connected() const { return display != nullptr; }
+    // The X window id of one of our windows inside an X11 parent; 0 for any other.
+    unsigned long nativeId(const windowing::Window& window) const;
 
 private:
     struct Hosted {

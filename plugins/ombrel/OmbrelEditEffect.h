@@ -1,12 +1,8 @@
-// Ombrel with its editor: what the library's entry point makes.
+// Ombrel as a VST 2 effect with its editor: what the library's entry point makes.
 #pragma once
 
-#include "framework/effect/editors/SliderPanelEditEffect.h"
+#include "framework/effect/boundary/CoreEffect.h"
 #include "plugins/ombrel/OmbrelEditor.h"
 #include "plugins/ombrel/OmbrelEffect.h"
 
-class OmbrelEditEffect
-    : public SliderPanelEditEffect<OmbrelEffect, OmbrelEditor, fourCharCode("QmtO")> {
-public:
-    using SliderPanelEditEffect::SliderPanelEditEffect;
-};
+using OmbrelEditEffect = PluginEffect<OmbrelEffect, OmbrelEditor>;

@@ -1,11 +1,13 @@
-// Ombrel's editor: the common slider panel with Ombrel's layout.
+// Ombrel's editor: the common slider panel with the columns of Ombrel's description.
 #pragma once
 
 #include "framework/effect/editors/SliderPanelEditor.h"
+#include "plugins/ombrel/OmbrelEffect.h"
 
 class OmbrelEditor : public SliderPanelEditor {
 public:
-    static const SliderPanelLayout layout;
+    static constexpr SliderPanelLayout layout =
+        sliderPanelLayoutOf(OmbrelEffect::description.info());
 
-    explicit OmbrelEditor(EffectBase* effect) : SliderPanelEditor(effect, layout) {}
+    explicit OmbrelEditor(EditController& controller) : SliderPanelEditor(controller, layout) {}
 };

@@ -5,10 +5,10 @@
 #include <array>
 #include <cstdint>
 
+#include "framework/effect/core/EffectCore.h"
 #include "framework/effect/dsp/DelayLine.h"
-#include "framework/effect/programs/ProgramBankEffect.h"
 
-class OmbrelEffect : public ProgramBankEffect<7> {
+class OmbrelEffect : public EffectCore {
 public:
     enum Parameter : std::int32_t {
         filterFreq,
@@ -20,7 +20,35 @@ public:
         delayFeedback,
     };
 
-    static const ParameterTable<7> parameterTable;
+    static constexpr Description<7> description{
+        "Ombrel",
+        "QmtO",
+        "urn:qmt-effects:ombrel",
+        {{
+            // name, unit, value text, program default, initial value, LV2 symbol
+            {" Delay  ", "samples ", ValueText::asFloat, 0.5f, 0.0f, "delay"},
+            {"FeedBack", " amount ", ValueText::asFloat, 0.5f, 0.0f, "feedback"},
+            {" freq ", "   fr   ", ValueText::asFloat, 0.5f, 0.5f, "freq"},
+            {" Mfreq ", longText("  M fr   "), ValueText::asFloat, 0.5f, 0.5f, "mfreq"},
+            {" Mdepth ", longText("  M dep   "), ValueText::asFloat, 0.5f, 0.5f, "mdepth"},
+            {" Delay ", longText("  Delay  "), ValueText::asFloat, 0.5f, 0.5f, "delay_2"},
+            {" D Feed ", longText("  D Feed   "), ValueText::asFloat, 0.5f, 0.5f, "d_feed"},
+        }},
+        {0, 1, 5, 6, 2, 4, 3},
+        // Left to right under the painted sections Delay, Dist, Filter and the sweep:
+        // parameter, reset value, display scale, percent display.
+        {{
+            {delayTime, 0.75f, 500.0f, false},  // Delay: Delay, 0 to 500
+            {delayFeedback, 0.75f, 1.0f, true}, // Delay: FBack
+            {distDepth, 0.75f, 1.0f, true},     // Dist: Depth
+            {filterFreq, 0.5f, 1.0f, false},    // Filter: Freq
+            {filterRes, 0.5f, 1.0f, true},      // Filter: Res
+            {sweepRate, 0.75f, 10.0f, false},   // sweep: Freq, 0 to 10
+            {sweepDepth, 0.75f, 1.0f, true},    // sweep: Depth
+        }},
+        79,
+        255,
+    };
     // Safety limits far above anything the effect gives at settings within 0 to 1 from input
     // within full scale: below them they change nothing. Each delay-line write, that of the
     // input after the shaper too, stays within kSignalLimit (a value that is not a number
@@ -59,7 +87,7 @@ public:
         float b2 = -0.0f; // -r * r with r at +0
     };
 
-    explicit OmbrelEffect(audioMasterCallback hostCallback);
+    OmbrelEffect();
 
     void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
     void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;

@@ -1,14 +1,13 @@
 #include "framework/effect/editors/PluginBitmaps.h"
 #include "framework/effect/lv2/Lv2Plugin.h"
 #include "plugins/quisel/QuiselBitmaps.h"
-#include "plugins/quisel/QuiselEditEffect.h"
+#include "plugins/quisel/QuiselEditor.h"
+#include "plugins/quisel/QuiselEffect.h"
 
 const lv2::PluginDescription& lv2Description() {
-    // The URIs are the project's own names (see README, "LV2"): hosts keep them in their
-    // sessions, so they never change.
-    static const lv2::PluginDescription description{
-        "urn:qmt-effects:quisel", "urn:qmt-effects:quisel:ui", "Quisel",
-        lv2::makeEffect<QuiselEffect>, lv2::makeEffect<QuiselEditEffect>};
+    static const lv2::PluginDescription description{QuiselEffect::description.info(),
+                                                    lv2::makeCore<QuiselEffect>,
+                                                    lv2::makeEditor<QuiselEditor>};
     return description;
 }
 

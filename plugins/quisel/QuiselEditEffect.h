@@ -1,12 +1,8 @@
-// Quisel with its editor: what the library's entry point makes.
+// Quisel as a VST 2 effect with its editor: what the library's entry point makes.
 #pragma once
 
-#include "framework/effect/editors/SliderPanelEditEffect.h"
+#include "framework/effect/boundary/CoreEffect.h"
 #include "plugins/quisel/QuiselEditor.h"
 #include "plugins/quisel/QuiselEffect.h"
 
-class QuiselEditEffect
-    : public SliderPanelEditEffect<QuiselEffect, QuiselEditor, fourCharCode("QmtQ")> {
-public:
-    using SliderPanelEditEffect::SliderPanelEditEffect;
-};
+using QuiselEditEffect = PluginEffect<QuiselEffect, QuiselEditor>;

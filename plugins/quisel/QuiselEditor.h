@@ -1,11 +1,13 @@
-// Quisel's editor: the common slider panel with Quisel's layout.
+// Quisel's editor: the common slider panel with the columns of Quisel's description.
 #pragma once
 
 #include "framework/effect/editors/SliderPanelEditor.h"
+#include "plugins/quisel/QuiselEffect.h"
 
 class QuiselEditor : public SliderPanelEditor {
 public:
-    static const SliderPanelLayout layout;
+    static constexpr SliderPanelLayout layout =
+        sliderPanelLayoutOf(QuiselEffect::description.info());
 
-    explicit QuiselEditor(EffectBase* effect) : SliderPanelEditor(effect, layout) {}
+    explicit QuiselEditor(EditController& controller) : SliderPanelEditor(controller, layout) {}
 };

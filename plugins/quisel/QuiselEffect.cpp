@@ -6,17 +6,7 @@
 
 #include "platform/WholeNumber.h"
 
-const ParameterTable<5> QuiselEffect::parameterTable = {
-    {{
-        // name, unit, value text, program default, initial value
-        {" Delay  ", "samples ", ValueText::asInteger, 0.5f, 0.0f},
-        {"FeedBack", " amount ", ValueText::asFloat, 0.5f, 0.0f},
-        {" Volume ", "   dB   ", ValueText::asDecibels, 0.75f, 0.0f},
-        {" freq ", "   fr   ", ValueText::asFloat, 0.5f, 0.5f},
-        {" depth ", "   dep   ", ValueText::asFloat, 0.5f, 0.8f},
-    }},
-    {0, 1, 2, 3, 4},
-};
+QMT_CHECK_DESCRIPTION(QuiselEffect::description);
 
 namespace {
 
@@ -27,13 +17,14 @@ std::int32_t delaySamplesFor(float value) {
                       QuiselEffect::kRingSize - 1);
 }
 
+constexpr EffectInfo effectInfo = QuiselEffect::description.info();
+
 } // namespace
 
-QuiselEffect::QuiselEffect(audioMasterCallback hostCallback)
-    : ProgramBankEffect(hostCallback, parameterTable) {
+QuiselEffect::QuiselEffect() : EffectCore(effectInfo) {
     ring = new (std::nothrow) float[kRingSize];
     if (ring == nullptr) {
-        outOfMemory = true;
+        constructionFailed();
     }
     finishConstruction();
     suspend();
@@ -43,13 +34,12 @@ QuiselEffect::~QuiselEffect() {
     delete[] ring;
 }
 
-void QuiselEffect::setParameter(std::int32_t index, float value) {
+void QuiselEffect::applyParameter(std::int32_t index, float value) {
     if (index == delayTime) {
         setDelay(value);
-        notifyEditor();
         return;
     }
-    ProgramBankEffect::setParameter(index, value);
+    EffectCore::applyParameter(index, value);
 }
 
 void QuiselEffect::setDelay(float value) {
@@ -68,9 +58,9 @@ void QuiselEffect::suspend() {
     }
 }
 
-float QuiselEffect::valueForText(std::int32_t index) {
+float QuiselEffect::valueForText(std::int32_t index) const {
     if (index == delayTime) {
         return static_cast<float>(delaySamples.load(std::memory_order_relaxed));
     }
-    return ProgramBankEffect::valueForText(index);
+    return EffectCore::valueForText(index);
 }

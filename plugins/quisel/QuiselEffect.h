@@ -6,10 +6,10 @@
 #include <array>
 #include <atomic>
 
+#include "framework/effect/core/EffectCore.h"
 #include "framework/effect/dsp/DelayLine.h"
-#include "framework/effect/programs/ProgramBankEffect.h"
 
-class QuiselEffect : public ProgramBankEffect<5> {
+class QuiselEffect : public EffectCore {
 public:
     enum Parameter : std::int32_t {
         delayTime,
@@ -19,7 +19,31 @@ public:
         lfoDepth,
     };
 
-    static const ParameterTable<5> parameterTable;
+    static constexpr Description<5> description{
+        "Quisel",
+        "QmtQ",
+        "urn:qmt-effects:quisel",
+        {{
+            // name, unit, value text, program default, initial value, LV2 symbol
+            {" Delay  ", "samples ", ValueText::asInteger, 0.5f, 0.0f, "delay"},
+            {"FeedBack", " amount ", ValueText::asFloat, 0.5f, 0.0f, "feedback"},
+            {" Volume ", "   dB   ", ValueText::asDecibels, 0.75f, 0.0f, "volume"},
+            {" freq ", "   fr   ", ValueText::asFloat, 0.5f, 0.5f, "freq"},
+            {" depth ", longText("   dep   "), ValueText::asFloat, 0.5f, 0.8f, "depth"},
+        }},
+        {0, 1, 2, 3, 4},
+        // Left to right over the painted labels Delay, FBack, Freq, Depth and Mix: parameter,
+        // reset value, display scale, percent display.
+        {{
+            {delayTime, 0.5f, 40.0f, false},   // Delay, 0 to 40
+            {delayFeedback, 0.5f, 1.0f, true}, // FBack
+            {lfoFreq, 0.75f, 10.0f, false},    // Freq, 0 to 10
+            {lfoDepth, 0.75f, 1.0f, true},     // Depth
+            {mix, 0.75f, 1.0f, true},          // Mix
+        }},
+        60,
+        238,
+    };
     static constexpr std::int32_t kRingSize = 44100;
 
     // Safety limits far above anything the effect gives at settings within 0 to 1 from input
@@ -41,10 +65,9 @@ public:
         DelayLine::Slots chorusLine{};
     };
 
-    explicit QuiselEffect(audioMasterCallback hostCallback);
+    QuiselEffect();
     ~QuiselEffect() override;
 
-    void setParameter(std::int32_t index, float value) override;
     void suspend() override;
     void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
     void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
@@ -63,7 +86,8 @@ public:
     std::int32_t ringReadPosition() const { return readPosition; }
 
 protected:
-    float valueForText(std::int32_t index) override;
+    void applyParameter(std::int32_t index, float value) override;
+    float valueForText(std::int32_t index) const override;
 
 private:
     // The adding processing's signal path.

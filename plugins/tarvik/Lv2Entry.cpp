@@ -1,14 +1,13 @@
 #include "framework/effect/editors/PluginBitmaps.h"
 #include "framework/effect/lv2/Lv2Plugin.h"
 #include "plugins/tarvik/TarvikBitmaps.h"
-#include "plugins/tarvik/TarvikEditEffect.h"
+#include "plugins/tarvik/TarvikEditor.h"
+#include "plugins/tarvik/TarvikEffect.h"
 
 const lv2::PluginDescription& lv2Description() {
-    // The URIs are the project's own names (see README, "LV2"): hosts keep them in their
-    // sessions, so they never change.
-    static const lv2::PluginDescription description{
-        "urn:qmt-effects:tarvik", "urn:qmt-effects:tarvik:ui", "Tarvik",
-        lv2::makeEffect<TarvikEffect>, lv2::makeEffect<TarvikEditEffect>};
+    static const lv2::PluginDescription description{TarvikEffect::description.info(),
+                                                    lv2::makeCore<TarvikEffect>,
+                                                    lv2::makeEditor<TarvikEditor>};
     return description;
 }
 

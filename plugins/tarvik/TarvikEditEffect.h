@@ -1,12 +1,8 @@
-// Tarvik with its editor: what the library's entry point makes.
+// Tarvik as a VST 2 effect with its editor: what the library's entry point makes.
 #pragma once
 
-#include "framework/effect/editors/SliderPanelEditEffect.h"
+#include "framework/effect/boundary/CoreEffect.h"
 #include "plugins/tarvik/TarvikEditor.h"
 #include "plugins/tarvik/TarvikEffect.h"
 
-class TarvikEditEffect
-    : public SliderPanelEditEffect<TarvikEffect, TarvikEditor, fourCharCode("QmtT")> {
-public:
-    using SliderPanelEditEffect::SliderPanelEditEffect;
-};
+using TarvikEditEffect = PluginEffect<TarvikEffect, TarvikEditor>;

@@ -1,11 +1,13 @@
-// Tarvik's editor: the common slider panel with Tarvik's layout.
+// Tarvik's editor: the common slider panel with the columns of Tarvik's description.
 #pragma once
 
 #include "framework/effect/editors/SliderPanelEditor.h"
+#include "plugins/tarvik/TarvikEffect.h"
 
 class TarvikEditor : public SliderPanelEditor {
 public:
-    static const SliderPanelLayout layout;
+    static constexpr SliderPanelLayout layout =
+        sliderPanelLayoutOf(TarvikEffect::description.info());
 
-    explicit TarvikEditor(EffectBase* effect) : SliderPanelEditor(effect, layout) {}
+    explicit TarvikEditor(EditController& controller) : SliderPanelEditor(controller, layout) {}
 };

@@ -5,10 +5,10 @@
 
 #include <array>
 
+#include "framework/effect/core/EffectCore.h"
 #include "framework/effect/dsp/DelayLine.h"
-#include "framework/effect/programs/ProgramBankEffect.h"
 
-class TarvikEffect : public ProgramBankEffect<9> {
+class TarvikEffect : public EffectCore {
 public:
     enum Parameter : std::int32_t {
         filterFreq,
@@ -22,7 +22,39 @@ public:
         delayFeedback,
     };
 
-    static const ParameterTable<9> parameterTable;
+    static constexpr Description<9> description{
+        "Tarvik",
+        "QmtT",
+        "urn:qmt-effects:tarvik",
+        {{
+            // name, unit, value text, program default, initial value, LV2 symbol
+            {" Delay  ", "samples ", ValueText::asFloat, 0.5f, 0.0f, "delay"},
+            {"FeedBack", " amount ", ValueText::asFloat, 0.5f, 0.0f, "feedback"},
+            {" Volume ", "   dB   ", ValueText::asDecibels, 0.75f, 0.0f, "volume"},
+            {" freq ", "   fr   ", ValueText::asFloat, 0.5f, 0.5f, "freq"},
+            {" depth ", longText("   dep   "), ValueText::asFloat, 0.5f, 0.8f, "depth"},
+            {" Mfreq ", longText("  M fr   "), ValueText::asFloat, 0.5f, 0.5f, "mfreq"},
+            {" Mdepth ", longText("  M dep   "), ValueText::asFloat, 0.5f, 0.5f, "mdepth"},
+            {" Delay ", longText("  Delay  "), ValueText::asFloat, 0.5f, 0.5f, "delay_2"},
+            {" D Feed ", longText("  D Feed   "), ValueText::asFloat, 0.5f, 0.5f, "d_feed"},
+        }},
+        {0, 4, 1, 2, 7, 8, 6, 5, 3},
+        // Left to right under the painted sections Filter, Follow, Fluctuate and Delay:
+        // parameter, reset value, display scale, percent display.
+        {{
+            {filterFreq, 0.5f, 1.0f, false},      // Filter: Freq
+            {filterRes, 0.5f, 1.0f, true},        // Filter: Res
+            {followAttack, 0.75f, 1.0f, true},    // Follow: Atac
+            {followRelease, 0.75f, 1.0f, true},   // Follow: Rel
+            {followMix, 0.75f, 1.0f, true},       // Follow: Mix
+            {fluctuateFreq, 0.75f, 10.0f, false}, // Fluctuate: Freq, 0 to 10
+            {fluctuateDepth, 0.75f, 1.0f, true},  // Fluctuate: Depth
+            {delaySize, 0.75f, 500.0f, false},    // Delay: Size, 0 to 500
+            {delayFeedback, 0.75f, 1.0f, true},   // Delay: F-Back
+        }},
+        79,
+        255,
+    };
     // Safety limits far above any level the filter reaches while it is stable (a few hundred
     // at most, at full-scale input and high resonance): below them they change nothing.
     // Where resonance and cutoff make the filter's loop unstable, its last stage saturates
@@ -48,7 +80,7 @@ public:
         DelayLine::Slots delayLine{};
     };
 
-    explicit TarvikEffect(audioMasterCallback hostCallback);
+    TarvikEffect();
 
     void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
     void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;

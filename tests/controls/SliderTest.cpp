@@ -10,8 +10,8 @@
 
 namespace {
 
-using controltest::leftAt;
-using controltest::releasedAt;
+using controlstest::held;
+using controlstest::released;
 
 constexpr std::uint32_t bodyColor = 0x202830;
 constexpr std::uint32_t handleColor = 0x4070B0;
@@ -34,10 +34,11 @@ float plainValueAt(int row, int grip) {
     return static_cast<float>(1.0 - fromTop);
 }
 
-class SliderTest : public controltest::FrameTest {
+class SliderTest : public controlstest::ControlsTest {
 protected:
     void SetUp() override {
-        FrameTest::SetUp();
+        ControlsTest::SetUp();
+        listener.redraws = true;
         guitest::registerBitmap(129, 16, 160, [](int, int) { return bodyColor; });
         guitest::registerBitmap(130, 14, 12, [](int x, int y) {
             return x == holeX && y == holeY ? white : handleColor;
@@ -51,7 +52,7 @@ protected:
         frame->attachView(slider);
     }
     void TearDown() override {
-        FrameTest::TearDown(); // the frame destroys the slider
+        ControlsTest::TearDown(); // the frame destroys the slider
         body->release();
         handle->release();
     }
@@ -72,7 +73,6 @@ protected:
         drawNow(*slider);
     }
 
-    controltest::RedrawingListener listener;
     Bitmap* body = nullptr;
     Bitmap* handle = nullptr;
     VerticalSlider* slider = nullptr;
@@ -104,7 +104,7 @@ TEST_F(SliderTest, ValuesBeyondTheRangeStayOnTheTrack) {
 
 TEST_F(SliderTest, AGripBelowTheHandleTopMovesByTheRoundingStep) {
     showValue(0.5f);
-    drag({leftAt(35, 157), releasedAt(35, 157)});
+    drag({held({35, 157}), released({35, 157})});
 
     ASSERT_EQ(listener.values.size(), 1u);
     EXPECT_EQ(listener.values[0], plainValueAt(157, 5));
@@ -116,8 +116,8 @@ TEST_F(SliderTest, AGripBelowTheHandleTopMovesByTheRoundingStep) {
 
 TEST_F(SliderTest, DraggingKeepsTheGripUnderTheCursorAndStopsAtTheEnds) {
     showValue(0.5f);
-    drag({leftAt(35, 157), leftAt(35, 100), leftAt(35, -500), leftAt(35, 2000),
-          releasedAt(35, 2000)});
+    drag({held({35, 157}), held({35, 100}), held({35, -500}), held({35, 2000}),
+          released({35, 2000})});
 
     ASSERT_EQ(listener.values.size(), 4u);
     EXPECT_EQ(listener.values[1], plainValueAt(100, 5));
@@ -129,7 +129,7 @@ TEST_F(SliderTest, DraggingKeepsTheGripUnderTheCursorAndStopsAtTheEnds) {
 
 TEST_F(SliderTest, TheValueFromRow100IsDrawnAtRow95) {
     showValue(0.5f);
-    drag({leftAt(35, 157), leftAt(35, 100), releasedAt(35, 100)});
+    drag({held({35, 157}), held({35, 100}), released({35, 100})});
     EXPECT_EQ(slider->getValue(), plainValueAt(100, 5));
     EXPECT_EQ(drawnHandleTop(), 95);
 }
@@ -151,7 +151,7 @@ TEST_F(SliderTest, OnlyPressesOnTheHandleGripIt) {
         showValue(0.5f);
         listener.values.clear();
         // The cursor moves 20 rows down before the release: a grip moves the handle.
-        drag({leftAt(c.x, c.y), leftAt(c.x, c.y + 20), releasedAt(c.x, c.y + 20)});
+        drag({held({c.x, c.y}), held({c.x, c.y + 20}), released({c.x, c.y + 20})});
         EXPECT_EQ(!listener.values.empty(), c.grips) << c.x << "," << c.y;
         EXPECT_EQ(slider->getValue() != 0.5f, c.grips) << c.x << "," << c.y;
     }
@@ -159,7 +159,7 @@ TEST_F(SliderTest, OnlyPressesOnTheHandleGripIt) {
 
 TEST_F(SliderTest, ShiftFromTheStartMovesATenthOfTheWay) {
     showValue(0.5f);
-    drag({leftAt(35, 157, true), leftAt(35, 187, true), releasedAt(35, 187)});
+    drag({held({35, 157}, true), held({35, 187}, true), released({35, 187})});
 
     ASSERT_EQ(listener.values.size(), 2u);
     const float plain = plainValueAt(187, 5);
@@ -168,8 +168,8 @@ TEST_F(SliderTest, ShiftFromTheStartMovesATenthOfTheWay) {
 
 TEST_F(SliderTest, ShiftMidDragAnchorsAtTheValueReachedAndKeepsThatAnchor) {
     showValue(0.5f);
-    drag({leftAt(35, 157), leftAt(35, 187), leftAt(35, 217, true), leftAt(35, 200),
-          leftAt(35, 157, true), releasedAt(35, 157)});
+    drag({held({35, 157}), held({35, 187}), held({35, 217}, true), held({35, 200}),
+          held({35, 157}, true), released({35, 157})});
 
     ASSERT_EQ(listener.values.size(), 5u);
     const float anchor = plainValueAt(187, 5);
@@ -183,7 +183,7 @@ TEST_F(SliderTest, ShiftMidDragAnchorsAtTheValueReachedAndKeepsThatAnchor) {
 
 TEST_F(SliderTest, AFineDragFromANotANumberValueReportsNumbers) {
     showValue(NAN);
-    drag({leftAt(35, 79 + 5, true), leftAt(35, 120, true), releasedAt(35, 120)});
+    drag({held({35, 79 + 5}, true), held({35, 120}, true), released({35, 120})});
     ASSERT_FALSE(listener.values.empty());
     for (float value : listener.values) {
         EXPECT_FALSE(std::isnan(value));
@@ -192,9 +192,9 @@ TEST_F(SliderTest, AFineDragFromANotANumberValueReportsNumbers) {
 
 TEST_F(SliderTest, AnyOtherButtonStateEndsTheDrag) {
     showValue(0.5f);
-    controltest::InputState withControl = leftAt(35, 120);
+    controlstest::InputState withControl = held({35, 120});
     withControl.control = true;
-    drag({leftAt(35, 157), withControl, leftAt(35, 100), releasedAt(35, 100)});
+    drag({held({35, 157}), withControl, held({35, 100}), released({35, 100})});
     EXPECT_EQ(listener.values.size(), 1u);
     EXPECT_EQ(slider->getValue(), plainValueAt(157, 5));
 }
@@ -231,7 +231,7 @@ TEST_F(SliderTest, RightButtonAndRefusedMouseDoNothing) {
     platform::testing::resetInput();
 
     slider->setAcceptsMouse(false);
-    drag({leftAt(35, 157), leftAt(35, 100), releasedAt(35, 100)});
+    drag({held({35, 157}), held({35, 100}), released({35, 100})});
     EXPECT_TRUE(listener.values.empty());
     EXPECT_EQ(slider->getValue(), 0.5f);
 }
@@ -250,7 +250,7 @@ TEST_F(SliderTest, TheDragYieldsTheProcessorAtEveryPoll) {
     platform::testing::setTickCount(1000);
     showValue(0.5f);
     const std::uint64_t pollsBefore = platform::testing::cursorPolls();
-    drag({leftAt(35, 157), leftAt(35, 150), leftAt(35, 140), leftAt(35, 130), releasedAt(35, 130)});
+    drag({held({35, 157}), held({35, 150}), held({35, 140}), held({35, 130}), released({35, 130})});
     const std::uint64_t polls = platform::testing::cursorPolls() - pollsBefore;
     EXPECT_EQ(polls, 4u);
     // Sleep is free in the tests and moves the clock by what was asked: 1 ms per poll.
@@ -311,7 +311,7 @@ TEST_F(HorizontalSliderTest, DrawsAndDragsAlongTheRow) {
         EXPECT_EQ(horizontal->getHandlePosition(), c.column) << c.value;
     }
     // Handle at 92: grip it 3 pixels in and drag to the far right.
-    drag({leftAt(95, 45), leftAt(1000, 45), releasedAt(1000, 45)});
+    drag({held({95, 45}), held({1000, 45}), released({1000, 45})});
     EXPECT_EQ(horizontal->getValue(), 1.0f);
     EXPECT_EQ(drawnHandleLeft(), 165);
 }

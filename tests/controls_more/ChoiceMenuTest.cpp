@@ -5,8 +5,7 @@
 
 #include "framework/gui/controls/ChoiceMenu.h"
 #include "platform/testing/MenuScript.h"
-#include "tests/controls_more/ControlsTestSupport.h"
-
+#include "tests/controls/ControlFixture.h"
 
 using namespace controlstest;
 namespace pt = platform::testing;
@@ -267,4 +266,3 @@ TEST_F(ChoiceMenuTest, EntriesAreLimitedInNumberAndLength) {
 }
 
 } // namespace
-

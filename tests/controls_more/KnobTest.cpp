@@ -5,7 +5,7 @@
 
 #include "framework/gui/controls/AnimatedKnob.h"
 #include "framework/gui/controls/Knob.h"
-#include "tests/controls_more/ControlsTestSupport.h"
+#include "tests/controls/ControlFixture.h"
 
 using namespace controlstest;
 
@@ -147,7 +147,7 @@ TEST_F(KnobTest, DragFollowsTheAngleAroundTheCentre) {
 TEST_F(KnobTest, DragReportsOnlyValuesThatDifferFromTheDrawnOne) {
     auto* knob =
         attach(new Knob(Rect(20, 20, 70, 70), &listener, 0, nullptr, nullptr, Point(0, 0)));
-    listener.onChange = [&](Control* control) { control->drawIfChanged(*context); };
+    listener.redraws = true;
     drag(*knob, {Point(40, 25), Point(40, 23), Point(60, 40)});
     ASSERT_EQ(listener.values.size(), 2u);
     EXPECT_NEAR(listener.values[1], 5.0f / 6.0f, 1e-5);

@@ -6,7 +6,7 @@
 #include "framework/gui/controls/LevelMeter.h"
 #include "framework/gui/controls/LoopAnimation.h"
 #include "framework/gui/controls/PopupImage.h"
-#include "tests/controls_more/ControlsTestSupport.h"
+#include "tests/controls/ControlFixture.h"
 
 using namespace controlstest;
 

@@ -6,7 +6,7 @@
 #include "framework/gui/controls/RockerSwitch.h"
 #include "framework/gui/controls/ToggleButton.h"
 #include "framework/gui/controls/VerticalSwitch.h"
-#include "tests/controls_more/ControlsTestSupport.h"
+#include "tests/controls/ControlFixture.h"
 
 using namespace controlstest;
 
@@ -18,7 +18,7 @@ protected:
         ControlsTest::SetUp();
         strip = makeCoordinateBitmap(7201, 40, 120);
         // Redraw on every report, as the editors do, so that "changed" means changed.
-        listener.onChange = [&](Control* control) { control->drawIfChanged(*context); };
+        listener.redraws = true;
     }
     void TearDown() override {
         strip->release();

@@ -7,8 +7,7 @@
 #include "framework/gui/FontTable.h"
 #include "framework/gui/controls/TextField.h"
 #include "platform/testing/Keystrokes.h"
-#include "tests/controls_more/ControlsTestSupport.h"
-
+#include "tests/controls/ControlFixture.h"
 
 using namespace controlstest;
 namespace pt = platform::testing;
@@ -247,4 +246,3 @@ TEST_F(TextFieldTest, AFieldDestroyedWithItsBoxOpenLeavesNoBoxBehind) {
 }
 
 } // namespace
-

@@ -1,5 +1,6 @@
 // What the editors do when memory runs out: at any allocation inside open nothing half-made
-// is kept and open reports 0; when the editor itself cannot be made the host gets no record.
+// is kept and open reports 0; when the effect or its editor cannot be made the host gets no
+// record, and the next instance is made as usual.
 //
 // This program replaces the nothrow allocation function, which is what the framework's own
 // allocations use, with one that can be told to fail.
@@ -7,7 +8,6 @@
 
 #include <new>
 
-#include "framework/effect/boundary/Module.h"
 #include "framework/effect/boundary/PluginEntry.h"
 #include "framework/gui/Bitmap.h"
 #include "tests/editors/EditorFixture.h"
@@ -100,29 +100,35 @@ int allocationsToMake(const snapshot::EditorPlugin& plugin, audioMasterCallback 
     return allocationsMade;
 }
 
-TEST_P(AllocationFailureTest, WithoutItsEditorThePlugInIsNotHandedOut) {
+// Each allocation of the construction in turn fails: that instance is not handed out, and
+// the failure is its own: the next instance in the same process is made and works.
+TEST_P(AllocationFailureTest, AFailedConstructionGivesNoRecordAndLeavesTheNextInstanceWorking) {
     const auto& plugin = editortest::pluginNamed(GetParam());
     const int total = allocationsToMake(plugin, host.callback());
-    // The effect object itself, and the editor.
-    for (int budget : {0, total - 2}) {
-        outOfMemory = false;
+    ASSERT_GE(total, 3);
+    // The last allocation is the background bitmap's: without it the editor is still made.
+    for (int budget = 0; budget < total - 1; ++budget) {
         allocationsLeft = budget;
         AEffect* record = createPluginRecord(host.callback(), plugin.make);
         allocationsLeft = -1;
         EXPECT_EQ(record, nullptr) << budget;
+
+        AEffect* next = createPluginRecord(host.callback(), plugin.make);
+        ASSERT_NE(next, nullptr) << budget;
+        next->setParameter(next, 0, 0.25f);
+        EXPECT_EQ(next->getParameter(next, 0), 0.25f) << budget;
+        next->dispatcher(next, effClose, 0, 0, nullptr, 0.0f);
     }
-    outOfMemory = false;
 }
 
 TEST_P(AllocationFailureTest, AnEditorWithoutItsBackgroundDoesNotOpen) {
     const auto& plugin = editortest::pluginNamed(GetParam());
     const int total = allocationsToMake(plugin, host.callback());
-    outOfMemory = false;
     allocationsLeft = total - 1;
     std::unique_ptr<EffectBase> bare(plugin.make(host.callback()));
     allocationsLeft = -1;
     ASSERT_NE(bare, nullptr);
-    EXPECT_FALSE(outOfMemory);
+    EXPECT_TRUE(bare->ready());
     auto* bareEditor = static_cast<SliderPanelEditor*>(bare->getEditor());
     ASSERT_NE(bareEditor, nullptr);
     EXPECT_EQ(bareEditor->getBackgroundBitmap(), nullptr);

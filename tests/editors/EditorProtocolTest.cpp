@@ -2,6 +2,8 @@
 // open again, the effect going while the editor is open) and the record the host sees.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -128,6 +130,51 @@ TEST_P(EditorTest, AHostClosingTheEditorDuringADragClosesItWhenTheDragHasLetGo) 
     EXPECT_EQ(reopened[0], 0);
     EXPECT_FALSE(automation().empty());
     EXPECT_EQ(open(), 1);
+}
+
+// The host hears each gesture on a slider as one edit: begin, the automated values, end, all
+// for the slider's parameter, so that it records a drag's automation as one touch.
+TEST_P(EditorTest, EachGestureIsOneEditTheHostCanBracket) {
+    ASSERT_EQ(open(), 1);
+    paint();
+    VerticalSlider* slider = slidersLeftToRight().front();
+    const std::int32_t p = slider->getTag();
+    const int x = slider->getSize().left + 3;
+    const int y = slider->getSize().top + 3;
+    const struct {
+        const char* gesture;
+        std::function<void()> perform;
+    } gestures[] = {
+        {"drag",
+         [&] {
+             dragHandle(slider, {pointer(0, -40), pointer(0, -400, false)});
+         }},
+        {"Alt-click",
+         [&] {
+             platform::testing::scriptInput({pointer(x, y, true, true), pointer(x, y, false)});
+             platform::testing::pressMouse(frameWindow(), x, y);
+         }},
+    };
+    for (const auto& g : gestures) {
+        // Away from the reset value, so that both gestures change it.
+        hostSets(p, 0.2f);
+        idle();
+        host.calls.clear();
+        g.perform();
+        std::vector<std::int32_t> opcodes;
+        for (const HostCall& call : host.calls) {
+            if (call.opcode == audioMasterBeginEdit || call.opcode == audioMasterEndEdit ||
+                call.opcode == audioMasterAutomate) {
+                EXPECT_EQ(call.index, p) << g.gesture;
+                opcodes.push_back(call.opcode);
+            }
+        }
+        ASSERT_GE(opcodes.size(), 3u) << g.gesture;
+        EXPECT_EQ(opcodes.front(), audioMasterBeginEdit) << g.gesture;
+        EXPECT_EQ(opcodes.back(), audioMasterEndEdit) << g.gesture;
+        EXPECT_EQ(std::count(opcodes.begin(), opcodes.end(), audioMasterBeginEdit), 1) << g.gesture;
+        EXPECT_EQ(std::count(opcodes.begin(), opcodes.end(), audioMasterEndEdit), 1) << g.gesture;
+    }
 }
 
 TEST_P(EditorTest, AltClickResetsToTheColumnsDefault) {

@@ -18,6 +18,7 @@ public:
     void suspend() override { ++suspendCount; }
     void resume() override { ++resumeCount; }
     float getMeterLevel() override { return meter; }
+    bool ready() const override { return !notReady; }
 
     using EffectBase::blockSize;
     using EffectBase::currentProgram;
@@ -27,4 +28,5 @@ public:
     int resumeCount = 0;
     float meter = 0.0f;
     bool* destroyed = nullptr;
+    bool notReady = false;
 };

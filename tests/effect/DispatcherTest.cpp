@@ -131,15 +131,20 @@ TEST(Dispatcher, SynthFlagChangesTheCategory) {
 
 class CountingEditor : public EditorBase {
 public:
-    CountingEditor(EffectBase* effect, bool* destroyed)
-        : EditorBase(effect), destroyed(destroyed) {}
+    explicit CountingEditor(bool* destroyed) : destroyed(destroyed) {}
     ~CountingEditor() override { *destroyed = true; }
     void update() override { ++updates; }
+    bool getSize(std::int32_t& width, std::int32_t& height) override {
+        width = 350;
+        height = 290;
+        return sized;
+    }
     std::int32_t open(void* parent) override {
         EditorBase::open(parent);
         return 7;
     }
     int updates = 0;
+    bool sized = false;
     bool* destroyed;
 };
 
@@ -148,7 +153,7 @@ TEST(Dispatcher, CloseReturnsOneAndDestroysEffectAndEditor) {
     bool editorGone = false;
     auto* effect = new BareEffect(nullptr);
     effect->destroyed = &effectGone;
-    effect->attachEditor(new CountingEditor(effect, &editorGone));
+    effect->attachEditor(new CountingEditor(&editorGone));
     AEffect* record = effect->getRecord();
     EXPECT_EQ(record->flags & effFlagsHasEditor, effFlagsHasEditor);
     EXPECT_EQ(dispatch(record, effClose), 1);
@@ -159,7 +164,7 @@ TEST(Dispatcher, CloseReturnsOneAndDestroysEffectAndEditor) {
 TEST(Dispatcher, EditorOpcodesReachTheEditor) {
     bool editorGone = false;
     BareEffect effect(nullptr);
-    auto* editor = new CountingEditor(&effect, &editorGone);
+    auto* editor = new CountingEditor(&editorGone);
     effect.attachEditor(editor);
     int parent = 0;
     EXPECT_EQ(dispatch(effect.getRecord(), effEditOpen, 0, 0, &parent), 7);
@@ -171,6 +176,12 @@ TEST(Dispatcher, EditorOpcodesReachTheEditor) {
     ERect* rect = reinterpret_cast<ERect*>(0x1234);
     EXPECT_EQ(dispatch(effect.getRecord(), effEditGetRect, 0, 0, &rect), 0);
     EXPECT_EQ(rect, reinterpret_cast<ERect*>(0x1234));
+    editor->sized = true;
+    ASSERT_EQ(dispatch(effect.getRecord(), effEditGetRect, 0, 0, &rect), 1);
+    EXPECT_EQ(rect->top, 0);
+    EXPECT_EQ(rect->left, 0);
+    EXPECT_EQ(rect->bottom, 290);
+    EXPECT_EQ(rect->right, 350);
     effect.attachEditor(nullptr);
     EXPECT_EQ(effect.getRecord()->flags & effFlagsHasEditor, 0);
     delete editor;

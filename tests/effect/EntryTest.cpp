@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "framework/effect/boundary/Module.h"
+#include <new>
+
 #include "framework/effect/boundary/PluginEntry.h"
 #include "tests/effect/BareEffect.h"
 #include "tests/support/RecordingHost.h"
@@ -40,19 +41,35 @@ TEST(Entry, FailedAllocationGivesNoRecord) {
               nullptr);
 }
 
-TEST(Entry, OutOfMemoryDestroysTheEffectAndGivesNoRecord) {
+// An instance that could not make all it needs is destroyed and gives no record; the
+// failure is that instance's own: the next one is made as usual.
+TEST(Entry, AnInstanceThatIsNotReadyGivesNoRecordAndTheNextOneWorks) {
     RecordingHost host;
     static bool destroyed = false;
+    static bool failNext = true;
     destroyed = false;
-    outOfMemory = true;
-    AEffect* record = createPluginRecord(host.callback(), [](audioMasterCallback h) -> EffectBase* {
+    auto make = [](audioMasterCallback h) -> EffectBase* {
         auto* effect = new BareEffect(h);
         effect->destroyed = &destroyed;
+        effect->notReady = failNext;
+        failNext = false;
         return effect;
-    });
-    outOfMemory = false;
-    EXPECT_EQ(record, nullptr);
+    };
+    EXPECT_EQ(createPluginRecord(host.callback(), make), nullptr);
     EXPECT_TRUE(destroyed);
+    destroyed = false;
+    AEffect* record = createPluginRecord(host.callback(), make);
+    ASSERT_NE(record, nullptr);
+    EXPECT_FALSE(destroyed);
+    record->dispatcher(record, effClose, 0, 0, nullptr, 0.0f);
+    EXPECT_TRUE(destroyed);
+}
+
+// Nothing thrown while an instance is made leaves the entry.
+TEST(Entry, AnExceptionWhileMakingGivesNoRecord) {
+    RecordingHost host;
+    auto make = [](audioMasterCallback) -> EffectBase* { throw std::bad_alloc(); };
+    EXPECT_EQ(createPluginRecord(host.callback(), make), nullptr);
 }
 
 } // namespace

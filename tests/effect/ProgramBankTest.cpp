@@ -7,13 +7,20 @@
 #include <vector>
 
 #include "framework/effect/editors/EditorBase.h"
-#include "plugins/ombrel/OmbrelEffect.h"
-#include "plugins/quisel/QuiselEffect.h"
-#include "plugins/tarvik/TarvikEffect.h"
+#include "plugins/ombrel/OmbrelEditEffect.h"
+#include "plugins/quisel/QuiselEditEffect.h"
+#include "plugins/tarvik/TarvikEditEffect.h"
 
 namespace {
 
-std::string programName(EffectBase& effect) {
+constexpr std::size_t kProgramNameSize = EffectCore::kProgramNameSize;
+constexpr std::size_t kShortTextSize = kHostTextLength + 1;
+
+template <typename Effect> constexpr std::int32_t parameterCountOf() {
+    return static_cast<std::int32_t>(Effect::description.parameters.size());
+}
+
+std::string programName(EffectCore& effect) {
     char text[kProgramNameSize + 8];
     std::memset(text, '#', sizeof(text));
     effect.getProgramName(text);
@@ -26,7 +33,7 @@ using Effects = testing::Types<TarvikEffect, OmbrelEffect, QuiselEffect>;
 TYPED_TEST_SUITE(ProgramBank, Effects);
 
 TYPED_TEST(ProgramBank, UntouchedProgramsAreNumbered) {
-    TypeParam effect(nullptr);
+    TypeParam effect;
     EXPECT_EQ(programName(effect), "Init 1");
     for (int program = 0; program < 16; ++program) {
         effect.setProgram(program);
@@ -35,7 +42,7 @@ TYPED_TEST(ProgramBank, UntouchedProgramsAreNumbered) {
 }
 
 TYPED_TEST(ProgramBank, RenamedProgramsKeepTheirName) {
-    TypeParam effect(nullptr);
+    TypeParam effect;
     effect.setProgram(4);
     const struct {
         const char* given;
@@ -60,7 +67,7 @@ TYPED_TEST(ProgramBank, RenamedProgramsKeepTheirName) {
 }
 
 TYPED_TEST(ProgramBank, ValuesStayWithTheirProgram) {
-    TypeParam effect(nullptr);
+    TypeParam effect;
     effect.setProgram(3);
     effect.setParameter(2, 0.3f);
     effect.setProgram(0);
@@ -70,8 +77,8 @@ TYPED_TEST(ProgramBank, ValuesStayWithTheirProgram) {
 }
 
 TYPED_TEST(ProgramBank, ValuesAreStoredUnchangedAndOnlyForParameters) {
-    TypeParam effect(nullptr);
-    const std::int32_t n = TypeParam::kParameterCount;
+    TypeParam effect;
+    const std::int32_t n = parameterCountOf<TypeParam>();
     effect.setParameter(1, 1.5f);
     EXPECT_EQ(effect.getParameter(1), 1.5f);
     effect.setParameter(n, 0.9f);
@@ -89,62 +96,101 @@ TYPED_TEST(ProgramBank, ValuesAreStoredUnchangedAndOnlyForParameters) {
 }
 
 TYPED_TEST(ProgramBank, MeterLevelStartsAtZero) {
-    TypeParam effect(nullptr);
+    TypeParam effect;
     EXPECT_EQ(effect.getMeterLevel(), 0.0f);
     EXPECT_EQ(effect.getMeterLevel(), 0.0f);
 }
 
-TYPED_TEST(ProgramBank, RecordShapeWithoutEditor) {
-    TypeParam effect(nullptr);
+// Each plug-in's VST 2 record, made from its description.
+template <typename EditEffect>
+void expectRecordShape(std::int32_t parameters, std::int32_t uniqueId) {
+    EditEffect effect(nullptr);
+    ASSERT_TRUE(effect.ready());
     const AEffect* record = effect.getRecord();
     EXPECT_EQ(record->numPrograms, 16);
-    EXPECT_EQ(record->numParams, TypeParam::kParameterCount);
+    EXPECT_EQ(record->numParams, parameters);
     EXPECT_EQ(record->numInputs, 1);
     EXPECT_EQ(record->numOutputs, 2);
-    EXPECT_EQ(record->flags, effFlagsHasVu | effFlagsCanReplacing);
-    EXPECT_EQ(record->uniqueID, 0x516D7476);
+    EXPECT_EQ(record->flags, effFlagsHasVu | effFlagsCanReplacing | effFlagsHasEditor);
+    EXPECT_EQ(record->uniqueID, uniqueId);
     EXPECT_EQ(effect.dispatcher(effGetChunk, 0, 0, nullptr, 0.0f), 0);
+}
+
+TEST(PluginRecord, EachPluginsShapeAndIdentifier) {
+    expectRecordShape<TarvikEditEffect>(9, fourCharCode("QmtT"));
+    expectRecordShape<OmbrelEditEffect>(7, fourCharCode("QmtO"));
+    expectRecordShape<QuiselEditEffect>(5, fourCharCode("QmtQ"));
+}
+
+// Counts what the effect tells its observer.
+class MarkCounter : public ParameterObserver {
+public:
+    void parameterChanged(std::int32_t index) override { parameters.push_back(index); }
+    void everythingChanged() override { ++everything; }
+    std::vector<std::int32_t> parameters;
+    int everything = 0;
+};
+
+// One mark per change: a parameter set marks that parameter (also one that is not a
+// parameter: the editor then refreshes everything); a switch or a rename marks everything
+// once, not each value it applies.
+TYPED_TEST(ProgramBank, EachChangeMarksTheObserverOnce) {
+    TypeParam effect;
+    MarkCounter marks;
+    effect.setObserver(&marks);
+    effect.setParameter(1, 0.5f);
+    effect.setParameter(parameterCountOf<TypeParam>(), 0.5f);
+    EXPECT_EQ(marks.parameters, (std::vector<std::int32_t>{1, parameterCountOf<TypeParam>()}));
+    EXPECT_EQ(marks.everything, 0);
+    effect.setProgram(2);
+    EXPECT_EQ(marks.everything, 1);
+    effect.setProgramName("Lead");
+    EXPECT_EQ(marks.everything, 2);
+    EXPECT_EQ(marks.parameters.size(), 2u);
+    effect.setObserver(nullptr);
+    effect.setParameter(1, 0.25f);
+    EXPECT_EQ(marks.parameters.size(), 2u);
 }
 
 class UpdateCounter : public EditorBase {
 public:
-    using EditorBase::EditorBase;
     void update() override { ++updates; }
     int updates = 0;
 };
 
 TYPED_TEST(ProgramBank, EveryParameterChangeAsksTheEditorToRefresh) {
-    TypeParam effect(nullptr);
-    auto* editor = new UpdateCounter(&effect);
-    effect.attachEditor(editor);
-    effect.setParameter(TypeParam::kParameterCount, 0.5f);
-    editor->idle();
-    EXPECT_EQ(editor->updates, 1);
+    TypeParam effect;
+    UpdateCounter editor;
+    effect.setObserver(&editor);
+    effect.setParameter(parameterCountOf<TypeParam>(), 0.5f);
+    editor.idle();
+    EXPECT_EQ(editor.updates, 1);
     effect.setProgram(2);
-    editor->idle();
-    EXPECT_EQ(editor->updates, 2);
+    editor.idle();
+    EXPECT_EQ(editor.updates, 2);
+    effect.setObserver(nullptr);
 }
 
 // Watches the order in which a program switch applies its values.
 template <typename Effect> class OrderWatcher : public Effect {
 public:
-    using Effect::Effect;
-    void setParameter(std::int32_t index, float value) override {
+    void applyParameter(std::int32_t index, float value) override {
         order.push_back(index);
-        Effect::setParameter(index, value);
+        Effect::applyParameter(index, value);
     }
     std::vector<std::int32_t> order;
 };
 
-// The switch applies every value once, in the order the effect's table gives.
+// The switch applies every value once, in the order the effect's description gives.
 TYPED_TEST(ProgramBank, ProgramSwitchAppliesEveryValueOnceInTheTablesOrder) {
-    OrderWatcher<TypeParam> effect(nullptr);
+    OrderWatcher<TypeParam> effect;
+    effect.order.clear();
     effect.setProgram(1);
-    const auto& order = TypeParam::parameterTable.programOrder;
+    const auto& order = TypeParam::description.programOrder;
     EXPECT_EQ(effect.order, std::vector<std::int32_t>(order.begin(), order.end()));
     std::vector<std::int32_t> sorted = effect.order;
     std::sort(sorted.begin(), sorted.end());
-    for (std::int32_t index = 0; index < TypeParam::kParameterCount; ++index) {
+    for (std::int32_t index = 0; index < parameterCountOf<TypeParam>(); ++index) {
         EXPECT_EQ(sorted[static_cast<std::size_t>(index)], index);
     }
 }
@@ -153,17 +199,20 @@ TYPED_TEST(ProgramBank, ProgramSwitchAppliesEveryValueOnceInTheTablesOrder) {
 // 8 characters, which end in blanks, read the same in every host); no text is written past
 // the buffer. The texts themselves are checked through the shipped libraries.
 TYPED_TEST(ProgramBank, ParameterTextsStayInsideTheirBuffer) {
-    TypeParam effect(nullptr);
-    for (std::int32_t index = 0; index < TypeParam::kParameterCount; ++index) {
+    TypeParam effect;
+    for (std::int32_t index = 0; index < parameterCountOf<TypeParam>(); ++index) {
         SCOPED_TRACE(testing::Message() << "parameter " << index);
-        const ParameterSpec& parameter = TypeParam::parameterTable.parameters[index];
+        const ParameterSpec& parameter =
+            TypeParam::description.parameters[static_cast<std::size_t>(index)];
         char text[kShortTextSize + 8];
         std::memset(text, '#', sizeof(text));
         effect.getParameterName(index, text);
-        EXPECT_EQ(std::string(text), std::string(parameter.name).substr(0, kShortTextSize - 1));
+        EXPECT_EQ(std::string(text),
+                  std::string(parameter.name.text).substr(0, kShortTextSize - 1));
         EXPECT_EQ(text[kShortTextSize], '#');
         effect.getParameterUnit(index, text);
-        EXPECT_EQ(std::string(text), std::string(parameter.unit).substr(0, kShortTextSize - 1));
+        EXPECT_EQ(std::string(text),
+                  std::string(parameter.unit.text).substr(0, kShortTextSize - 1));
         EXPECT_EQ(text[kShortTextSize], '#');
         effect.getParameterText(index, text);
         EXPECT_LT(std::strlen(text), kShortTextSize);
@@ -172,7 +221,7 @@ TYPED_TEST(ProgramBank, ParameterTextsStayInsideTheirBuffer) {
 }
 
 TEST(QuiselDelay, DelayLengthInWholeSamplesWithinTheRing) {
-    QuiselEffect effect(nullptr);
+    QuiselEffect effect;
     const struct {
         float value;
         const char* text;

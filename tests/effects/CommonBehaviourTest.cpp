@@ -91,7 +91,7 @@ TEST_P(EveryOperation, InPlaceBuffersGiveTheSameResult) {
     Noise noise;
     const std::vector<float> input = noise.block(2000);
     const auto frames = static_cast<std::int32_t>(input.size());
-    auto call = [this, frames](EffectBase& effect, float* in, float* left, float* right) {
+    auto call = [this, frames](EffectCore& effect, float* in, float* left, float* right) {
         float* inputs[1] = {in};
         float* outputs[2] = {left, right};
         if (mode() == Mode::replace) {
@@ -142,7 +142,7 @@ TEST_P(EveryOperation, HostileValuesKeepEveryReadInsideTheLines) {
                              44.0f};
     Noise noise;
     const std::vector<float> input = noise.block(2048);
-    auto renderMany = [&](EffectBase& effect) {
+    auto renderMany = [&](EffectCore& effect) {
         for (int i = 0; i < 25; ++i) {
             if (!allFinite(render(effect, mode(), input))) {
                 return false;

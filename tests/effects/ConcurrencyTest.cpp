@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,8 +72,9 @@ INSTANTIATE_TEST_SUITE_P(Effects, Concurrency,
 
 // A host renames the current program on one thread while another reads its name: every
 // name read is one of the names written, whole (never half of one and half of the other, nor
-// a text without its end), even when the renaming thread is preempted half-way through a
-// rename. The renames come thousands of times a second, far faster than any user renames.
+// a text without its end). The reader goes on until it has seen the name change under it a
+// hundred times, so the reads surely fall among the renames; the renames come thousands of
+// times a second, far faster than any user renames.
 TEST(ProgramNames, AReadDuringARenameGivesOneWholeName) {
     auto effect = newEffect(Kind::tarvik);
     const std::string longName(kProgramNameSize - 1, 'A');
@@ -87,98 +90,180 @@ TEST(ProgramNames, AReadDuringARenameGivesOneWholeName) {
             std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
     });
+    constexpr int wantedChanges = 100;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int changesSeen = 0;
     int seenLong = 0;
     int seenShort = 0;
-    for (int read = 0; read < 20000; ++read) {
+    std::string previous = "Init 1";
+    std::string torn;
+    while (changesSeen < wantedChanges && torn.empty() &&
+           std::chrono::steady_clock::now() < deadline) {
         char text[kProgramNameSize + 1];
         text[kProgramNameSize] = 'X';
         effect->getProgramName(text);
-        ASSERT_EQ(text[kProgramNameSize], 'X');
+        if (text[kProgramNameSize] != 'X') {
+            torn = "a name written past its buffer";
+            break;
+        }
         const std::string name = text;
-        ASSERT_TRUE(name == longName || name == shortName || name == "Init 1") << name;
+        if (name != longName && name != shortName && name != "Init 1") {
+            torn = name;
+            break;
+        }
+        changesSeen += name != previous ? 1 : 0;
         seenLong += name == longName ? 1 : 0;
         seenShort += name == shortName ? 1 : 0;
+        previous = name;
     }
     running.store(false);
     renames.join();
-    RecordProperty("long", seenLong);
-    RecordProperty("short", seenShort);
+    EXPECT_EQ(torn, "") << "a read gave a name nobody wrote";
+    EXPECT_GE(changesSeen, wantedChanges) << "the reads did not see the renames";
+    EXPECT_GT(seenLong, 0);
+    EXPECT_GT(seenShort, 0);
 }
 
-// One long block on the audio thread while the user-interface thread changes a value part-way
-// through it. Returns the block's output; the change is made a few milliseconds in.
-Stereo blockWithChangeDuring(TarvikEffect& effect, const std::vector<float>& input,
-                             std::int32_t index, float value) {
-    // Everything is in place before the audio thread starts, so that the change lands in
-    // the processing and not in the preparation.
-    std::vector<float> in = input;
-    Stereo out{std::vector<float>(input.size(), 0.0f), std::vector<float>(input.size(), 0.0f)};
-    float* inputs[1] = {in.data()};
-    float* outputs[2] = {out.left.data(), out.right.data()};
-    std::atomic<bool> started{false};
-    std::thread audio([&] {
-        started.store(true);
-        effect.processReplacing(inputs, outputs, static_cast<std::int32_t>(in.size()));
-    });
-    while (!started.load()) {
-        std::this_thread::yield();
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    effect.setParameter(index, value);
-    audio.join();
-    return out;
+// A value the user-interface thread sets while the audio thread waits at a block boundary is
+// heard from the very next block on, whether the effect reads it once per block (Tarvik's
+// follower coefficients) or at every sample (the cutoff): the output is exactly that of one
+// thread processing the same blocks with the value set between them.
+struct BoundaryCase {
+    const char* name;
+    Kind kind;
+    std::int32_t index;
+    float value;
+    std::size_t blocksBefore;
+};
+
+void PrintTo(const BoundaryCase& c, std::ostream* out) {
+    *out << c.name;
 }
 
-Stereo renderWhole(const std::vector<float>& input, std::int32_t index, float value) {
-    TarvikEffect effect(nullptr);
-    effect.setParameter(index, value);
-    return processBlock(effect, Mode::replace, input);
-}
+const BoundaryCase boundaryCases[] = {
+    {"TarvikFollowAttack", Kind::tarvik, TarvikEffect::followAttack, 0.05f, 3},
+    {"TarvikFollowRelease", Kind::tarvik, TarvikEffect::followRelease, 0.1f, 5},
+    {"TarvikCutoff", Kind::tarvik, TarvikEffect::filterFreq, 0.2f, 3},
+    {"TarvikCutoffBeforeTheFirstBlock", Kind::tarvik, TarvikEffect::filterFreq, 0.2f, 0},
+    {"OmbrelCutoff", Kind::ombrel, OmbrelEffect::filterFreq, 0.9f, 4},
+    {"QuiselDelayTime", Kind::quisel, QuiselEffect::delayTime, 0.9f, 2},
+};
 
-constexpr std::size_t kLongBlock = 1 << 21;
+constexpr std::size_t kBlock = 512;
+constexpr std::size_t kBlocks = 8;
 
-// The follower's coefficients are read once per block: a change part-way through a block
-// leaves the whole block as it would have been without it.
-TEST(ReadingPoints, FollowerCoefficientsHoldForTheWholeBlock) {
+class ChangeAtABlockBoundary : public testing::TestWithParam<BoundaryCase> {};
+
+TEST_P(ChangeAtABlockBoundary, IsHeardFromTheNextBlock) {
+    const BoundaryCase& c = GetParam();
     Noise noise;
-    const std::vector<float> input = noise.block(kLongBlock);
-    const Stereo before = renderWhole(input, TarvikEffect::followAttack, 0.5f);
-    const Stereo after = renderWhole(input, TarvikEffect::followAttack, 0.05f);
-    ASSERT_NE(before.left, after.left);
+    const std::vector<float> input = noise.block(kBlock * kBlocks);
+    const auto split = input.begin() + static_cast<std::ptrdiff_t>(c.blocksBefore * kBlock);
+    const std::vector<float> head(input.begin(), split);
+    const std::vector<float> tail(split, input.end());
 
-    auto effect = std::make_unique<TarvikEffect>(nullptr);
-    const Stereo out = blockWithChangeDuring(*effect, input, TarvikEffect::followAttack, 0.05f);
-    // Had the change come before the block began, the whole block shows it.
-    RecordProperty("changeSeenFromBlockStart", out.left == after.left ? "yes" : "no");
-    EXPECT_TRUE(out.left == before.left || out.left == after.left);
-}
-
-// Every other value is read at every sample: the block follows the old value up to some
-// sample and the new one from there on.
-TEST(ReadingPoints, CutoffFollowsTheLiveValueWithinTheBlock) {
-    Noise noise;
-    const std::vector<float> input = noise.block(kLongBlock);
-    const Stereo before = renderWhole(input, TarvikEffect::filterFreq, 0.5f);
-
-    auto effect = std::make_unique<TarvikEffect>(nullptr);
-    const Stereo out = blockWithChangeDuring(*effect, input, TarvikEffect::filterFreq, 0.2f);
-    std::size_t k = 0;
-    while (k < input.size() && out.left[k] == before.left[k]) {
-        ++k;
-    }
-    if (k == input.size()) {
-        GTEST_SKIP() << "the change came after the block";
-    }
-    RecordProperty("changedAtSample", static_cast<int>(k));
-    // The same block processed in two calls, the value changed between them at sample k.
-    TarvikEffect split(nullptr);
-    const std::vector<float> head(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(k));
-    const std::vector<float> tail(input.begin() + static_cast<std::ptrdiff_t>(k), input.end());
-    Stereo expected = processBlock(split, Mode::replace, head);
-    split.setParameter(TarvikEffect::filterFreq, 0.2f);
-    const Stereo rest = processBlock(split, Mode::replace, tail);
+    // One thread: the blocks before, the change, the blocks after.
+    auto reference = newEffect(c.kind);
+    Stereo expected = render(*reference, Mode::replace, head, kBlock);
+    reference->setParameter(c.index, c.value);
+    const Stereo rest = render(*reference, Mode::replace, tail, kBlock);
     expected.left.insert(expected.left.end(), rest.left.begin(), rest.left.end());
-    EXPECT_EQ(out.left, expected.left) << "changed at sample " << k;
+    expected.right.insert(expected.right.end(), rest.right.begin(), rest.right.end());
+    // The change must show, or the comparison below proves nothing.
+    auto unchangedEffect = newEffect(c.kind);
+    const Stereo unchanged = render(*unchangedEffect, Mode::replace, input, kBlock);
+    ASSERT_NE(expected.left, unchanged.left);
+
+    // Two threads: the audio thread stops at the boundary until the user-interface thread has
+    // made the change.
+    auto effect = newEffect(c.kind);
+    std::promise<void> atBoundary;
+    std::promise<void> changed;
+    Stereo out;
+    std::thread audio([&] {
+        Stereo before = render(*effect, Mode::replace, head, kBlock);
+        atBoundary.set_value();
+        changed.get_future().wait();
+        const Stereo after = render(*effect, Mode::replace, tail, kBlock);
+        out = std::move(before);
+        out.left.insert(out.left.end(), after.left.begin(), after.left.end());
+        out.right.insert(out.right.end(), after.right.begin(), after.right.end());
+    });
+    atBoundary.get_future().wait();
+    effect->setParameter(c.index, c.value);
+    changed.set_value();
+    audio.join();
+    EXPECT_EQ(out.left, expected.left);
+    EXPECT_EQ(out.right, expected.right);
+}
+
+INSTANTIATE_TEST_SUITE_P(Effects, ChangeAtABlockBoundary, testing::ValuesIn(boundaryCases),
+                         [](const testing::TestParamInfo<BoundaryCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The cutoff is read at every sample and the follower's coefficients once per block: when both
+// change part-way through a block, the cutoff changes from the sample where it landed and the
+// follower not at all before the next block. Where the change landed shows in the output (the
+// first sample that differs from the block without it). The cutoff is changed first, so a
+// change seen after the block's first sample came after the block had read the follower's
+// coefficients. A change that lands before the block's first sample or after its last proves
+// nothing: it is made again on a fresh effect, a few times at most, and the test fails if it
+// never lands inside.
+TEST(ChangeDuringABlock, CutoffFollowsFromTheSampleFollowerHoldsForTheBlock) {
+    constexpr std::size_t longBlock = 1 << 21;
+    constexpr float cutoff = 0.2f;
+    constexpr float attack = 0.05f;
+    Noise noise;
+    const std::vector<float> input = noise.block(longBlock);
+    auto plain = newEffect(Kind::tarvik);
+    const Stereo unchanged = processBlock(*plain, Mode::replace, input);
+
+    constexpr int attempts = 10;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        auto effect = newEffect(Kind::tarvik);
+        // Everything is in place before the audio thread starts, so that the change lands in
+        // the processing and not in the preparation.
+        std::vector<float> in = input;
+        Stereo out{std::vector<float>(longBlock, 0.0f), std::vector<float>(longBlock, 0.0f)};
+        float* inputs[1] = {in.data()};
+        float* outputs[2] = {out.left.data(), out.right.data()};
+        std::atomic<bool> started{false};
+        std::thread audio([&] {
+            started.store(true);
+            effect->processReplacing(inputs, outputs, static_cast<std::int32_t>(longBlock));
+        });
+        while (!started.load()) {
+            std::this_thread::yield();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        effect->setParameter(TarvikEffect::filterFreq, cutoff);
+        effect->setParameter(TarvikEffect::followAttack, attack);
+        audio.join();
+
+        std::size_t k = 0;
+        while (k < longBlock && out.left[k] == unchanged.left[k]) {
+            ++k;
+        }
+        if (k == 0 || k == longBlock) {
+            continue;
+        }
+        // The same block processed in two calls, the cutoff changed between them at sample k
+        // and the follower left as it was.
+        auto split = newEffect(Kind::tarvik);
+        const auto at = input.begin() + static_cast<std::ptrdiff_t>(k);
+        Stereo expected =
+            processBlock(*split, Mode::replace, std::vector<float>(input.begin(), at));
+        split->setParameter(TarvikEffect::filterFreq, cutoff);
+        const Stereo rest =
+            processBlock(*split, Mode::replace, std::vector<float>(at, input.end()));
+        expected.left.insert(expected.left.end(), rest.left.begin(), rest.left.end());
+        expected.right.insert(expected.right.end(), rest.right.begin(), rest.right.end());
+        EXPECT_EQ(out.left, expected.left) << "changed at sample " << k;
+        EXPECT_EQ(out.right, expected.right) << "changed at sample " << k;
+        return;
+    }
+    FAIL() << "in " << attempts << " attempts the change never landed inside the block";
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// Drives the bare effect classes the way a host does, without the record in between.
+// Drives the effect cores the way a host's adapter does, without any format in between.
 #pragma once
 
 #include <algorithm>
@@ -11,6 +11,9 @@
 #include "plugins/ombrel/OmbrelEffect.h"
 #include "plugins/quisel/QuiselEffect.h"
 #include "plugins/tarvik/TarvikEffect.h"
+
+// The program name's buffer, terminator included, as every host hands it over.
+inline constexpr std::size_t kProgramNameSize = EffectCore::kProgramNameSize;
 
 enum class Kind { tarvik, ombrel, quisel };
 enum class Mode { replace, add };
@@ -31,16 +34,14 @@ inline const char* nameOf(Mode mode) {
     return mode == Mode::replace ? "replace" : "add";
 }
 
-// The effects share no base below ExtendedEffect that knows their parameter count, so the
-// harness holds them as EffectBase.
-inline std::unique_ptr<EffectBase> newEffect(Kind kind) {
+inline std::unique_ptr<EffectCore> newEffect(Kind kind) {
     switch (kind) {
     case Kind::tarvik:
-        return std::make_unique<TarvikEffect>(nullptr);
+        return std::make_unique<TarvikEffect>();
     case Kind::ombrel:
-        return std::make_unique<OmbrelEffect>(nullptr);
+        return std::make_unique<OmbrelEffect>();
     case Kind::quisel:
-        return std::make_unique<QuiselEffect>(nullptr);
+        return std::make_unique<QuiselEffect>();
     }
     return nullptr;
 }
@@ -84,7 +85,7 @@ struct Stereo {
 };
 
 // One processing call on the whole input. Adding calls start from the given output values.
-inline Stereo processBlock(EffectBase& effect, Mode mode, const std::vector<float>& input,
+inline Stereo processBlock(EffectCore& effect, Mode mode, const std::vector<float>& input,
                            float leftStart = 0.0f, float rightStart = 0.0f) {
     Stereo out{std::vector<float>(input.size(), leftStart),
                std::vector<float>(input.size(), rightStart)};
@@ -101,7 +102,7 @@ inline Stereo processBlock(EffectBase& effect, Mode mode, const std::vector<floa
 }
 
 // The whole input in calls of at most blockSize frames.
-inline Stereo render(EffectBase& effect, Mode mode, const std::vector<float>& input,
+inline Stereo render(EffectCore& effect, Mode mode, const std::vector<float>& input,
                      std::size_t blockSize = 512) {
     Stereo all;
     for (std::size_t at = 0; at < input.size(); at += blockSize) {

@@ -53,7 +53,7 @@ float loudest(const Stereo& out) {
 }
 
 Stereo renderOmbrel(const Settings& settings, Mode mode, const std::vector<float>& input) {
-    OmbrelEffect effect(nullptr);
+    OmbrelEffect effect;
     for (const auto& [index, value] : settings) {
         effect.setParameter(index, value);
     }

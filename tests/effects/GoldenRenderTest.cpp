@@ -36,7 +36,7 @@ TEST_P(GoldenRender, MatchesSampleForSample) {
     std::ifstream file(path);
     ASSERT_TRUE(file.is_open()) << path;
 
-    std::unique_ptr<EffectBase> effect;
+    std::unique_ptr<EffectCore> effect;
     Noise noise;
     std::string line;
     int lineNumber = 0;

@@ -12,7 +12,7 @@ using P = OmbrelEffect::Parameter;
 // feedback leaves the line's slot as it was written: the output is twice what the shaper
 // and the delay made of the input.
 std::unique_ptr<OmbrelEffect> transparentOmbrel(float delayTime) {
-    auto effect = std::make_unique<OmbrelEffect>(nullptr);
+    auto effect = std::make_unique<OmbrelEffect>();
     effect->setParameter(P::filterRes, 0.0f);
     effect->setParameter(P::delayFeedback, 0.0f);
     effect->setParameter(P::delayTime, delayTime);
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DelayCase{3.0f, 0, {1764}}, DelayCase{-2.0f, 5, {0}}));
 
 TEST(Ombrel, WithoutSweepRateTheSweepStaysAtZero) {
-    auto effect = std::make_unique<OmbrelEffect>(nullptr);
+    auto effect = std::make_unique<OmbrelEffect>();
     effect->setParameter(P::sweepRate, 0.0f);
     Noise noise;
     render(*effect, Mode::replace, noise.block(20000));
@@ -111,7 +111,7 @@ TEST(Ombrel, WithoutSweepRateTheSweepStaysAtZero) {
 }
 
 TEST(Ombrel, SweepBouncesBetweenZeroAndOne) {
-    auto effect = std::make_unique<OmbrelEffect>(nullptr);
+    auto effect = std::make_unique<OmbrelEffect>();
     effect->setParameter(P::sweepRate, 1.0f);
     float lowest = 0.0f, highest = 0.0f;
     bool turned = false;
@@ -131,7 +131,7 @@ TEST(Ombrel, SweepBouncesBetweenZeroAndOne) {
 
 TEST(Ombrel, WithoutSweepDepthBothOutputsAreEqual) {
     for (Mode mode : {Mode::replace, Mode::add}) {
-        auto effect = std::make_unique<OmbrelEffect>(nullptr);
+        auto effect = std::make_unique<OmbrelEffect>();
         effect->setParameter(P::sweepDepth, 0.0f);
         effect->setParameter(P::filterFreq, 0.3f);
         effect->setParameter(P::filterRes, 0.8f);
@@ -143,7 +143,7 @@ TEST(Ombrel, WithoutSweepDepthBothOutputsAreEqual) {
 
 TEST(Ombrel, ResonatorGainIsOneAtItsPoleFrequency) {
     // A sine at the resonators' frequency comes out at twice its level once settled.
-    auto effect = std::make_unique<OmbrelEffect>(nullptr);
+    auto effect = std::make_unique<OmbrelEffect>();
     effect->setParameter(P::sweepDepth, 0.0f);
     effect->setParameter(P::filterFreq, 0.1f); // 0.05 cycles per sample
     effect->setParameter(P::filterRes, 0.5f);

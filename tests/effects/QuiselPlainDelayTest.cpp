@@ -96,7 +96,7 @@ TEST_P(QuiselPlainDelay, EqualsTheSampleLoop) {
         {"misaligned", 1, 2 * b + 3, 4 * b + 5},
     };
     for (const Layout& layout : layouts) {
-        QuiselEffect effect(nullptr);
+        QuiselEffect effect;
         // A whole number of samples, whatever the rounding of the parameter's scale.
         effect.setParameter(P::delayTime, (static_cast<float>(c.delay) + 0.5f) / 1764.0f);
         effect.setParameter(P::delayFeedback, c.feedback);

@@ -10,7 +10,7 @@ namespace {
 using P = QuiselEffect::Parameter;
 
 std::unique_ptr<QuiselEffect> newQuisel() {
-    return std::make_unique<QuiselEffect>(nullptr);
+    return std::make_unique<QuiselEffect>();
 }
 
 TEST(QuiselAdding, WithoutMixTheDryInputPassesUnchanged) {

@@ -141,7 +141,7 @@ template <typename Container> int subnormalsIn(const Container& values) {
     return count;
 }
 
-int subnormalsInState(EffectBase& effect, Kind kind) {
+int subnormalsInState(EffectCore& effect, Kind kind) {
     switch (kind) {
     case Kind::tarvik: {
         const auto& s = static_cast<TarvikEffect&>(effect).signalState();

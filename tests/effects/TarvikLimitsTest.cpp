@@ -43,7 +43,7 @@ float peakOf(const Stereo& out) {
     return peak;
 }
 
-Stereo renderSeconds(EffectBase& effect, Mode mode, Noise& noise, float seconds,
+Stereo renderSeconds(EffectCore& effect, Mode mode, Noise& noise, float seconds,
                      float amplitude = 0.5f) {
     return render(effect, mode,
                   noise.block(static_cast<std::size_t>(seconds * 44100.0f), amplitude));
@@ -62,7 +62,7 @@ void expectRecovery(TarvikEffect& effect, Mode mode, Noise& noise) {
     EXPECT_LE(peakOf(atOnce), TarvikEffect::kOutputCeiling);
     renderSeconds(effect, mode, noise, 8.0f);
 
-    TarvikEffect fresh(nullptr);
+    TarvikEffect fresh;
     for (std::int32_t i = 0; i < 9; ++i) {
         fresh.setParameter(i, 0.5f);
     }
@@ -76,7 +76,7 @@ class TarvikLimits : public testing::TestWithParam<LimitCase> {};
 
 TEST_P(TarvikLimits, OutputStaysFiniteAndBoundedAndRecovers) {
     const LimitCase& c = GetParam();
-    TarvikEffect effect(nullptr);
+    TarvikEffect effect;
     for (const Setting& s : c.settings) {
         effect.setParameter(s.index, s.value);
     }
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Tarvik, TarvikLimitsModes, testing::Values(Mode::replac
                          });
 
 TEST_P(TarvikLimitsModes, RandomAutomationStaysBoundedAndRecovers) {
-    TarvikEffect effect(nullptr);
+    TarvikEffect effect;
     Noise noise;
     std::uint32_t seed = 2024;
     for (int block = 0; block < 2000; ++block) {
@@ -145,8 +145,8 @@ TEST_P(TarvikLimitsModes, RandomAutomationStaysBoundedAndRecovers) {
 }
 
 TEST_P(TarvikLimitsModes, InputThatIsNotANumberCountsAsSilence) {
-    TarvikEffect withBad(nullptr);
-    TarvikEffect withSilence(nullptr);
+    TarvikEffect withBad;
+    TarvikEffect withSilence;
     Noise noise;
     std::vector<float> input = noise.block(4096, 0.5f);
     std::vector<float> silenced = input;

@@ -9,7 +9,7 @@ namespace {
 using P = TarvikEffect::Parameter;
 
 std::unique_ptr<TarvikEffect> newTarvik() {
-    return std::make_unique<TarvikEffect>(nullptr);
+    return std::make_unique<TarvikEffect>();
 }
 
 class TarvikModes : public testing::TestWithParam<Mode> {};

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "framework/effect/boundary/EffectEditController.h"
 #include "framework/effect/boundary/ExtendedEffect.h"
 #include "framework/effect/editors/GuiEditor.h"
 #include "framework/gui/Frame.h"
@@ -14,17 +15,27 @@ class TestEffect : public ExtendedEffect {
 public:
     explicit TestEffect(audioMasterCallback host) : ExtendedEffect(host, 1, 1) {}
     void process(float**, float**, std::int32_t) override {}
+    EffectEditController controller{*this};
 };
 
-// An editor that keeps the contract of derived editors: its destructor closes its frame.
+// A controller for an editor of no plug-in: every value 0, every edit dropped.
+class NoController : public EditController {
+public:
+    float parameterValue(std::int32_t) override { return 0.0f; }
+    void beginEdit(std::int32_t) override {}
+    void performEdit(std::int32_t, float) override {}
+    void endEdit(std::int32_t) override {}
+};
+
+// An editor that keeps the contract of derived editors: its destructor closes its frame. It
+// goes to the effect, which owns it from then on.
 class TestEditor : public GuiEditor {
 public:
-    explicit TestEditor(EffectBase* effect, const Rect& size = Rect(0, 0, 200, 100))
-        : GuiEditor(effect), size(size) {
-        rect.top = std::int16_t(size.top);
-        rect.left = std::int16_t(size.left);
-        rect.bottom = std::int16_t(size.bottom);
-        rect.right = std::int16_t(size.right);
+    explicit TestEditor(TestEffect* effect, const Rect& size = Rect(0, 0, 200, 100))
+        : GuiEditor(effect->controller), size(size) {
+        width = size.right - size.left;
+        height = size.bottom - size.top;
+        effect->attachEditor(this);
     }
     ~TestEditor() override {
         if (closesInDestructor) {

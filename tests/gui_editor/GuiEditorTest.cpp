@@ -67,7 +67,7 @@ TEST_F(EditorTest, TheEditorAttachesItselfAndHandsOutItsRectangle) {
     EXPECT_EQ(effect->getEditor(), editor);
     EXPECT_NE(effect->getRecord()->flags & effFlagsHasEditor, 0);
     EXPECT_EQ(editor->getLastIdleTime(), 100000u);
-    EXPECT_EQ(editor->getEffect(), effect);
+    EXPECT_EQ(&editor->getController(), &effect->controller);
 
     ERect* rect = nullptr;
     EXPECT_EQ(effect->dispatcher(effEditGetRect, 0, 0, &rect, 0.0f), 1);
@@ -77,13 +77,14 @@ TEST_F(EditorTest, TheEditorAttachesItselfAndHandsOutItsRectangle) {
     EXPECT_EQ(rect->bottom, 100);
     EXPECT_EQ(rect->right, 200);
     ERect* again = nullptr;
-    editor->getRect(&again);
+    effect->dispatcher(effEditGetRect, 0, 0, &again, 0.0f);
     EXPECT_EQ(again, rect);
-    EXPECT_EQ(editor->getRect(nullptr), 0);
+    EXPECT_EQ(effect->dispatcher(effEditGetRect, 0, 0, nullptr, 0.0f), 0);
 }
 
 TEST_F(EditorTest, TheBaseOpenPostsAnUpdateAndKeepsTheParentWindow) {
-    GuiEditor plain(nullptr);
+    NoController nothing;
+    GuiEditor plain(nothing);
     int parent = 0;
     EXPECT_EQ(plain.open(&parent), 0);
     EXPECT_EQ(plain.getFrame(), nullptr);
@@ -168,7 +169,8 @@ TEST_F(EditorTest, TheThrottleCountsFromItsLastRun) {
 }
 
 TEST_F(EditorTest, AnEditorWithoutAnEffectStillThrottles) {
-    GuiEditor plain(nullptr);
+    NoController nothing;
+    GuiEditor plain(nothing);
     advanceTickCount(60);
     plain.throttledIdle();
     EXPECT_TRUE(host.calls.empty());
@@ -206,13 +208,6 @@ TEST_F(EditorTest, AFrameLeftOpenByADerivedEditorIsCutOffAndDestroyedByTheBase) 
     EXPECT_FALSE(IsWindow(child));
 }
 
-TEST_F(EditorTest, AnEditorDestroyedOnItsOwnLeavesTheEffectWithoutOne) {
-    delete editor;
-    EXPECT_EQ(effect->getEditor(), nullptr);
-    EXPECT_EQ(effect->getRecord()->flags & effFlagsHasEditor, 0);
-    // The effect's destruction in TearDown must not destroy it a second time.
-}
-
 class HostWindowRecordTest : public GuiTest {
 protected:
     RecordingHost host;
@@ -229,7 +224,7 @@ TEST_F(HostWindowRecordTest, TheHostGetsOneRecordThatDescribesTheWindowAndNothin
     auto* frame = new Frame(Rect(10, 20, 110, 70), longTitle, editor, 7);
     const Point where(300, 200);
     ASSERT_TRUE(frame->openHostWindow(&where));
-    const VstWindow& record = editor->getHostWindowRecord();
+    const VstWindow& record = effect.controller.getHostWindowRecord();
     ASSERT_EQ(host.callsOf(audioMasterOpenWindow).size(), 1u);
     EXPECT_EQ(host.callsOf(audioMasterOpenWindow)[0].ptr, &record);
     EXPECT_EQ(std::strlen(record.title), 127u);

@@ -1,4 +1,4 @@
-# Runs the include check on the small tree in fixture/, which has one include against the
+# Runs the include check on the small tree in fixture/, which has an include against the
 # layers of each kind among others that follow them: the check must fail and name exactly
 # those, by file and line.
 execute_process(COMMAND bash ${SCRIPT} ${FIXTURE} OUTPUT_VARIABLE output ERROR_VARIABLE errors

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Checks that the #include lines between the tree's folders follow its layers, lowest first:
 #   platform <- framework/gui <- framework/effect <- plugins
-# A folder may include from its own layer and the layers below it. The interface definitions
-# (framework/effect/vst2) include nothing of ours, host/ includes only them, each plug-in
-# only its own folder of plugins/, and only the testing interface itself includes
-# platform/testing. The file formats (fileformats/: BMP, PNG, WAV) stand apart below them
+# and inside framework/effect its sub-layers, lowest first:
+#   dsp <- core <- editors <- the formats' adapters (boundary for VST 2, lv2, clap, ...)
+# A folder may include from its own layer and the layers below it. The format-neutral
+# sub-layers (dsp, core, editors) include no plug-in interface; an adapter includes only its
+# own format's interface definitions and no other adapter. The interface definitions
+# (framework/effect/vst2 and framework/effect/clapabi) include nothing of ours, host/ includes
+# only them, each plug-in only its own folder of plugins/, and only the testing interface
+# itself includes platform/testing. The file formats (fileformats/: BMP, PNG, WAV) stand apart below them
 # all: they include nothing of ours, and the host and the testing interface may use them.
 # Prints every include against that as file:line and fails.
 #
@@ -16,8 +20,11 @@ cd "$root"
 # The layer of a file: the longest prefix below that matches its path.
 layer_of() {
     case $1 in
-    framework/effect/vst2/*) echo interface ;;
-    framework/effect/*) echo effect ;;
+    framework/effect/vst2/* | framework/effect/clapabi/*) echo interface ;;
+    framework/effect/dsp/*) echo dsp ;;
+    framework/effect/core/*) echo core ;;
+    framework/effect/editors/*) echo editors ;;
+    framework/effect/*) echo adapter ;;
     framework/gui/*) echo gui ;;
     platform/testing/*) echo testing ;;
     platform/*) echo platform ;;
@@ -39,9 +46,23 @@ allowed() {
     testing) [[ $target_layer == platform || $target_layer == testing || $target_layer == fileformats ]] ;;
     fileformats) [[ $target_layer == fileformats ]] ;;
     gui) [[ $target_layer == platform || $target_layer == gui ]] ;;
-    effect)
-        [[ $target_layer == platform || $target_layer == gui || $target_layer == effect ||
-            $target_layer == interface ]]
+    dsp) [[ $target_layer == platform || $target_layer == dsp ]] ;;
+    core) [[ $target_layer == platform || $target_layer == dsp || $target_layer == core ]] ;;
+    editors)
+        [[ $target_layer == platform || $target_layer == gui || $target_layer == dsp ||
+            $target_layer == core || $target_layer == editors ]]
+        ;;
+    adapter)
+        local own=${file#framework/effect/}
+        own=${own%%/*}
+        case $target_layer in
+        platform | gui | dsp | core | editors) true ;;
+        # An adapter's own folder only, and only its own format's interface.
+        adapter) [[ $target == framework/effect/$own/* ]] ;;
+        interface) [[ ($own == boundary && $target == framework/effect/vst2/*) ||
+            ($own == clap && $target == framework/effect/clapabi/*) ]] ;;
+        *) false ;;
+        esac
         ;;
     plugins)
         if [[ $target_layer == plugins ]]; then
@@ -50,8 +71,8 @@ allowed() {
             own=plugins/${own%%/*}/
             [[ $target == "$own"* ]]
         else
-            [[ $target_layer == platform || $target_layer == gui || $target_layer == effect ||
-                $target_layer == interface ]]
+            [[ $target_layer != host && $target_layer != testing && $target_layer != other &&
+                $target_layer != fileformats ]]
         fi
         ;;
     host) [[ $target_layer == host || $target_layer == interface || $target_layer == fileformats ]] ;;

@@ -80,38 +80,7 @@ XvfbServer& server() {
 }
 
 // A child process with its output in a log file, ended with the test.
-class Child {
-public:
-    Child(std::vector<std::string> arguments, const std::vector<std::string>& environment,
-          const std::string& log) {
-        pid = support::spawn(std::move(arguments), [&] {
-            for (const std::string& setting : environment) {
-                putenv(const_cast<char*>(setting.c_str()));
-            }
-            const int file = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int none = open("/dev/null", O_RDONLY);
-            dup2(none, 0);
-            dup2(file, 1);
-            dup2(file, 2);
-        });
-    }
-    ~Child() {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            for (int i = 0; i < 50 && waitpid(pid, nullptr, WNOHANG) == 0; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-            ::kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-    bool running() { return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0; }
-
-private:
-    pid_t pid = -1;
-};
+using support::Child;
 
 bool waitFor(const std::function<bool()>& done, int seconds) {
     return support::waitFor(done, std::chrono::seconds(seconds), std::chrono::milliseconds(100));

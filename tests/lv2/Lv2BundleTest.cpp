@@ -16,8 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/effect/boundary/EffectBase.h"
-#include "framework/effect/lv2/PortSymbols.h"
+#include "framework/effect/lv2/Lv2Plugin.h"
 #include "plugins/ombrel/OmbrelEffect.h"
 #include "plugins/quisel/QuiselEffect.h"
 #include "plugins/tarvik/TarvikEffect.h"
@@ -29,7 +28,7 @@ struct Plugin {
     const char* name;
     const char* uri;
     const char* vstLibrary;
-    std::function<EffectBase*()> make;
+    std::function<EffectCore*()> make;
     // The control ports' symbols. Hosts store them in sessions and presets: a change here
     // breaks what users saved.
     std::vector<std::string> symbols;
@@ -44,17 +43,17 @@ const std::vector<Plugin>& plugins() {
         {"Tarvik",
          "urn:qmt-effects:tarvik",
          QMT_TARVIK,
-         [] { return new TarvikEffect(nullptr); },
+         [] { return new TarvikEffect; },
          {"delay", "feedback", "volume", "freq", "depth", "mfreq", "mdepth", "delay_2", "d_feed"}},
         {"Ombrel",
          "urn:qmt-effects:ombrel",
          QMT_OMBREL,
-         [] { return new OmbrelEffect(nullptr); },
+         [] { return new OmbrelEffect; },
          {"delay", "feedback", "freq", "mfreq", "mdepth", "delay_2", "d_feed"}},
         {"Quisel",
          "urn:qmt-effects:quisel",
          QMT_QUISEL,
-         [] { return new QuiselEffect(nullptr); },
+         [] { return new QuiselEffect; },
          {"delay", "feedback", "volume", "freq", "depth"}},
     };
     return all;
@@ -158,9 +157,9 @@ class Lv2BundleTest : public ::testing::TestWithParam<Plugin> {};
 
 TEST_P(Lv2BundleTest, HostsSeeTheEffectsPortsAndPrograms) {
     const Plugin& plugin = GetParam();
-    const std::unique_ptr<EffectBase> effect(plugin.make());
-    const AEffect& record = *effect->getRecord();
-    ASSERT_EQ(plugin.symbols.size(), static_cast<std::size_t>(record.numParams));
+    const std::unique_ptr<EffectCore> effect(plugin.make());
+    const std::int32_t parameterCount = effect->parameterCount();
+    ASSERT_EQ(plugin.symbols.size(), static_cast<std::size_t>(parameterCount));
 
     const ToolRun info = runTool({QMT_LV2INFO, plugin.uri});
     ASSERT_EQ(info.status, 0) << info.output;
@@ -178,7 +177,7 @@ TEST_P(Lv2BundleTest, HostsSeeTheEffectsPortsAndPrograms) {
         EXPECT_NE(ports[i].types.find("#AudioPort"), std::string::npos) << ports[i].types;
         EXPECT_NE(ports[i].types.find(audio[i].type), std::string::npos) << ports[i].types;
     }
-    for (std::int32_t p = 0; p < record.numParams; ++p) {
+    for (std::int32_t p = 0; p < parameterCount; ++p) {
         const Port& port = ports[3 + static_cast<std::size_t>(p)];
         SCOPED_TRACE("parameter " + std::to_string(p));
         char name[256] = {};
@@ -195,8 +194,8 @@ TEST_P(Lv2BundleTest, HostsSeeTheEffectsPortsAndPrograms) {
 
     // Every program, by name in the listing and value for value in the presets file.
     const auto values = presetValues(plugin);
-    EXPECT_EQ(values.size(), static_cast<std::size_t>(record.numPrograms));
-    for (std::int32_t program = 0; program < record.numPrograms; ++program) {
+    EXPECT_EQ(values.size(), static_cast<std::size_t>(EffectCore::kProgramCount));
+    for (std::int32_t program = 0; program < EffectCore::kProgramCount; ++program) {
         effect->setProgram(program);
         char name[256] = {};
         effect->getProgramName(name);
@@ -207,13 +206,13 @@ TEST_P(Lv2BundleTest, HostsSeeTheEffectsPortsAndPrograms) {
         ASSERT_EQ(values.count(uri), 1u) << uri;
         const auto& preset = values.at(uri);
         ASSERT_EQ(preset.size(), plugin.symbols.size());
-        for (std::int32_t p = 0; p < record.numParams; ++p) {
+        for (std::int32_t p = 0; p < parameterCount; ++p) {
             const std::string& symbol = plugin.symbols[static_cast<std::size_t>(p)];
             ASSERT_EQ(preset.count(symbol), 1u) << symbol;
             EXPECT_EQ(std::stof(preset.at(symbol)), effect->getParameter(p)) << symbol;
         }
     }
-    EXPECT_EQ(presets.size(), static_cast<std::size_t>(record.numPrograms));
+    EXPECT_EQ(presets.size(), static_cast<std::size_t>(EffectCore::kProgramCount));
 }
 
 TEST_P(Lv2BundleTest, DescriptionValidatesAgainstTheSchemas) {

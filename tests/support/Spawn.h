@@ -2,11 +2,15 @@
 // is killed.
 #pragma once
 
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -31,5 +35,52 @@ inline pid_t spawn(
     }
     return pid;
 }
+
+// A program the test runs with settings added to its environment, its output in a log file
+// and no input; ended (SIGTERM, then SIGKILL) when the object goes, if still running.
+class Child {
+public:
+    Child(std::vector<std::string> arguments, const std::vector<std::string>& environment,
+          const std::string& log) {
+        pid = spawn(std::move(arguments), [&] {
+            for (const std::string& setting : environment) {
+                putenv(const_cast<char*>(setting.c_str()));
+            }
+            const int file = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int none = open("/dev/null", O_RDONLY);
+            dup2(none, 0);
+            dup2(file, 1);
+            dup2(file, 2);
+        });
+    }
+    ~Child() {
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            for (int i = 0; i < 50 && waitpid(pid, nullptr, WNOHANG) == 0; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            ::kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool running() { return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0; }
+
+    // Waits for the program's end: its exit status, or -1 when it did not exit by itself.
+    int wait() {
+        if (pid <= 0) {
+            return -1;
+        }
+        int status = 0;
+        const pid_t ended = waitpid(pid, &status, 0);
+        pid = -1;
+        return ended > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid = -1;
+};
 
 } // namespace support

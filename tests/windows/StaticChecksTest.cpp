@@ -166,14 +166,17 @@ TEST(WindowsPlughost, NeedsOnlySystemLibraries) {
     }
 }
 
-// The interface's layout asserts, compiled by each Windows compiler on its own.
+// The interfaces' layout asserts, compiled by each Windows compiler on its own.
 TEST(WindowsInterfaceLayout, HoldsForBothPointerSizes) {
-    for (const Target& target : {x64, x86}) {
-        const ProcessResult compiled = runProcess(
-            {target.compiler, "-std=c++20", "-fsyntax-only", "-Werror", "-I" QMT_SOURCE_ROOT,
-             "-include", QMT_SOURCE_ROOT "/framework/effect/vst2/Interface.h", "-x", "c++",
-             "/dev/null"});
-        EXPECT_EQ(compiled.exitCode, 0) << target.compiler << ":\n" << compiled.err;
+    for (const char* header :
+         {"/framework/effect/vst2/Interface.h", "/framework/effect/clapabi/Interface.h"}) {
+        for (const Target& target : {x64, x86}) {
+            const ProcessResult compiled = runProcess(
+                {target.compiler, "-std=c++20", "-fsyntax-only", "-Werror", "-I" QMT_SOURCE_ROOT,
+                 "-include", std::string(QMT_SOURCE_ROOT) + header, "-x", "c++", "/dev/null"});
+            EXPECT_EQ(compiled.exitCode, 0) << target.compiler << " " << header << ":\n"
+                                            << compiled.err;
+        }
     }
 }
 

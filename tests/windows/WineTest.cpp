@@ -23,12 +23,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <regex>
+#include <string>
 #include <thread>
 #include <tuple>
 
@@ -68,8 +70,23 @@ private:
     static inline WineSession* instance = nullptr;
 };
 
-// A test of an x86 program also needs the 32-bit loader; without it the test skips, saying
-// why (a build for continuous integration does not configure without it).
+bool inCi() {
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::string(ci) == "true";
+}
+
+// A tool the test needs is missing: the test skips, saying why, except in continuous
+// integration (CI=true), where a missing tool is a failure.
+#define MISSING_TOOL(reason)                                                                       \
+    do {                                                                                           \
+        if (inCi()) {                                                                              \
+            FAIL() << (reason);                                                                    \
+        }                                                                                          \
+        GTEST_SKIP() << (reason);                                                                  \
+    } while (false)
+
+// Wine, and for an x86 program its 32-bit loader. Wine that is there but fails to start is a
+// failure everywhere.
 #define WINE_OR_SKIP(name, machine)                                                                \
     std::string wineProblem;                                                                       \
     WineSession* name = WineEnvironment::session(wineProblem);                                     \
@@ -77,10 +94,10 @@ private:
         if (wineUnavailableReason().empty()) {                                                     \
             FAIL() << wineProblem;                                                                 \
         }                                                                                          \
-        GTEST_SKIP() << wineProblem;                                                               \
+        MISSING_TOOL(wineProblem);                                                                 \
     }                                                                                              \
     if ((machine) == Machine::x86 && !wine32UnavailableReason().empty()) {                         \
-        GTEST_SKIP() << wine32UnavailableReason();                                                 \
+        MISSING_TOOL(wine32UnavailableReason());                                                   \
     }
 
 const std::vector<Machine> machines{Machine::x64, Machine::x86};
@@ -469,7 +486,7 @@ class WineDrag : public ::testing::TestWithParam<PluginNames> {};
 TEST_P(WineDrag, RealPointerMovesTheSliderAndAutomatesTheHost) {
     WINE_OR_SKIP(wine, Machine::x64);
     if (wineTools().xdotool.empty()) {
-        GTEST_SKIP() << "xdotool is not installed (Debian's xdotool package)";
+        MISSING_TOOL("xdotool is not installed (Debian's xdotool package)");
     }
     const PluginNames& plugin = GetParam();
     const std::string folder = outputFolder(std::string("drag-") + plugin.name);
@@ -565,15 +582,12 @@ const char* checkCeiling(const PluginNames& plugin) {
 TEST_P(WineCheck, PassesTheConformanceChecks) {
     const auto& [machine, plugin] = GetParam();
     WINE_OR_SKIP(wine, machine);
-    const ProcessResult help = wine->run({windowsPlughost(machine), "help"}, 120, machine);
-    if (help.out.find("  check ") == std::string::npos) {
-        GTEST_SKIP() << "this plughost has no check command";
-    }
     const ProcessResult check =
         wine->run({windowsPlughost(machine), "check", "--ceiling", checkCeiling(plugin),
                    windowsPath(windowsPlugin(machine, plugin))},
                   300, machine);
     EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    EXPECT_NE(check.out.find(" passed, 0 failed"), std::string::npos) << check.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, WineCheck,

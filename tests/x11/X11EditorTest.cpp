@@ -312,26 +312,36 @@ TEST_F(X11EditorTest, HostDestroyingTheParentFirstIsSurvived) {
     }
 }
 
+// The server the editor was opened on ends under it: the host's idle and close calls return,
+// and the same instance opens its editor again on a live server, where it paints the picture
+// of its values.
 TEST_F(X11EditorTest, ServerEndingUnderAnOpenEditorIsSurvived) {
     XvfbServer doomed;
     std::string why;
     ASSERT_TRUE(doomed.start(why)) << why;
     const std::string display = std::getenv("DISPLAY");
     setenv("DISPLAY", doomed.display().c_str(), 1);
-    {
-        X11Host host;
-        std::string error;
-        const bool opened = host.load(QMT_TARVIK, error) && host.openEditor(error);
-        setenv("DISPLAY", display.c_str(), 1);
-        ASSERT_TRUE(opened) << error;
-        host.settledPicture();
-        doomed.kill();
-        for (int i = 0; i < 5; ++i) {
-            host.idle();
-        }
-        host.closeEditor();
+    X11Host host;
+    std::string error;
+    const bool opened = host.load(QMT_TARVIK, error) && host.openEditor(error);
+    setenv("DISPLAY", display.c_str(), 1);
+    ASSERT_TRUE(opened) << error;
+    host.settledPicture();
+    doomed.kill();
+    for (int i = 0; i < 5; ++i) {
+        host.idle();
     }
-    SUCCEED() << "the host is still running";
+    host.closeEditor();
+
+    X11Host again;
+    again.instance = std::move(host.instance);
+    ASSERT_TRUE(again.window.connect(error)) << error;
+    ASSERT_TRUE(again.openEditor(error)) << error;
+    const Picture shown = again.settledPicture();
+    const Picture expected = headlessPicture("tarvik", again.values());
+    again.closeEditor();
+    EXPECT_TRUE(shown == expected)
+        << "after its server ended, the editor does not paint on a live one";
 }
 
 } // namespace

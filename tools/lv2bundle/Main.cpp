@@ -1,6 +1,6 @@
 // Writes the description files of a plug-in's LV2 bundle (manifest.ttl, NAME.ttl with the
 // ports and the user interface, presets.ttl with the 16 programs) from the effect's own
-// tables: the build runs it for each plug-in, linked with that plug-in's core.
+// description and core: the build runs it for each plug-in, linked with that plug-in's core.
 //
 //   lv2bundle FOLDER BINARY      BINARY: the library's file name inside the bundle
 #include <cstdio>
@@ -9,16 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "framework/effect/boundary/EffectBase.h"
+#include "framework/effect/core/EffectCore.h"
 #include "framework/effect/lv2/Lv2Plugin.h"
-#include "framework/effect/lv2/PortSymbols.h"
 
 namespace {
-
-std::intptr_t VST_CALL answerVersion(AEffect*, std::int32_t opcode, std::int32_t, std::intptr_t,
-                                     void*, float) {
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
 
 // A Turtle string literal.
 std::string quoted(const std::string& text) {
@@ -58,47 +52,47 @@ struct Tables {
 };
 
 bool readTables(const lv2::PluginDescription& description, Tables& tables) {
-    EffectBase* effect = description.makeEffect(answerVersion);
-    if (effect == nullptr) {
+    EffectCore* core = description.makeCore();
+    if (core == nullptr || !core->ready()) {
+        delete core;
         return false;
     }
-    const AEffect& record = *effect->getRecord();
-    for (std::int32_t i = 0; i < record.numParams; ++i) {
+    const std::int32_t count = core->parameterCount();
+    for (std::int32_t i = 0; i < count; ++i) {
         char name[256] = {};
-        effect->getParameterName(i, name);
+        core->getParameterName(i, name);
         tables.names.push_back(lv2::trimmedName(name));
-        tables.defaults.push_back(effect->getParameter(i));
+        tables.symbols.push_back(description.info.parameters[static_cast<std::size_t>(i)].symbol);
+        tables.defaults.push_back(core->getParameter(i));
     }
-    tables.symbols = lv2::controlSymbols(tables.names);
-    for (std::int32_t p = 0; p < record.numPrograms; ++p) {
-        effect->setProgram(p);
+    for (std::int32_t p = 0; p < EffectCore::kProgramCount; ++p) {
         char name[256] = {};
-        effect->getProgramName(name);
+        core->getProgramNameAt(p, name);
         tables.programNames.push_back(lv2::trimmedName(name));
         std::vector<float> values;
-        for (std::int32_t i = 0; i < record.numParams; ++i) {
-            values.push_back(effect->getParameter(i));
+        for (std::int32_t i = 0; i < count; ++i) {
+            values.push_back(core->getProgramValue(p, i));
         }
         tables.programValues.push_back(values);
     }
-    delete effect;
+    delete core;
     return true;
 }
 
 std::string presetUri(const lv2::PluginDescription& description, std::size_t program) {
-    return std::string(description.uri) + ":preset:" + std::to_string(program + 1);
+    return std::string(description.info.lv2Uri) + ":preset:" + std::to_string(program + 1);
 }
 
 std::string manifest(const lv2::PluginDescription& d, const Tables& t, const std::string& binary,
                      const std::string& described) {
     std::ostringstream out;
     out << prefixes;
-    out << "<" << d.uri << ">\n    a lv2:Plugin ;\n    lv2:binary <" << binary
+    out << "<" << d.info.lv2Uri << ">\n    a lv2:Plugin ;\n    lv2:binary <" << binary
         << "> ;\n    rdfs:seeAlso <" << described << "> .\n\n";
-    out << "<" << d.uiUri << ">\n    a ui:X11UI ;\n    ui:binary <" << binary
+    out << "<" << lv2::uiUri(d.info) << ">\n    a ui:X11UI ;\n    ui:binary <" << binary
         << "> ;\n    rdfs:seeAlso <" << described << "> .\n";
     for (std::size_t p = 0; p < t.programNames.size(); ++p) {
-        out << "\n<" << presetUri(d, p) << ">\n    a pset:Preset ;\n    lv2:appliesTo <" << d.uri
+        out << "\n<" << presetUri(d, p) << ">\n    a pset:Preset ;\n    lv2:appliesTo <" << d.info.lv2Uri
             << "> ;\n    rdfs:label " << quoted(t.programNames[p])
             << " ;\n    rdfs:seeAlso <presets.ttl> .\n";
     }
@@ -108,8 +102,8 @@ std::string manifest(const lv2::PluginDescription& d, const Tables& t, const std
 std::string plugin(const lv2::PluginDescription& d, const Tables& t) {
     std::ostringstream out;
     out << prefixes;
-    out << "<" << d.uri << ">\n    a lv2:Plugin ;\n    doap:name " << quoted(d.name)
-        << " ;\n    lv2:optionalFeature lv2:hardRTCapable ;\n    ui:ui <" << d.uiUri
+    out << "<" << d.info.lv2Uri << ">\n    a lv2:Plugin ;\n    doap:name " << quoted(d.info.name)
+        << " ;\n    lv2:optionalFeature lv2:hardRTCapable ;\n    ui:ui <" << lv2::uiUri(d.info)
         << "> ;\n    lv2:port [\n";
     const char* audioNames[] = {"In", "Left", "Right"};
     for (std::uint32_t port = 0; port < 3; ++port) {
@@ -126,7 +120,7 @@ std::string plugin(const lv2::PluginDescription& d, const Tables& t) {
             << " ;\n        lv2:minimum 0.0 ;\n        lv2:maximum 1.0\n    ]"
             << (i + 1 < t.names.size() ? " , [\n" : " .\n");
     }
-    out << "\n<" << d.uiUri << ">\n    a ui:X11UI ;\n    lv2:requiredFeature ui:parent ;\n"
+    out << "\n<" << lv2::uiUri(d.info) << ">\n    a ui:X11UI ;\n    lv2:requiredFeature ui:parent ;\n"
         << "    lv2:optionalFeature ui:idleInterface , ui:resize , ui:touch ;\n"
         << "    lv2:extensionData ui:idleInterface .\n";
     return out.str();
@@ -136,7 +130,7 @@ std::string presets(const lv2::PluginDescription& d, const Tables& t) {
     std::ostringstream out;
     out << prefixes;
     for (std::size_t p = 0; p < t.programNames.size(); ++p) {
-        out << "<" << presetUri(d, p) << ">\n    a pset:Preset ;\n    lv2:appliesTo <" << d.uri
+        out << "<" << presetUri(d, p) << ">\n    a pset:Preset ;\n    lv2:appliesTo <" << d.info.lv2Uri
             << "> ;\n    rdfs:label " << quoted(t.programNames[p]) << " ;\n    lv2:port [\n";
         for (std::size_t i = 0; i < t.symbols.size(); ++i) {
             out << "        lv2:symbol " << quoted(t.symbols[i]) << " ;\n        pset:value "
@@ -176,7 +170,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lv2bundle: the effect could not be made\n");
         return 1;
     }
-    const std::string described = std::string(description.name) + ".ttl";
+    const std::string described = std::string(description.info.name) + ".ttl";
     const bool written =
         writeFile(folder + "/manifest.ttl", manifest(description, tables, binary, described)) &&
         writeFile(folder + "/" + described, plugin(description, tables)) &&

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "framework/effect/editors/EditorBase.h"
+#include "framework/effect/core/ValueTexts.h"
 #include "platform/WholeNumber.h"
 
 namespace {
@@ -20,11 +20,21 @@ std::intptr_t VST_CALL dispatchEntry(AEffect* record, std::int32_t opcode, std::
         return 0;
     }
     if (opcode == effClose) {
-        effect->dispatcher(opcode, index, value, ptr, opt);
+        try {
+            effect->dispatcher(opcode, index, value, ptr, opt);
+        } catch (...) {
+            // Closed all the same.
+        }
         delete effect;
         return 1;
     }
-    return effect->dispatcher(opcode, index, value, ptr, opt);
+    // No exception leaves the library: the call fails the way the interface allows (0: no
+    // editor opened, nothing done).
+    try {
+        return effect->dispatcher(opcode, index, value, ptr, opt);
+    } catch (...) {
+        return 0;
+    }
 }
 
 void VST_CALL processEntry(AEffect* record, float** inputs, float** outputs,
@@ -160,11 +170,17 @@ std::intptr_t EffectBase::dispatcher(std::int32_t opcode, std::int32_t index, st
             resume();
         }
         return 0;
-    case effEditGetRect:
-        if (editor != nullptr && ptr != nullptr) {
-            return editor->getRect(static_cast<ERect**>(ptr));
+    case effEditGetRect: {
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        if (editor == nullptr || ptr == nullptr || !editor->getSize(width, height)) {
+            return 0;
         }
-        return 0;
+        editorRect =
+            ERect{0, 0, static_cast<std::int16_t>(height), static_cast<std::int16_t>(width)};
+        *static_cast<ERect**>(ptr) = &editorRect;
+        return 1;
+    }
     case effEditOpen:
         return editor != nullptr ? editor->openFromHost(ptr) : 0;
     case effEditClose:
@@ -310,4 +326,33 @@ void EffectBase::setFlag(std::int32_t flag, bool state) {
     } else {
         record.flags &= ~flag;
     }
+}
+
+void EffectBase::floatToText(float value, char* text) {
+    ::floatToText(value, text);
+}
+
+void EffectBase::decibelToText(float gain, char* text) {
+    if (!(gain > 0.0f)) {
+        ::decibelToText(gain, text);
+        return;
+    }
+    floatToText(static_cast<float>(20.0 * std::log10(static_cast<double>(gain))), text);
+}
+
+void EffectBase::samplesToHzText(float samples, char* text) {
+    const float rate = getSampleRate();
+    if (samples == 0.0f) {
+        floatToText(0.0f, text);
+        return;
+    }
+    floatToText(static_cast<float>(static_cast<double>(rate) / samples), text);
+}
+
+void EffectBase::samplesToMsText(float samples, char* text) {
+    floatToText(static_cast<float>((samples * 1000.0) / getSampleRate()), text);
+}
+
+void EffectBase::integerToText(std::int32_t value, char* text) {
+    ::integerToText(value, text);
 }

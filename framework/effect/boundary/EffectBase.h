@@ -1,6 +1,6 @@
-// The root of every effect: owns the record the host holds, turns the record's function
-// fields into virtual operations, answers the first-generation opcodes and asks the host
-// a few questions.
+// The root of every VST 2 effect: owns the record the host holds, turns the record's function
+// fields into virtual operations, answers the first-generation opcodes, drives the editor it
+// owns and asks the host a few questions.
 #pragma once
 
 #include <atomic>
@@ -8,7 +8,7 @@
 
 #include "framework/effect/vst2/Interface.h"
 
-class EditorBase;
+#include "framework/effect/editors/EditorBase.h"
 
 class EffectBase {
 public:
@@ -63,7 +63,12 @@ public:
     virtual void floatToText(float value, char* text);
     virtual void integerToText(std::int32_t value, char* text);
 
+    // Whether everything the instance needs could be made; the entry hands a host no
+    // record of an instance that is not ready. Each instance answers for itself.
+    virtual bool ready() const { return true; }
+
     AEffect* getRecord() { return &record; }
+    // Takes the editor, or none; the effect owns it from then on.
     void attachEditor(EditorBase* newEditor);
     EditorBase* getEditor() const { return editor; }
 
@@ -78,6 +83,7 @@ protected:
 
     float sampleRate = 44100.0f;
     EditorBase* editor = nullptr; // owned
+    ERect editorRect{0, 0, 0, 0}; // what effEditGetRect hands out
     audioMasterCallback hostCallback;
     std::int32_t programCount;
     std::int32_t parameterCount;

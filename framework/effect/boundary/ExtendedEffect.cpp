@@ -388,3 +388,11 @@ std::int32_t ExtendedEffect::getInterfaceVersion() {
 bool ExtendedEffect::sendEventsToHost(VstEvents* events) {
     return callHost(audioMasterProcessEvents, 0, 0, events, 0.0f, 0) == 1;
 }
+
+bool ExtendedEffect::beginEdit(std::int32_t index) {
+    return callHost(audioMasterBeginEdit, index, 0, nullptr, 0.0f, 0) != 0;
+}
+
+bool ExtendedEffect::endEdit(std::int32_t index) {
+    return callHost(audioMasterEndEdit, index, 0, nullptr, 0.0f, 0) != 0;
+}

@@ -94,4 +94,7 @@ public:
     virtual std::int32_t getInterfaceVersion();
 
     bool sendEventsToHost(VstEvents* events);
+    // Tell the host that the user begins or ends an edit of the parameter.
+    virtual bool beginEdit(std::int32_t index);
+    virtual bool endEdit(std::int32_t index);
 };

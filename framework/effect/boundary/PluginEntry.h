@@ -8,7 +8,8 @@
 using EffectFactory = EffectBase* (*)(audioMasterCallback hostCallback);
 
 // Asks the host for its version (an answer of 0 means no plug-in), makes the effect, and
-// hands out its record; null when the effect or its editor could not be made.
+// hands out its record; null when the effect or its editor could not be made (that instance
+// only: the next call tries again).
 AEffect* createPluginRecord(audioMasterCallback hostCallback, EffectFactory makeEffect);
 
 // Exports the library's entry under both names hosts look for. GCC will not compile a

@@ -1,11 +1,11 @@
 #include "framework/effect/editors/EditorBase.h"
 
-EditorBase::EditorBase(EffectBase* effect) : effect(effect) {}
+EditorBase::EditorBase() = default;
 
 EditorBase::~EditorBase() = default;
 
-std::int32_t EditorBase::getRect(ERect**) {
-    return 0;
+bool EditorBase::getSize(std::int32_t&, std::int32_t&) {
+    return false;
 }
 
 std::int32_t EditorBase::open(void* parent) {

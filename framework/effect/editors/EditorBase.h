@@ -1,28 +1,28 @@
-// The bare interface of an effect's editor, with deferred updates: the effect says "this
-// parameter changed" or "everything changed" from any thread, and the editor acts on it on
-// its own thread, at its next idle.
+// The bare interface of an editor, whatever the plug-in's format: its size, open in a
+// parent window, close, idle; and deferred updates: the plug-in says "this parameter
+// changed" or "everything changed" from any thread (as its ParameterObserver), and the
+// editor acts on it on its own thread, at its next idle.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
-#include "framework/effect/vst2/Interface.h"
-
-class EffectBase;
+#include "framework/effect/core/ParameterObserver.h"
 
 static_assert(std::atomic<std::uint32_t>::is_always_lock_free);
 static_assert(std::atomic<std::int32_t>::is_always_lock_free);
 
-class EditorBase {
+class EditorBase : public ParameterObserver {
 public:
-    explicit EditorBase(EffectBase* effect);
+    EditorBase();
     virtual ~EditorBase();
 
-    virtual std::int32_t getRect(ERect** rect);
+    // The editor's size in pixels; false when it has none (nothing could be loaded).
+    virtual bool getSize(std::int32_t& width, std::int32_t& height);
     virtual std::int32_t open(void* parentWindow);
     virtual void close();
     virtual void idle();
-    // Brings the whole editor up to date with the effect; runs on the editor's thread.
+    // Brings the whole editor up to date with the plug-in; runs on the editor's thread.
     virtual void update();
     // Brings the parameters of the mask (bit p for parameter p) up to date; by default the
     // whole editor.
@@ -32,12 +32,13 @@ public:
     // allocation, no system call) that the next idle takes. postUpdate marks everything;
     // parameterChanged one parameter, or everything for a parameter beyond the mask.
     virtual void postUpdate();
-    void parameterChanged(std::int32_t index);
+    void parameterChanged(std::int32_t index) override;
+    void everythingChanged() override { postUpdate(); }
 
     EditorBase(const EditorBase&) = delete;
     EditorBase& operator=(const EditorBase&) = delete;
 
-    // The host's open and close, as the dispatcher passes them on. A control that follows
+    // The host's open and close, as its format passes them on. A control that follows
     // the mouse runs a loop nested inside the editor's window, and that loop gives the host
     // idle time: a host that closed the editor from there would pull the controls from under
     // it. So while the mouse is tracked a close is only remembered (the loop then lets go)
@@ -54,11 +55,10 @@ public:
     bool closeIfRequested();
 
 protected:
-    EffectBase* effect;
     void* parentWindow = nullptr;
-    // Written by whichever host thread makes a change, taken on the editor's thread. The
-    // marks are set after the value is stored and taken before it is read back, with
-    // release and acquire, so an idle that takes a mark reads the new value or a newer one.
+    // Written by whichever thread makes a change, taken on the editor's thread. The marks
+    // are set after the value is stored and taken before it is read back, with release and
+    // acquire, so an idle that takes a mark reads the new value or a newer one.
     std::atomic<std::int32_t> updatePending{0};
     std::atomic<std::uint32_t> changedParameters{0};
 

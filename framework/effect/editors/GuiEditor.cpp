@@ -1,10 +1,7 @@
 #include "framework/effect/editors/GuiEditor.h"
 
-#include <cstring>
-
-#include "framework/effect/boundary/EffectBase.h"
-#include "framework/effect/boundary/ExtendedEffect.h"
 #include "framework/gui/Frame.h"
+#include "platform/NativeEvents.h"
 #include "platform/WinApi.h"
 
 namespace {
@@ -13,10 +10,7 @@ constexpr std::uint32_t idleInterval = 50; // milliseconds
 
 } // namespace
 
-GuiEditor::GuiEditor(EffectBase* effect) : EditorBase(effect) {
-    if (effect != nullptr) {
-        effect->attachEditor(this);
-    }
+GuiEditor::GuiEditor(EditController& controller) : controller(controller) {
     lastIdleTime = GetTickCount();
 }
 
@@ -27,18 +21,15 @@ GuiEditor::~GuiEditor() {
         delete frame;
         frame = nullptr;
     }
-    // Whoever destroys the editor, the effect must not destroy it a second time.
-    if (effect != nullptr && effect->getEditor() == this) {
-        effect->attachEditor(nullptr);
-    }
 }
 
-std::int32_t GuiEditor::getRect(ERect** target) {
-    if (target == nullptr) {
-        return 0;
+bool GuiEditor::getSize(std::int32_t& w, std::int32_t& h) {
+    if (width <= 0 || height <= 0) {
+        return false;
     }
-    *target = &rect;
-    return 1;
+    w = width;
+    h = height;
+    return true;
 }
 
 std::int32_t GuiEditor::open(void* parent) {
@@ -75,6 +66,17 @@ void GuiEditor::redraw(void*) {
     }
 }
 
+void* GuiEditor::nativeWindow() const {
+    if (frame == nullptr || frame->getWindowHandle() == nullptr) {
+        return nullptr;
+    }
+#ifdef _WIN32
+    return frame->getWindowHandle();
+#else
+    return nativeWindowOf(frame->getWindowHandle());
+#endif
+}
+
 void GuiEditor::throttledIdle() {
     // The unsigned difference stays right across the wrap of the 32-bit millisecond count.
     const std::uint32_t now = GetTickCount();
@@ -83,26 +85,14 @@ void GuiEditor::throttledIdle() {
     }
     lastIdleTime = now;
     idle();
-    if (effect != nullptr) {
-        effect->hostIdle();
-    }
+    controller.hostIdle();
 }
 
 void* GuiEditor::openHostWindow(Frame& window, const HostWindowRequest& request) {
-    auto* extended = dynamic_cast<ExtendedEffect*>(effect);
-    if (extended == nullptr || hostWindowFrame != nullptr) {
+    if (hostWindowFrame != nullptr) {
         return nullptr;
     }
-    hostWindowRecord = VstWindow{};
-    static_assert(sizeof(hostWindowRecord.title) >= sizeof(request.title));
-    std::memcpy(hostWindowRecord.title, request.title, sizeof(request.title));
-    hostWindowRecord.title[sizeof(request.title) - 1] = 0;
-    hostWindowRecord.xPos = request.x;
-    hostWindowRecord.yPos = request.y;
-    hostWindowRecord.width = request.width;
-    hostWindowRecord.height = request.height;
-    hostWindowRecord.style = request.style;
-    void* parent = extended->askHostOpenWindow(&hostWindowRecord);
+    void* parent = controller.openHostWindow(request);
     if (parent != nullptr) {
         hostWindowFrame = &window;
     }
@@ -114,7 +104,5 @@ void GuiEditor::closeHostWindow(Frame& window) {
         return;
     }
     hostWindowFrame = nullptr;
-    if (auto* extended = dynamic_cast<ExtendedEffect*>(effect)) {
-        extended->askHostCloseWindow(&hostWindowRecord);
-    }
+    controller.closeHostWindow();
 }

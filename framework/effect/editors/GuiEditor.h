@@ -1,10 +1,10 @@
-// The base of the bitmap editors: the rectangle the host asks for, the frame while the
-// editor is open, idle time passed on to the frame, and a throttled idle for controls that
-// track the mouse.
+// The base of the bitmap editors: the editor's size, the frame while the editor is open, idle
+// time passed on to the frame, and a throttled idle for controls that track the mouse. It
+// reaches the plug-in only through its EditController.
 //
 // Lifetime contract for derived editors. A derived editor makes its frame in open() and
 // destroys it in close(); its destructor must also destroy a frame that is still open
-// (the host may destroy the effect, and with it the editor, without closing the editor
+// (the host may destroy the plug-in, and with it the editor, without closing the editor
 // first). The frame's views report to the derived editor's listener part, so only the derived
 // destructor can close them while that part still exists. As a last resort this class's
 // destructor destroys a frame that is left, after cutting it off from the editor, so that its
@@ -14,19 +14,18 @@
 
 #include <cstdint>
 
+#include "framework/effect/editors/EditController.h"
 #include "framework/effect/editors/EditorBase.h"
-#include "framework/effect/vst2/Interface.h"
 #include "framework/gui/FrameOwner.h"
 
 class Frame;
 
 class GuiEditor : public EditorBase, public FrameOwner {
 public:
-    // Attaches itself to the effect, which from then on owns it.
-    explicit GuiEditor(EffectBase* effect);
+    explicit GuiEditor(EditController& controller);
     ~GuiEditor() override;
 
-    std::int32_t getRect(ERect** rect) override;
+    bool getSize(std::int32_t& width, std::int32_t& height) override;
     std::int32_t open(void* parentWindow) override;
     void close() override;
     void idle() override;
@@ -34,13 +33,16 @@ public:
     void postUpdate() override;
 
     // Any thread: marks the parameter for the next idle (the value argument is not used;
-    // the editor reads the effect's value back then).
+    // the editor reads the plug-in's value back then).
     virtual void syncParameter(std::int32_t index, float value);
     // Draws the whole frame at once.
     virtual void redraw(void* unused);
 
-    EffectBase* getEffect() const { return effect; }
+    EditController& getController() const { return controller; }
     Frame* getFrame() const { return frame; }
+    // The native window of the open editor (an X11 window id on Linux, a window handle on
+    // Windows), for a host that wants it; none while closed.
+    void* nativeWindow() const;
     // Runs the editor's idle and the host's idle, at most once every 50 ms.
     void throttledIdle() override;
 
@@ -49,19 +51,18 @@ public:
     void endMouseTracking() override { EditorBase::endMouseTracking(); }
     bool closeRequested() const override { return EditorBase::closeRequested(); }
     bool closeIfRequested() override { return EditorBase::closeIfRequested(); }
-    // Asks the host of an extended effect for a window; the window record passed to the host
-    // is the editor's, so one frame at a time has a host window (another is refused).
+    // Asks the host for a window, through the controller; one frame at a time has a host
+    // window (another is refused).
     void* openHostWindow(Frame& frame, const HostWindowRequest& request) override;
     void closeHostWindow(Frame& frame) override;
-    // The record the host was given for the open host window.
-    const VstWindow& getHostWindowRecord() const { return hostWindowRecord; }
 
 protected:
-    ERect rect{0, 0, 0, 0};
+    EditController& controller;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
     Frame* frame = nullptr; // owned while open
     std::uint32_t lastIdleTime;
 
 private:
-    VstWindow hostWindowRecord{};
     Frame* hostWindowFrame = nullptr;
 };

@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "framework/effect/boundary/EffectBase.h"
 #include "framework/effect/editors/PercentText.h"
 #include "framework/gui/Bitmap.h"
 #include "framework/gui/FontTable.h"
@@ -17,8 +16,8 @@ constexpr std::int32_t displayStyle = 1;
 
 } // namespace
 
-SliderPanelEditor::SliderPanelEditor(EffectBase* effect, const SliderPanelLayout& layout)
-    : GuiEditor(effect), layout(layout), parameterCount(0) {
+SliderPanelEditor::SliderPanelEditor(EditController& controller, const SliderPanelLayout& layout)
+    : GuiEditor(controller), layout(layout), parameterCount(0) {
     // Columns beyond what the editor can hold, or naming no parameter it can hold, are left
     // out rather than written past the control arrays.
     const std::int32_t count = layout.columnCount < maxColumns ? layout.columnCount : maxColumns;
@@ -32,10 +31,8 @@ SliderPanelEditor::SliderPanelEditor(EffectBase* effect, const SliderPanelLayout
 
     backgroundBitmap = Ref<Bitmap>::adopt(new (std::nothrow) Bitmap(bitmapBackground));
     if (backgroundBitmap != nullptr) {
-        rect.top = 0;
-        rect.left = 0;
-        rect.bottom = static_cast<std::int16_t>(backgroundBitmap->getHeight());
-        rect.right = static_cast<std::int16_t>(backgroundBitmap->getWidth());
+        width = backgroundBitmap->getWidth();
+        height = backgroundBitmap->getHeight();
     }
 }
 
@@ -55,7 +52,7 @@ ValueDisplay* SliderPanelEditor::getDisplay(std::int32_t parameter) const {
 
 float SliderPanelEditor::displayValue(std::int32_t parameter) {
     const float scale = columnOf[parameter] != nullptr ? columnOf[parameter]->displayScale : 1.0f;
-    return effect->getParameter(parameter) * scale;
+    return controller.parameterValue(parameter) * scale;
 }
 
 std::int32_t SliderPanelEditor::open(void* parentWindow) {
@@ -112,7 +109,7 @@ bool SliderPanelEditor::makeControls() {
         }
         // The 14-pixel handle sits one pixel in from the track's left edge.
         slider->setHandleOffset(Point(1, 0));
-        slider->setValue(effect->getParameter(column.parameter));
+        slider->setValue(controller.parameterValue(column.parameter));
         slider->setDefaultValue(column.defaultValue);
         if (!frame->attachView(slider)) {
             delete slider;
@@ -162,7 +159,7 @@ void SliderPanelEditor::close() {
 
 void SliderPanelEditor::showParameter(std::int32_t parameter) {
     if (sliders[parameter] != nullptr) {
-        sliders[parameter]->setValue(effect->getParameter(parameter));
+        sliders[parameter]->setValue(controller.parameterValue(parameter));
     }
     if (displays[parameter] != nullptr) {
         displays[parameter]->setValue(displayValue(parameter));
@@ -193,6 +190,18 @@ void SliderPanelEditor::valueChanged(DrawContext& context, Control* control) {
     if (control == nullptr || !isParameter(control->getTag())) {
         return;
     }
-    effect->automateParameter(control->getTag(), control->getValue());
+    controller.performEdit(control->getTag(), control->getValue());
     control->drawIfChanged(context);
+}
+
+void SliderPanelEditor::beginEdit(Control* control) {
+    if (control != nullptr && isParameter(control->getTag())) {
+        controller.beginEdit(control->getTag());
+    }
+}
+
+void SliderPanelEditor::endEdit(Control* control) {
+    if (control != nullptr && isParameter(control->getTag())) {
+        controller.endEdit(control->getTag());
+    }
 }

@@ -4,10 +4,11 @@
 // parameter, the value Alt-click returns the slider to, and how the display shows the value
 // (scaled, as percent or decimals); the geometry and the three bitmaps are common.
 //
-// The two directions: a slider the user moves tells the effect (automateParameter, which also
-// tells the host) and draws itself at once. Every change of a value in the effect, the
-// slider's own included and from whichever thread, only leaves a mark (SliderPanelEditEffect
-// marks the parameter; a program switch or rename marks everything). The next editor idle, on
+// The two directions: a slider the user moves is an edit through the controller (begin when
+// the press grips it, perform at each new value, end when it lets go), and draws itself at
+// once. Every change of a value in the plug-in, the slider's own included and from whichever
+// thread, only leaves a mark (the plug-in marks the parameter; a program switch or rename
+// marks everything). The next editor idle, on
 // the editor's thread, reads the marked values back into their sliders and displays, and the
 // frame's idle then draws the controls whose values differ from what they show. So no control
 // is touched off the editor's thread, and the dragged slider, which already shows its value,
@@ -39,18 +40,20 @@ public:
 
     // Loads the background and takes the editor's size from it. The layout must outlive the
     // editor (the layouts are static tables).
-    SliderPanelEditor(EffectBase* effect, const SliderPanelLayout& layout);
+    SliderPanelEditor(EditController& controller, const SliderPanelLayout& layout);
     ~SliderPanelEditor() override;
 
     // 1 with the frame and every control made; 0, with the editor closed, when anything
     // could not be made.
     std::int32_t open(void* parentWindow) override;
     void close() override;
-    // Read the effect's current values back into the sliders and displays of every
+    // Read the plug-in's current values back into the sliders and displays of every
     // parameter, or of the marked ones; nothing while the editor is closed.
     void update() override;
     void updateParameters(std::uint32_t changed) override;
     void valueChanged(DrawContext& context, Control* control) override;
+    void beginEdit(Control* control) override;
+    void endEdit(Control* control) override;
 
     const SliderPanelLayout& getLayout() const { return layout; }
     std::int32_t getParameterCount() const { return parameterCount; }

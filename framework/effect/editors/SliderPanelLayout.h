@@ -5,16 +5,7 @@
 
 #include <cstdint>
 
-// One column of the panel: a slider over a value display, both for one parameter.
-struct SliderPanelColumn {
-    std::int32_t parameter;
-    // The value the reset gesture (Alt-click) returns the slider to.
-    float defaultValue;
-    // The display shows the parameter's value multiplied by this.
-    float displayScale;
-    // The display shows percent ("50%") instead of decimals ("0.50", "250.0": decimalText).
-    bool percent;
-};
+#include "framework/effect/core/Description.h"
 
 struct SliderPanelLayout {
     // Columns from left to right; there is one per parameter of the effect.
@@ -24,6 +15,12 @@ struct SliderPanelLayout {
     std::int32_t sliderTop;
     std::int32_t displayTop;
 };
+
+// The layout a plug-in's description gives.
+constexpr SliderPanelLayout sliderPanelLayoutOf(const EffectInfo& info) {
+    return {info.columns.data(), static_cast<std::int32_t>(info.columns.size()), info.sliderTop,
+            info.displayTop};
+}
 
 // Geometry shared by every layout, for the shipped track (16 pixels wide): columns 34 pixels
 // apart, the first slider 31 pixels from the left edge and its display, 30 pixels wide,

@@ -1,27 +1,31 @@
-// The LV2 boundary: any of our effects as an LV2 plug-in, and its editor as the plug-in's X11
-// user interface. The effect classes are the ones the VST 2 libraries make; this adapter only
-// plays their host.
+// The LV2 adapter: any of our effect cores as an LV2 plug-in, and its editor as the plug-in's
+// X11 user interface. Both sides reach the effect through its description and its core only.
 //
 // Ports, in this order: the audio input (0), the left and right audio outputs (1, 2), then one
-// control input per parameter (3 + parameter index), from 0 to 1.
+// control input per parameter (3 + parameter index), from 0 to 1, with the symbols of the
+// description.
 //
-// The processing side makes the effect without its editor. Each run first passes the control
-// ports whose value changed since the last run to setParameter, in parameter order, then
-// processes the block through processReplacing. Nothing in a run allocates, locks or calls the
+// The processing side makes the core. Each run first passes the control ports whose value
+// changed since the last run to the core's setParameter, in parameter order, then processes
+// the block through the replacing processing. Nothing in a run allocates, locks or calls the
 // system.
 //
-// The user-interface side makes its own effect with its editor, for the parameters only: the
-// host's port events set that effect's parameters (the editor shows them at its next idle),
-// and a slider the user moves writes its control port through the host's write function,
-// between touch grabs where the host offers the touch feature.
+// The user-interface side makes no effect: it keeps the value of each control port as the
+// host last sent it, which is what its editor shows (at the editor's next idle); a slider the
+// user moves writes its control port through the host's write function, between touch grabs
+// where the host offers the touch feature.
 #pragma once
 
 #include <cstdint>
+#include <new>
+#include <string>
 
 #include <lv2/core/lv2.h>
 #include <lv2/ui/ui.h>
 
-#include "framework/effect/boundary/PluginEntry.h"
+#include "framework/effect/core/EffectCore.h"
+#include "framework/effect/editors/EditController.h"
+#include "framework/effect/editors/GuiEditor.h"
 
 namespace lv2 {
 
@@ -30,22 +34,29 @@ constexpr std::uint32_t kLeftPort = 1;
 constexpr std::uint32_t kRightPort = 2;
 constexpr std::uint32_t kFirstControlPort = 3;
 
+// The symbols of the audio ports, in port order.
+inline constexpr const char* kAudioSymbols[] = {"in", "out_left", "out_right"};
+
 struct PluginDescription {
-    // The plug-in's URI. Hosts keep it in their sessions: it never changes.
-    const char* uri;
-    // The user interface's URI.
-    const char* uiUri;
-    // The name hosts list.
-    const char* name;
-    // The effect alone, for the processing and the description; the effect with its editor,
-    // for the user interface.
-    EffectFactory makeEffect;
-    EffectFactory makeEditEffect;
+    // The plug-in's names, URI and parameters.
+    EffectInfo info;
+    // A new core (null when it cannot be made) and a new editor over a controller.
+    EffectCore* (*makeCore)();
+    GuiEditor* (*makeEditor)(EditController& controller);
 };
 
-template <class Effect> EffectBase* makeEffect(audioMasterCallback host) {
-    return new (std::nothrow) Effect(host);
+template <class Core> EffectCore* makeCore() {
+    return new (std::nothrow) Core;
 }
+
+template <class Editor> GuiEditor* makeEditor(EditController& controller) {
+    return new (std::nothrow) Editor(controller);
+}
+
+// The user interface's URI: the plug-in's followed by ":ui".
+std::string uiUri(const EffectInfo& info);
+// The name without the spaces around it: the port names hosts show.
+std::string trimmedName(const char* name);
 
 // The descriptors the library exports, for the description the plug-in gives.
 const LV2_Descriptor* pluginDescriptor(const PluginDescription& description);

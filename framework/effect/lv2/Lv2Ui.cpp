@@ -1,15 +1,9 @@
+#include <array>
+#include <cstdio>
 #include <cstring>
 #include <new>
-#include <vector>
 
-#include <X11/Xlib.h>
-
-#include "framework/effect/boundary/EffectBase.h"
-#include "framework/effect/boundary/Module.h"
-#include "framework/effect/lv2/HostCallback.h"
 #include "framework/effect/lv2/Lv2Plugin.h"
-#include "platform/WinApi.h"
-#include "platform/x11/ErrorTrap.h"
 
 namespace lv2 {
 namespace {
@@ -19,65 +13,85 @@ struct UiEntry {
     const PluginDescription* description;
 };
 
-struct UiInstance {
-    HostAnswers answers;
-    EffectBase* effect = nullptr; // with its editor, open while the instance lives
-    bool editorOpen = false;
-    LV2UI_Write_Function write = nullptr;
-    LV2UI_Controller controller = nullptr;
-    const LV2UI_Touch* touch = nullptr;
-    // The control ports grabbed with the touch feature while a slider moves.
-    std::vector<char> grabbed;
+// The user interface of one plug-in instance: the control ports' values as the host sent
+// them, and the editor that shows them and edits them through the host.
+class UiInstance final : public EditController {
+public:
+    UiInstance(const EffectInfo& info, LV2UI_Write_Function write, LV2UI_Controller controller,
+               const LV2UI_Touch* touch)
+        : parameterCount(info.parameterCount()), write(write), hostController(controller),
+          touch(touch) {
+        // What a new instance of the plug-in holds until the host says otherwise.
+        for (std::int32_t i = 0; i < parameterCount && i < kMaxParameters; ++i) {
+            values[static_cast<std::size_t>(i)] =
+                info.parameters[static_cast<std::size_t>(i)].programDefault;
+        }
+    }
 
     ~UiInstance() {
-        if (effect != nullptr) {
-            if (editorOpen) {
-                effect->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
-            }
-            effect->dispatcher(effClose, 0, 0, nullptr, 0.0f);
-            delete effect;
+        if (editor != nullptr) {
+            editor->closeFromHost();
+            delete editor;
         }
     }
 
-    // A slider moved: the new value goes to the host's control port.
-    void writeControl(std::int32_t index, float value) {
-        if (index < 0 || static_cast<std::size_t>(index) >= grabbed.size() || write == nullptr) {
+    UiInstance(const UiInstance&) = delete;
+    UiInstance& operator=(const UiInstance&) = delete;
+
+    GuiEditor* editor = nullptr;
+
+    // The one way a value reaches the editor: stored here, and marked for the editor's
+    // next idle.
+    void show(std::int32_t index, float value) {
+        if (!isParameter(index)) {
             return;
         }
-        const auto port = kFirstControlPort + static_cast<std::uint32_t>(index);
-        if (touch != nullptr && grabbed[static_cast<std::size_t>(index)] == 0) {
-            grabbed[static_cast<std::size_t>(index)] = 1;
-            touch->touch(touch->handle, port, true);
+        values[static_cast<std::size_t>(index)] = value;
+        if (editor != nullptr) {
+            editor->parameterChanged(index);
         }
-        write(controller, port, sizeof value, 0, &value);
     }
 
-    // The sliders let go once the mouse button is up.
-    void releaseGrabs() {
-        if (touch == nullptr || (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0) {
+    float parameterValue(std::int32_t index) override {
+        return isParameter(index) ? values[static_cast<std::size_t>(index)] : 0.0f;
+    }
+
+    void beginEdit(std::int32_t index) override { grab(index, true); }
+
+    void performEdit(std::int32_t index, float value) override {
+        if (!isParameter(index)) {
             return;
         }
-        for (std::size_t i = 0; i < grabbed.size(); ++i) {
-            if (grabbed[i] != 0) {
-                grabbed[i] = 0;
-                touch->touch(touch->handle, kFirstControlPort + static_cast<std::uint32_t>(i),
-                             false);
-            }
+        show(index, value);
+        if (write != nullptr) {
+            write(hostController, portOf(index), sizeof value, 0, &value);
         }
     }
+
+    void endEdit(std::int32_t index) override { grab(index, false); }
+
+private:
+    bool isParameter(std::int32_t index) const {
+        return index >= 0 && index < parameterCount && index < kMaxParameters;
+    }
+
+    static std::uint32_t portOf(std::int32_t index) {
+        return kFirstControlPort + static_cast<std::uint32_t>(index);
+    }
+
+    // The touch feature's grab of a control port while the user holds its slider.
+    void grab(std::int32_t index, bool grabbed) {
+        if (touch != nullptr && isParameter(index)) {
+            touch->touch(touch->handle, portOf(index), grabbed);
+        }
+    }
+
+    std::int32_t parameterCount;
+    std::array<float, kMaxParameters> values{};
+    LV2UI_Write_Function write;
+    LV2UI_Controller hostController;
+    const LV2UI_Touch* touch;
 };
-
-std::intptr_t VST_CALL interfaceHost(AEffect* record, std::int32_t opcode, std::int32_t index,
-                                     std::intptr_t, void*, float opt) {
-    if (opcode == audioMasterAutomate && record != nullptr && record->user != nullptr) {
-        auto* owner = static_cast<UiInstance*>(static_cast<HostAnswers*>(record->user)->owner);
-        if (owner != nullptr) {
-            owner->writeControl(index, opt);
-        }
-        return 0;
-    }
-    return commonAnswer(record, opcode);
-}
 
 template <class T> const T* featureData(const LV2_Feature* const* features, const char* uri) {
     for (const LV2_Feature* const* f = features; f != nullptr && *f != nullptr; ++f) {
@@ -97,95 +111,41 @@ bool hasFeature(const LV2_Feature* const* features, const char* uri) {
     return false;
 }
 
-// The children of an X11 window, in stacking order; none when the server cannot be reached or
-// the window is not there (the error goes no further than this connection).
-std::vector<Window> childrenOf(Display* display, Window parent) {
-    std::vector<Window> result;
-    if (display == nullptr) {
-        return result;
-    }
-    platform::x11::ErrorTrap trap(display);
-    Window root = 0;
-    Window above = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display, parent, &root, &above, &children, &count) != 0 && trap.succeeded()) {
-        result.assign(children, children + count);
-    }
-    if (children != nullptr) {
-        XFree(children);
-    }
-    return result;
-}
-
 LV2UI_Handle instantiate(const LV2UI_Descriptor* descriptor, const char*, const char*,
                          LV2UI_Write_Function write, LV2UI_Controller controller,
                          LV2UI_Widget* widget, const LV2_Feature* const* features) {
-    const PluginDescription& description =
-        *reinterpret_cast<const UiEntry*>(descriptor)->description;
-    if (!hasFeature(features, LV2_UI__parent)) {
-        return nullptr;
-    }
-    void* parent = const_cast<void*>(featureData<void>(features, LV2_UI__parent));
-    auto* ui = new (std::nothrow) UiInstance;
-    if (ui == nullptr) {
-        return nullptr;
-    }
-    ui->answers.owner = ui;
-    ui->write = write;
-    ui->controller = controller;
-    ui->touch = featureData<LV2UI_Touch>(features, LV2_UI__touch);
-    ui->effect = description.makeEditEffect(interfaceHost);
-    if (ui->effect == nullptr || outOfMemory || ui->effect->getEditor() == nullptr) {
-        delete ui;
-        return nullptr;
-    }
-    AEffect* record = ui->effect->getRecord();
-    record->user = &ui->answers;
+    // No exception leaves the library: the host gets no user interface instead.
     try {
-        ui->grabbed.assign(static_cast<std::size_t>(record->numParams > 0 ? record->numParams : 0),
-                           0);
-    } catch (const std::bad_alloc&) {
-        delete ui;
+        const PluginDescription& description =
+            *reinterpret_cast<const UiEntry*>(descriptor)->description;
+        if (!hasFeature(features, LV2_UI__parent)) {
+            return nullptr;
+        }
+        void* parent = const_cast<void*>(featureData<void>(features, LV2_UI__parent));
+        auto* ui = new (std::nothrow) UiInstance(description.info, write, controller,
+                                                 featureData<LV2UI_Touch>(features, LV2_UI__touch));
+        if (ui == nullptr) {
+            return nullptr;
+        }
+        ui->editor = description.makeEditor(*ui);
+        if (ui->editor == nullptr || ui->editor->openFromHost(parent) == 0) {
+            delete ui;
+            return nullptr;
+        }
+        // The editor's own window inside the host's is what the host embeds.
+        void* own = ui->editor->nativeWindow();
+        *widget = static_cast<LV2UI_Widget>(own != nullptr ? own : parent);
+
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        const auto* resize = featureData<LV2UI_Resize>(features, LV2_UI__resize);
+        if (resize != nullptr && ui->editor->getSize(width, height)) {
+            resize->ui_resize(resize->handle, width, height);
+        }
+        return ui;
+    } catch (...) {
         return nullptr;
     }
-    ui->effect->dispatcher(effOpen, 0, 0, nullptr, 0.0f);
-
-    // The editor makes its window inside the host's; the host wants that window's id.
-    Display* display = XOpenDisplay(nullptr);
-    const auto parentWindow = static_cast<Window>(reinterpret_cast<std::uintptr_t>(parent));
-    const std::vector<Window> before = childrenOf(display, parentWindow);
-    if (ui->effect->dispatcher(effEditOpen, 0, 0, parent, 0.0f) == 0) {
-        if (display != nullptr) {
-            XCloseDisplay(display);
-        }
-        delete ui;
-        return nullptr;
-    }
-    ui->editorOpen = true;
-    Window own = 0;
-    for (Window child : childrenOf(display, parentWindow)) {
-        bool seen = false;
-        for (Window old : before) {
-            seen = seen || old == child;
-        }
-        if (!seen) {
-            own = child;
-        }
-    }
-    if (display != nullptr) {
-        XCloseDisplay(display);
-    }
-    *widget =
-        reinterpret_cast<LV2UI_Widget>(static_cast<std::uintptr_t>(own != 0 ? own : parentWindow));
-
-    if (const auto* resize = featureData<LV2UI_Resize>(features, LV2_UI__resize)) {
-        ERect* rect = nullptr;
-        if (ui->effect->dispatcher(effEditGetRect, 0, 0, &rect, 0.0f) != 0 && rect != nullptr) {
-            resize->ui_resize(resize->handle, rect->right - rect->left, rect->bottom - rect->top);
-        }
-    }
-    return ui;
 }
 
 void cleanup(LV2UI_Handle handle) {
@@ -194,21 +154,23 @@ void cleanup(LV2UI_Handle handle) {
 
 void portEvent(LV2UI_Handle handle, std::uint32_t port, std::uint32_t size, std::uint32_t format,
                const void* buffer) {
-    auto* ui = static_cast<UiInstance*>(handle);
-    if (format != 0 || size != sizeof(float) || buffer == nullptr || port < kFirstControlPort ||
-        port - kFirstControlPort >= ui->grabbed.size()) {
+    if (format != 0 || size != sizeof(float) || buffer == nullptr || port < kFirstControlPort) {
         return;
     }
     float value = 0.0f;
     std::memcpy(&value, buffer, sizeof value);
-    // Only marks the parameter: the editor shows the value at its next idle.
-    ui->effect->setParameter(static_cast<std::int32_t>(port - kFirstControlPort), value);
+    static_cast<UiInstance*>(handle)->show(static_cast<std::int32_t>(port - kFirstControlPort),
+                                           value);
 }
 
 int idle(LV2UI_Handle handle) {
-    auto* ui = static_cast<UiInstance*>(handle);
-    ui->effect->dispatcher(effEditIdle, 0, 0, nullptr, 0.0f);
-    ui->releaseGrabs();
+    try {
+        GuiEditor* editor = static_cast<UiInstance*>(handle)->editor;
+        editor->idle();
+        editor->closeIfRequested();
+    } catch (...) {
+        // This idle is skipped; the next one tries again.
+    }
     return 0;
 }
 
@@ -224,8 +186,12 @@ const void* extensionData(const char* uri) {
 } // namespace
 
 const LV2UI_Descriptor* uiDescriptor(const PluginDescription& description) {
-    static const UiEntry entry{{description.uiUri, instantiate, cleanup, portEvent, extensionData},
-                               &description};
+    // One plug-in per library. A fixed buffer: nothing at the entry may fail to allocate.
+    static char uri[256] = {};
+    static const UiEntry entry = [&] {
+        std::snprintf(uri, sizeof uri, "%s:ui", description.info.lv2Uri);
+        return UiEntry{{uri, instantiate, cleanup, portEvent, extensionData}, &description};
+    }();
     return &entry.descriptor;
 }
 

@@ -18,11 +18,11 @@ struct AEffect;
 // The host callback and the plug-in's dispatcher share one signature. The value argument
 // and the result are pointer-sized so that pointers pass through them on 64-bit targets.
 using audioMasterCallback = std::intptr_t(VST_CALL*)(AEffect* effect, std::int32_t opcode,
-                                                      std::int32_t index, std::intptr_t value,
-                                                      void* ptr, float opt);
+                                                     std::int32_t index, std::intptr_t value,
+                                                     void* ptr, float opt);
 using AEffectDispatcherProc = std::intptr_t(VST_CALL*)(AEffect* effect, std::int32_t opcode,
-                                                        std::int32_t index, std::intptr_t value,
-                                                        void* ptr, float opt);
+                                                       std::int32_t index, std::intptr_t value,
+                                                       void* ptr, float opt);
 using AEffectProcessProc = void(VST_CALL*)(AEffect* effect, float** inputs, float** outputs,
                                            std::int32_t sampleFrames);
 using AEffectSetParameterProc = void(VST_CALL*)(AEffect* effect, std::int32_t index,
@@ -88,10 +88,9 @@ struct VstParameterProperties;
 
 // Four-character codes: the first character is the most significant byte.
 constexpr std::int32_t fourCharCode(const char (&code)[5]) {
-    return static_cast<std::int32_t>((static_cast<std::uint32_t>(code[0]) << 24) |
-                                     (static_cast<std::uint32_t>(code[1]) << 16) |
-                                     (static_cast<std::uint32_t>(code[2]) << 8) |
-                                     static_cast<std::uint32_t>(code[3]));
+    return static_cast<std::int32_t>(
+        (static_cast<std::uint32_t>(code[0]) << 24) | (static_cast<std::uint32_t>(code[1]) << 16) |
+        (static_cast<std::uint32_t>(code[2]) << 8) | static_cast<std::uint32_t>(code[3]));
 }
 
 constexpr std::int32_t kEffectMagic = fourCharCode("VstP");
@@ -205,6 +204,10 @@ enum HostOpcode : std::int32_t {
     audioMasterCloseWindow = 40,
     audioMasterGetDirectory = 41,
     audioMasterUpdateDisplay = 42,
+    // Bracket a user's edit of one parameter (index), so that a host records the automation
+    // of a drag as one gesture.
+    audioMasterBeginEdit = 43,
+    audioMasterEndEdit = 44,
 };
 
 enum EffectFlags : std::int32_t {

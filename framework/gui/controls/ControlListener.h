@@ -8,6 +8,10 @@ class ControlListener {
 public:
     // The context is the one of the mouse event, so the listener can redraw at once.
     virtual void valueChanged(DrawContext& context, Control* control);
+    // Bracket one gesture of the user on the control (a drag, a reset click): the changes
+    // in between are one edit.
+    virtual void beginEdit(Control* control);
+    virtual void endEdit(Control* control);
 
 protected:
     // Nobody destroys a listener through this interface.
@@ -15,3 +19,5 @@ protected:
 };
 
 inline void ControlListener::valueChanged(DrawContext&, Control*) {}
+inline void ControlListener::beginEdit(Control*) {}
+inline void ControlListener::endEdit(Control*) {}

@@ -37,6 +37,18 @@ bool MouseTrackingScope::closeRequested() const {
     return owner != nullptr && owner->closeRequested();
 }
 
+EditScope::EditScope(Control& control) : control(control) {
+    if (control.getListener() != nullptr) {
+        control.getListener()->beginEdit(&control);
+    }
+}
+
+EditScope::~EditScope() {
+    if (control.getListener() != nullptr) {
+        control.getListener()->endEdit(&control);
+    }
+}
+
 void followMouseWhileHeld(DrawContext& context, Control& control, Point where,
                           const std::function<void(const Point& where)>& step) {
     const MouseTrackingScope tracking(control);

@@ -32,6 +32,19 @@ private:
     FrameOwner* owner;
 };
 
+// Tells the control's listener that one gesture of the user begins, and that it ended as the
+// scope closes.
+class EditScope {
+public:
+    explicit EditScope(Control& control);
+    ~EditScope();
+    EditScope(const EditScope&) = delete;
+    EditScope& operator=(const EditScope&) = delete;
+
+private:
+    Control& control;
+};
+
 // Calls step with the press point and then with each polled cursor position (window
 // coordinates), for as long as any mouse button or any of Shift, Control and Alt is held (a
 // modifier key still down after the button is released keeps the drag going) and the host

@@ -134,6 +134,7 @@ void Slider::onMouseDown(DrawContext& context, const Point& where) {
         return;
     }
     if (context.getButtonState() == stateLeftWithAlt) {
+        const EditScope edit(*this);
         value = getDefaultValue();
         reportChange(context);
         return;
@@ -156,6 +157,7 @@ void Slider::onMouseDown(DrawContext& context, const Point& where) {
     std::int32_t held = state;
     Point cursor = where;
     const MouseTrackingScope tracking(*this);
+    const EditScope edit(*this);
     do {
         float next =
             static_cast<float>(static_cast<double>(along(cursor) - minimumPosition - grip) / range);

@@ -1,0 +1,51 @@
+#include "apps/qmt-play/Players.h"
+
+#include <algorithm>
+#include <cctype>
+#include <new>
+
+#include "platform/ModuleHandle.h"
+#include "platform/WinApi.h"
+#include "plugins/ombrel/OmbrelBitmaps.h"
+#include "plugins/ombrel/OmbrelEditor.h"
+#include "plugins/quisel/QuiselBitmaps.h"
+#include "plugins/quisel/QuiselEditor.h"
+#include "plugins/tarvik/TarvikBitmaps.h"
+#include "plugins/tarvik/TarvikEditor.h"
+
+namespace play {
+namespace {
+
+template <class Core, void (*registerBitmaps)(HINSTANCE)> EffectCore* makeCore() {
+    registerBitmaps(static_cast<HINSTANCE>(moduleHandle));
+    return new (std::nothrow) Core;
+}
+
+template <class Editor> GuiEditor* makeEditor(EditController& controller) {
+    return new (std::nothrow) Editor(controller);
+}
+
+} // namespace
+
+const std::vector<Player>& players() {
+    static const std::vector<Player> all = {
+        {"tarvik", &makeCore<TarvikEffect, registerTarvikBitmaps>, &makeEditor<TarvikEditor>},
+        {"ombrel", &makeCore<OmbrelEffect, registerOmbrelBitmaps>, &makeEditor<OmbrelEditor>},
+        {"quisel", &makeCore<QuiselEffect, registerQuiselBitmaps>, &makeEditor<QuiselEditor>},
+    };
+    return all;
+}
+
+const Player* findPlayer(const std::string& name) {
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const Player& player : players()) {
+        if (lower == player.name) {
+            return &player;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace play

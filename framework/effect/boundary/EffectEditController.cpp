@@ -1,0 +1,51 @@
+#include "framework/effect/boundary/EffectEditController.h"
+
+#include <cstring>
+
+#include "framework/gui/FrameOwner.h"
+
+float EffectEditController::parameterValue(std::int32_t index) {
+    return effect.getParameter(index);
+}
+
+void EffectEditController::beginEdit(std::int32_t index) {
+    effect.beginEdit(index);
+}
+
+void EffectEditController::performEdit(std::int32_t index, float value) {
+    effect.automateParameter(index, value);
+}
+
+void EffectEditController::endEdit(std::int32_t index) {
+    effect.endEdit(index);
+}
+
+void EffectEditController::hostIdle() {
+    effect.hostIdle();
+}
+
+void* EffectEditController::openHostWindow(const HostWindowRequest& request) {
+    if (hostWindowOpen) {
+        return nullptr;
+    }
+    hostWindowRecord = VstWindow{};
+    static_assert(sizeof(hostWindowRecord.title) >= sizeof(request.title));
+    std::memcpy(hostWindowRecord.title, request.title, sizeof(request.title));
+    hostWindowRecord.title[sizeof(request.title) - 1] = 0;
+    hostWindowRecord.xPos = request.x;
+    hostWindowRecord.yPos = request.y;
+    hostWindowRecord.width = request.width;
+    hostWindowRecord.height = request.height;
+    hostWindowRecord.style = request.style;
+    void* parent = effect.askHostOpenWindow(&hostWindowRecord);
+    hostWindowOpen = parent != nullptr;
+    return parent;
+}
+
+void EffectEditController::closeHostWindow() {
+    if (!hostWindowOpen) {
+        return;
+    }
+    hostWindowOpen = false;
+    effect.askHostCloseWindow(&hostWindowRecord);
+}

@@ -1,0 +1,186 @@
+// What a plug-in declares about itself, once, for every face it is built as: its names and
+// identifiers, each parameter (the texts a host shows, how the value reads as text, the
+// values a program and a new effect start with, the symbol LV2 hosts keep in sessions), the
+// order in which a program switch applies the values, and the columns of its editor. The
+// counts agree by construction (one array length N for all); what the types cannot say is
+// checked at compile time by QMT_CHECK_DESCRIPTION where the description is written.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+enum class ValueText {
+    asFloat,    // floatToText
+    asDecibels, // decibelToText
+    asInteger,  // integerToText
+};
+
+// The longest name, unit or value text a host takes: 8 characters (and the terminator).
+inline constexpr std::size_t kHostTextLength = 8;
+
+// A name or unit text for the host. Longer than kHostTextLength is refused at compile time,
+// unless the table says it knows (longText): hosts then show the first 8 characters.
+struct HostText {
+    const char* text;
+    bool longOnPurpose = false;
+
+    constexpr HostText(const char* text) : text(text) {} // NOLINT: tables write plain literals
+    constexpr HostText(const char* text, bool longOnPurpose)
+        : text(text), longOnPurpose(longOnPurpose) {}
+};
+
+// A text that is deliberately longer than a host shows.
+consteval HostText longText(const char* text) {
+    return HostText(text, true);
+}
+
+struct ParameterSpec {
+    HostText name;
+    HostText unit;
+    ValueText valueText;
+    float programDefault;
+    float initialValue;
+    // The LV2 port symbol (and CLAP's stable name of the parameter). Hosts store it in their
+    // sessions and presets: once published it never changes, whatever the name or position.
+    const char* symbol;
+};
+
+// One column of the slider-panel editor: a slider over a value display, both for one
+// parameter.
+struct SliderPanelColumn {
+    std::int32_t parameter;
+    // The value the reset gesture (Alt-click) returns the slider to.
+    float defaultValue;
+    // The display shows the parameter's value multiplied by this.
+    float displayScale;
+    // The display shows percent ("50%") instead of decimals ("0.50", "250.0").
+    bool percent;
+};
+
+// The description as every face reads it, without the count in its type.
+struct EffectInfo {
+    // The name hosts list ("Tarvik").
+    const char* name;
+    // The VST 2 unique identifier, as its four characters.
+    const char* uniqueId;
+    // The LV2 plug-in URI; the editor's is the URI followed by ":ui". Never changes.
+    const char* lv2Uri;
+    std::span<const ParameterSpec> parameters;
+    std::span<const std::int32_t> programOrder;
+    std::span<const SliderPanelColumn> columns;
+    // Window rows of the top edges of the editor's sliders and of its displays.
+    std::int32_t sliderTop;
+    std::int32_t displayTop;
+
+    std::int32_t parameterCount() const { return static_cast<std::int32_t>(parameters.size()); }
+};
+
+template <std::size_t N> struct Description {
+    const char* name;
+    const char* uniqueId;
+    const char* lv2Uri;
+    std::array<ParameterSpec, N> parameters;
+    std::array<std::int32_t, N> programOrder;
+    // Left to right; one per parameter.
+    std::array<SliderPanelColumn, N> columns;
+    std::int32_t sliderTop;
+    std::int32_t displayTop;
+
+    constexpr EffectInfo info() const {
+        return {name, uniqueId, lv2Uri, parameters, programOrder, columns, sliderTop, displayTop};
+    }
+};
+
+// The compile-time checks of a description.
+namespace description_checks {
+
+constexpr std::size_t length(const char* text) {
+    std::size_t n = 0;
+    while (text[n] != 0) {
+        ++n;
+    }
+    return n;
+}
+
+constexpr bool same(const char* a, const char* b) {
+    std::size_t i = 0;
+    for (; a[i] != 0 && a[i] == b[i]; ++i) {
+    }
+    return a[i] == b[i];
+}
+
+template <std::size_t N> constexpr bool textsFitHosts(const Description<N>& d) {
+    for (const ParameterSpec& p : d.parameters) {
+        for (const HostText& t : {p.name, p.unit}) {
+            if (length(t.text) > kHostTextLength && !t.longOnPurpose) {
+                return false;
+            }
+        }
+    }
+    return length(d.uniqueId) == 4;
+}
+
+// Each index once: a program switch applies every value.
+template <std::size_t N>
+constexpr bool eachParameterOnce(const std::array<std::int32_t, N>& indices) {
+    std::array<bool, N> seen{};
+    for (std::int32_t index : indices) {
+        if (index < 0 || static_cast<std::size_t>(index) >= N || seen[index]) {
+            return false;
+        }
+        seen[index] = true;
+    }
+    return true;
+}
+
+template <std::size_t N> constexpr bool columnsShowEachParameterOnce(const Description<N>& d) {
+    std::array<std::int32_t, N> indices{};
+    for (std::size_t k = 0; k < N; ++k) {
+        indices[k] = d.columns[k].parameter;
+    }
+    return eachParameterOnce(indices);
+}
+
+// LV2 symbols: a letter or "_" first, then letters, digits and "_"; ours are lower case.
+// Unique, and none an audio port's.
+template <std::size_t N> constexpr bool symbolsAreValidAndUnique(const Description<N>& d) {
+    constexpr const char* audio[] = {"in", "out_left", "out_right"};
+    for (std::size_t i = 0; i < N; ++i) {
+        const char* s = d.parameters[i].symbol;
+        if (s == nullptr || s[0] == 0 || (s[0] >= '0' && s[0] <= '9')) {
+            return false;
+        }
+        for (const char* c = s; *c != 0; ++c) {
+            const bool fits = (*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9') || *c == '_';
+            if (!fits) {
+                return false;
+            }
+        }
+        for (const char* a : audio) {
+            if (same(s, a)) {
+                return false;
+            }
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if (same(s, d.parameters[j].symbol)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace description_checks
+
+#define QMT_CHECK_DESCRIPTION(d)                                                                   \
+    static_assert(description_checks::textsFitHosts(d),                                            \
+                  "a name or unit longer than a host shows (mark it longText), or a unique "       \
+                  "identifier that is not four characters");                                       \
+    static_assert(description_checks::eachParameterOnce((d).programOrder),                         \
+                  "the program order must name each parameter once");                              \
+    static_assert(description_checks::columnsShowEachParameterOnce(d),                             \
+                  "the editor must have one column per parameter");                                \
+    static_assert(description_checks::symbolsAreValidAndUnique(d),                                 \
+                  "parameter symbols must be unique LV2 symbols in lower case")

@@ -1,0 +1,125 @@
+// The effect itself, as every format sees it: the parameters with their live values and
+// texts, the bank of 16 programs, the processing of one input into two outputs (adding into
+// the outputs or replacing them), the sample rate, the meter, and whether the instance could
+// be made. It knows no plug-in format: each format is a thin adapter over it, and an editor
+// reaches it only through its format's parameter calls.
+//
+// An effect derives from it with its description, its signal state and its two processing
+// functions.
+//
+// Threads: parameters, programs and names may be set and read from any thread while the
+// audio thread processes; nothing here waits, allocates or calls the system after
+// construction. Every change tells the observer (an editor) once: a parameter set marks that
+// parameter, a program switch or rename marks everything.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "framework/effect/core/Description.h"
+#include "framework/effect/core/ParameterObserver.h"
+#include "framework/effect/core/ProgramBank.h"
+
+static_assert(std::atomic<float>::is_always_lock_free);
+static_assert(std::atomic<ParameterObserver*>::is_always_lock_free);
+
+class EffectCore {
+public:
+    static constexpr std::int32_t kProgramCount = 16;
+    static constexpr std::size_t kProgramNameSize = ProgramName::capacity;
+
+    virtual ~EffectCore();
+    EffectCore(const EffectCore&) = delete;
+    EffectCore& operator=(const EffectCore&) = delete;
+
+    const EffectInfo& info() const { return description; }
+    std::int32_t parameterCount() const { return count; }
+    // Whether everything the instance needs could be made. A format hands an instance that is
+    // not ready to no host; the next instance tries again.
+    bool ready() const { return allocated; }
+
+    // Stores the value unchanged, without a range check, into the current program and the
+    // live value the processing reads. An index that is not a parameter stores nothing.
+    void setParameter(std::int32_t index, float value);
+    // The live value; 0 for an index that is not a parameter.
+    float getParameter(std::int32_t index) const;
+    // Into text, which holds kHostTextLength + 1 bytes; an index that is not a parameter
+    // leaves the text untouched.
+    void getParameterName(std::int32_t index, char* text) const;
+    void getParameterUnit(std::int32_t index, char* text) const;
+    void getParameterText(std::int32_t index, char* text) const;
+
+    // Makes the program current and applies its values in the description's order. A number
+    // outside the bank changes nothing.
+    void setProgram(std::int32_t program);
+    std::int32_t getProgram() const { return currentProgram.load(std::memory_order_relaxed); }
+    // At most 23 characters of text, into the current program.
+    void setProgramName(const char* text);
+    // The current program's name into text (kProgramNameSize bytes); an untouched program
+    // reads "Init 1" to "Init 16".
+    void getProgramName(char* text) const;
+    // Any program's name and stored values, as getProgramName and getParameter read them for
+    // the current one; nothing (empty, 0) for numbers outside the bank.
+    void getProgramNameAt(std::int32_t program, char* text) const;
+    float getProgramValue(std::int32_t program, std::int32_t index) const;
+
+    // The audio thread. inputs[0] is the input, outputs[0] and outputs[1] the left and right
+    // outputs; process adds into them, processReplacing overwrites them.
+    virtual void process(float** inputs, float** outputs, std::int32_t sampleFrames) = 0;
+    virtual void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) = 0;
+    // The host stopped or starts the processing; the effects keep their signal state unless
+    // they say otherwise.
+    virtual void suspend();
+    virtual void resume();
+
+    // Stored for the host; the effects work at 44100 samples per second whatever it is.
+    void setSampleRate(float rate) { sampleRate.store(rate, std::memory_order_relaxed); }
+    float getSampleRate() const { return sampleRate.load(std::memory_order_relaxed); }
+
+    // The level since the last call, then 0.
+    float getMeterLevel() { return meterLevel.exchange(0.0f, std::memory_order_relaxed); }
+
+    // The one observer of the changes (the editor), or none. Set by the thread that owns the
+    // observer, before it can be told anything and after it can no longer be.
+    void setObserver(ParameterObserver* observer);
+
+protected:
+    // Makes the bank with every value at its program default and the live values at their
+    // initial values. Check ready() after construction.
+    explicit EffectCore(const EffectInfo& description);
+
+    // Applies program 0; an effect's constructor calls it last, once the effect's own parts
+    // exist.
+    void finishConstruction();
+    // An allocation the effect needs failed: the instance is not ready.
+    void constructionFailed() { allocated = false; }
+
+    // How a value reaches the effect, for a parameter set and a program switch alike: stores
+    // it. An effect that derives more from a value (a delay length) overrides it and stores
+    // through storeParameter.
+    virtual void applyParameter(std::int32_t index, float value);
+    void storeParameter(std::int32_t index, float value);
+    // The number the value text shows; the live value unless the effect derives another.
+    virtual float valueForText(std::int32_t index) const;
+
+    bool isParameter(std::int32_t index) const { return index >= 0 && index < count; }
+    float liveValue(std::int32_t index) const {
+        return live[static_cast<std::size_t>(index)].load(std::memory_order_relaxed);
+    }
+
+    std::atomic<float> meterLevel{0.0f};
+
+private:
+    void notifyParameter(std::int32_t index);
+    void notifyEverything();
+
+    EffectInfo description;
+    std::int32_t count;
+    bool allocated = true;
+    ProgramRecord* programs = nullptr; // kProgramCount records
+    // Relaxed: a program switch on one thread while another stores an automated value.
+    std::atomic<std::int32_t> currentProgram{0};
+    std::array<std::atomic<float>, kMaxParameters> live{};
+    std::atomic<float> sampleRate{44100.0f};
+    std::atomic<ParameterObserver*> observer{nullptr};
+};

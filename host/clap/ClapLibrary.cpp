@@ -1,0 +1,166 @@
+#include "host/clap/ClapLibrary.h"
+
+#include <filesystem>
+#include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+namespace claphost {
+
+namespace {
+
+#ifdef _WIN32
+std::string lastSystemError() {
+    char message[512] = {};
+    const DWORD code = GetLastError();
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, code, 0, message, sizeof message, nullptr);
+    std::string text(message, length);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
+        text.pop_back();
+    }
+    return text.empty() ? "error " + std::to_string(code) : text;
+}
+
+void* openLibrary(const std::string& path, std::string& error) {
+    HMODULE module = LoadLibraryA(path.c_str());
+    if (module == nullptr) {
+        error = lastSystemError();
+    }
+    return reinterpret_cast<void*>(module);
+}
+
+void* findSymbol(void* handle, const char* name) {
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle), name));
+}
+
+void closeLibrary(void* handle) {
+    FreeLibrary(static_cast<HMODULE>(handle));
+}
+#else
+void* openLibrary(const std::string& path, std::string& error) {
+    // A path without a slash would be searched for on the library path; a host loads the
+    // file it was given.
+    std::string target = path;
+    if (target.find('/') == std::string::npos) {
+        target = "./" + target;
+    }
+    void* handle = dlopen(target.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* reason = dlerror();
+        error = reason != nullptr ? reason : "unknown loader error";
+    }
+    return handle;
+}
+
+void* findSymbol(void* handle, const char* name) {
+    return dlsym(handle, name);
+}
+
+void closeLibrary(void* handle) {
+    dlclose(handle);
+}
+#endif
+
+std::string absolutePath(const std::string& path) {
+    std::error_code failure;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, failure);
+    return failure ? path : absolute.string();
+}
+
+} // namespace
+
+std::string versionText(const clap_version_t& version) {
+    return std::to_string(version.major) + "." + std::to_string(version.minor) + "." +
+           std::to_string(version.revision);
+}
+
+bool ClapLibrary::exportsOnlyClapEntry(const std::string& path) {
+    std::string ignored;
+    void* handle = openLibrary(path, ignored);
+    if (handle == nullptr) {
+        return false;
+    }
+    const bool found = findSymbol(handle, clapEntrySymbol) != nullptr &&
+                       findSymbol(handle, "VSTPluginMain") == nullptr &&
+                       findSymbol(handle, "main") == nullptr;
+    closeLibrary(handle);
+    return found;
+}
+
+std::shared_ptr<ClapLibrary> ClapLibrary::load(const std::string& path, std::string& error) {
+    std::string reason;
+    void* handle = openLibrary(path, reason);
+    if (handle == nullptr) {
+        error = "cannot load " + path + ": " + reason;
+        return nullptr;
+    }
+    std::shared_ptr<ClapLibrary> library(new ClapLibrary());
+    library->handle = handle;
+    library->libraryPath = path;
+    library->entryRecord =
+        static_cast<const clap_plugin_entry*>(findSymbol(handle, clapEntrySymbol));
+    if (library->entryRecord == nullptr) {
+        error = "no CLAP entry in " + path + ": clap_entry is not exported";
+        return nullptr;
+    }
+    const clap_plugin_entry& entry = *library->entryRecord;
+    if (!clapVersionIsCompatible(entry.clap_version)) {
+        error = path + " is written for CLAP " + versionText(entry.clap_version) +
+                ", which this host does not speak (it speaks 1.x)";
+        return nullptr;
+    }
+    if (entry.init == nullptr || entry.deinit == nullptr || entry.get_factory == nullptr) {
+        error = "the clap_entry of " + path + " lacks init, deinit or get_factory";
+        return nullptr;
+    }
+    if (!entry.init(absolutePath(path).c_str())) {
+        error = "the library refused to initialise: clap_entry.init(\"" + absolutePath(path) +
+                "\") returned false";
+        return nullptr;
+    }
+    library->initialised = true;
+    library->pluginFactory =
+        static_cast<const clap_plugin_factory*>(entry.get_factory(CLAP_PLUGIN_FACTORY_ID));
+    if (library->pluginFactory == nullptr) {
+        error = path + " has no plug-in factory (" + CLAP_PLUGIN_FACTORY_ID + ")";
+        return nullptr;
+    }
+    const clap_plugin_factory& factory = *library->pluginFactory;
+    if (factory.get_plugin_count == nullptr || factory.get_plugin_descriptor == nullptr ||
+        factory.create_plugin == nullptr) {
+        error = "the plug-in factory of " + path + " lacks one of its three functions";
+        return nullptr;
+    }
+    return library;
+}
+
+ClapLibrary::~ClapLibrary() {
+    if (initialised) {
+        entryRecord->deinit();
+    }
+    if (handle != nullptr) {
+        closeLibrary(handle);
+    }
+}
+
+std::vector<const clap_plugin_descriptor*> ClapLibrary::descriptors() const {
+    std::vector<const clap_plugin_descriptor*> result;
+    const std::uint32_t count = pluginFactory->get_plugin_count(pluginFactory);
+    // A corrupt count is no reason to walk four billion entries.
+    constexpr std::uint32_t listLimit = 4096;
+    for (std::uint32_t i = 0; i < count && i < listLimit; ++i) {
+        result.push_back(pluginFactory->get_plugin_descriptor(pluginFactory, i));
+    }
+    return result;
+}
+
+const void* ClapLibrary::otherFactory(const char* id) const {
+    return entryRecord->get_factory(id);
+}
+
+} // namespace claphost

@@ -1,0 +1,221 @@
+// plughost bench for a CLAP plug-in: what the process call costs per sample, measured
+// through the ABI as a host calls it, on the host's audio thread.
+#include "host/clap/ClapProcessor.h"
+#include "host/plughost/ClapCommands.h"
+#include "host/plughost/CommandLine.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plughost {
+
+namespace {
+
+constexpr double benchRate = 44100.0;
+constexpr int repetitions = 7;
+constexpr std::int64_t largestBlock = 1 << 20;
+constexpr float longestRun = 3600.0f;
+
+struct BenchOptions {
+    // Kept here rather than in parseOptions: GCC 12 misreads the destruction of a local
+    // vector of strings there as freeing the options (-Wfree-nonheap-object).
+    std::vector<std::string> positional;
+    std::string pluginPath;
+    std::string pluginId;
+    float seconds = 5.0f;
+    std::int64_t blockSize = 512;
+    std::vector<ClapSetting> settings;
+    bool json = false;
+};
+
+const char* usage = "usage: plughost bench PLUGIN.clap [--id ID] [--seconds S] [--block N] "
+                    "[--set I=V ...] [--json]";
+
+bool parseOptions(const Arguments& arguments, BenchOptions& options) {
+    std::vector<std::string>& positional = options.positional;
+    auto apply = [&options](const std::string& option, const std::string& value) {
+        if (option == "--json") {
+            options.json = true;
+            return true;
+        }
+        if (option == "--id") {
+            options.pluginId = value;
+            return true;
+        }
+        if (option == "--set") {
+            ClapSetting setting;
+            if (!parseClapSetting(value, setting)) {
+                reportError("--set wants INDEX=VALUE, got " + value);
+                return false;
+            }
+            options.settings.push_back(setting);
+            return true;
+        }
+        if (option == "--block") {
+            return readIntegerOption(option, value, "a frame count", 1, largestBlock,
+                                     options.blockSize);
+        }
+        if (!parseFloat(value, options.seconds) || !(options.seconds > 0.0f) ||
+            options.seconds > longestRun) {
+            reportError("--seconds wants a duration above 0 and at most " + floatText(longestRun) +
+                        ", got " + value);
+            return false;
+        }
+        return true;
+    };
+    if (!scanArguments(arguments, {"--json"}, {"--seconds", "--block", "--set", "--id"}, positional,
+                       apply)) {
+        return false;
+    }
+    if (positional.size() != 1) {
+        reportError(usage);
+        return false;
+    }
+    options.pluginPath = positional[0];
+    return true;
+}
+
+// Uniform noise at half scale from a fixed seed, so runs compare; or an impulse followed
+// by silence.
+std::vector<float> makeSignal(bool noise, std::size_t frames) {
+    std::vector<float> samples(frames, 0.0f);
+    if (!noise) {
+        samples[0] = 1.0f;
+        return samples;
+    }
+    std::uint32_t state = 0x9E3779B9u;
+    for (float& sample : samples) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        sample = (static_cast<float>(state >> 8) / 16777216.0f - 0.5f);
+    }
+    return samples;
+}
+
+// The median time per sample of the process call on one signal, each repetition a pass
+// over the whole signal in blocks, on a fresh instance.
+std::optional<double> measure(const std::shared_ptr<claphost::ClapLibrary>& library,
+                              const BenchOptions& options, const std::vector<float>& signal) {
+    ClapSession session;
+    if (!openClapSession(options.pluginPath, options.pluginId, session, library)) {
+        return std::nullopt;
+    }
+    claphost::ClapInstance& plugin = *session.instance;
+    std::vector<claphost::ParameterChange> changes;
+    std::string error;
+    if (!clapChanges(session, options.settings, changes) || !plugin.flush(changes, error)) {
+        if (!error.empty()) {
+            reportError(error);
+        }
+        return std::nullopt;
+    }
+    const auto blockSize = static_cast<int>(options.blockSize);
+    if (!plugin.activate(benchRate, 1, static_cast<std::uint32_t>(blockSize), error)) {
+        reportError(error);
+        return std::nullopt;
+    }
+    claphost::ClapProcessor processor(plugin, session.inputChannels, session.outputChannels,
+                                      blockSize, blockSize);
+    const auto frames = static_cast<int>(signal.size());
+    std::vector<double> times;
+    times.reserve(repetitions);
+    bool started = false;
+    const bool ran = plugin.runOnAudioThread(
+        [&] {
+            started = plugin.startProcessing();
+            if (!started) {
+                return;
+            }
+            // A warm-up pass first: caches, branch predictors, the first touch of the state.
+            processor.run(signal.data(), frames);
+            for (int r = 0; r < repetitions; ++r) {
+                const auto start = std::chrono::steady_clock::now();
+                processor.run(signal.data(), frames);
+                const auto stop = std::chrono::steady_clock::now();
+                times.push_back(std::chrono::duration<double, std::nano>(stop - start).count() /
+                                static_cast<double>(frames));
+            }
+            plugin.stopProcessing();
+        },
+        error);
+    plugin.deactivate();
+    if (!ran) {
+        reportError(error);
+        return std::nullopt;
+    }
+    if (!started) {
+        reportError("the plug-in refused to start processing (start_processing returned false)");
+        return std::nullopt;
+    }
+    if (processor.failedBlocks() > 0) {
+        reportError("the plug-in's process failed in " + std::to_string(processor.failedBlocks()) +
+                    " blocks (CLAP_PROCESS_ERROR)");
+        return std::nullopt;
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+} // namespace
+
+int clapBenchCommand(const Arguments& arguments) {
+    BenchOptions options;
+    if (!parseOptions(arguments, options)) {
+        return exitUsage;
+    }
+    std::string error;
+    auto library = claphost::ClapLibrary::load(options.pluginPath, error);
+    if (library == nullptr) {
+        reportError(error);
+        return exitFailure;
+    }
+    {
+        // One instance to check the options against the plug-in before measuring.
+        ClapSession probe;
+        std::vector<claphost::ParameterChange> changes;
+        if (!openClapSession(options.pluginPath, options.pluginId, probe, library)) {
+            return exitFailure;
+        }
+        if (!clapChanges(probe, options.settings, changes)) {
+            return exitUsage;
+        }
+    }
+
+    const auto frames = std::max<std::size_t>(
+        static_cast<std::size_t>(std::llround(static_cast<double>(options.seconds) * benchRate)),
+        1);
+    const std::optional<double> noise = measure(library, options, makeSignal(true, frames));
+    const std::optional<double> silence = measure(library, options, makeSignal(false, frames));
+    if (!noise || !silence) {
+        return exitFailure;
+    }
+
+    if (options.json) {
+        nlohmann::ordered_json json;
+        json["blockSize"] = options.blockSize;
+        json["seconds"] = floatAsDecimal(options.seconds);
+        json["process"] = {{"noise", *noise}, {"silence", *silence}};
+        std::cout << json.dump() << '\n';
+        return exitSuccess;
+    }
+    std::printf("plug-in           %s\n", options.pluginPath.c_str());
+    std::printf("runs              %d blocks of %lld frames, %s s of audio per run, median of %d\n",
+                static_cast<int>((frames + static_cast<std::size_t>(options.blockSize) - 1) /
+                                 static_cast<std::size_t>(options.blockSize)),
+                static_cast<long long>(options.blockSize), floatText(options.seconds).c_str(),
+                repetitions);
+    std::printf("ns per sample     %10s %10s\n", "noise", "silence");
+    std::printf("process           %10.2f %10.2f\n", *noise, *silence);
+    return exitSuccess;
+}
+
+} // namespace plughost

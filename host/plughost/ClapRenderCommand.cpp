@@ -1,0 +1,459 @@
+// plughost render for a CLAP plug-in: an audio file through the plug-in's process call,
+// offline, into a float WAV, with parameter values as events at their own frames.
+#include "host/clap/ClapProcessor.h"
+#include "host/plughost/ClapCommands.h"
+#include "host/plughost/CommandLine.h"
+#include "host/plughost/OutputFile.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plughost {
+
+namespace {
+
+constexpr std::int64_t largestBlock = 1 << 20;
+// Files are read and written in chunks of about this many frames; processing runs on
+// whole blocks inside a chunk.
+constexpr int chunkTarget = 65536;
+// A state file larger than this is not a state.
+constexpr std::uintmax_t largestState = 64u << 20;
+
+// Set by the signal handler, read by the audio thread: a lock-free atomic, which a handler
+// may touch.
+std::atomic<bool> interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+void onInterrupt(int) {
+    interrupted.store(true);
+}
+
+struct TimedSetting {
+    std::int64_t frame = 0;
+    ClapSetting setting;
+    std::string text;
+};
+
+struct RenderOptions {
+    std::string pluginPath;
+    std::string inputPath;
+    std::string outputPath;
+    std::string pluginId;
+    std::vector<ClapSetting> settings;
+    std::vector<TimedSetting> timedSettings;
+    std::int64_t blockSize = 512;
+    std::optional<double> rate;
+    std::string loadState;
+    std::string saveState;
+    std::string preset;
+};
+
+const char* usage = "usage: plughost render PLUGIN.clap IN OUT.wav [--id ID] [--set I=V ...] "
+                    "[--at FRAME:I=V ...] [--block N] [--rate HZ] [--preset KEY] "
+                    "[--load-state FILE] [--save-state FILE]";
+
+bool parseOptions(const Arguments& arguments, RenderOptions& options) {
+    std::vector<std::string> positional;
+    auto apply = [&options](const std::string& option, const std::string& value) {
+        if (option == "--set") {
+            ClapSetting setting;
+            if (!parseClapSetting(value, setting)) {
+                reportError("--set wants INDEX=VALUE, got " + value);
+                return false;
+            }
+            options.settings.push_back(setting);
+            return true;
+        }
+        if (option == "--at") {
+            TimedSetting timed;
+            timed.text = value;
+            const std::size_t colon = value.find(':');
+            if (colon == std::string::npos || !parseInteger(value.substr(0, colon), timed.frame) ||
+                timed.frame < 0 || !parseClapSetting(value.substr(colon + 1), timed.setting)) {
+                reportError("--at wants FRAME:INDEX=VALUE with FRAME 0 or more, got " + value);
+                return false;
+            }
+            options.timedSettings.push_back(timed);
+            return true;
+        }
+        if (option == "--block") {
+            return readIntegerOption(option, value, "a frame count", 1, largestBlock,
+                                     options.blockSize);
+        }
+        if (option == "--id") {
+            options.pluginId = value;
+            return true;
+        }
+        if (option == "--load-state") {
+            options.loadState = value;
+            return true;
+        }
+        if (option == "--save-state") {
+            options.saveState = value;
+            return true;
+        }
+        if (option == "--preset") {
+            options.preset = value;
+            return true;
+        }
+        if (option == "--program") {
+            reportError("a CLAP plug-in has no programs: --program does not apply (load one of "
+                        "its presets with --preset KEY, or a state with --load-state)");
+            return false;
+        }
+        if (option == "--mode") {
+            reportError("a CLAP plug-in has one process function: --mode does not apply");
+            return false;
+        }
+        float rate = 0.0f;
+        if (!parseFloat(value, rate) || !(rate > 0.0f) || !std::isfinite(rate)) {
+            reportError("--rate wants a sample rate above 0, got " + value);
+            return false;
+        }
+        options.rate = static_cast<double>(rate);
+        return true;
+    };
+    if (!scanArguments(arguments, {},
+                       {"--set", "--at", "--block", "--rate", "--id", "--preset", "--load-state",
+                        "--save-state", "--program", "--mode"},
+                       positional, apply)) {
+        return false;
+    }
+    if (positional.size() != 3) {
+        reportError(usage);
+        return false;
+    }
+    options.pluginPath = positional[0];
+    options.inputPath = positional[1];
+    options.outputPath = positional[2];
+    // Applied in frame order; settings for the same frame keep their command-line order.
+    std::stable_sort(
+        options.timedSettings.begin(), options.timedSettings.end(),
+        [](const TimedSetting& a, const TimedSetting& b) { return a.frame < b.frame; });
+    return true;
+}
+
+bool readStateFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        reportError("cannot read the state file " + path);
+        return false;
+    }
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    if (size < 0 || static_cast<std::uintmax_t>(size) > largestState) {
+        reportError("the state file " + path + " is not a state (" +
+                    (size < 0 ? std::string("unreadable size") : std::to_string(size) + " bytes") +
+                    ")");
+        return false;
+    }
+    file.seekg(0, std::ios::beg);
+    bytes.resize(static_cast<std::size_t>(size));
+    if (size > 0 && !file.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        reportError("cannot read the state file " + path);
+        return false;
+    }
+    return true;
+}
+
+bool writeStateFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    OutputFile output(path);
+    {
+        output.opened();
+        std::ofstream file(output.temporaryPath(), std::ios::binary | std::ios::trunc);
+        if (!file ||
+            !file.write(reinterpret_cast<const char*>(bytes.data()),
+                        static_cast<std::streamsize>(bytes.size())) ||
+            !file.flush()) {
+            reportError("cannot write the state file " + path);
+            return false;
+        }
+    }
+    std::string error;
+    if (!output.commit(error)) {
+        reportError(error);
+        return false;
+    }
+    return true;
+}
+
+struct ChannelStatistics {
+    float peak = 0.0f;
+    double sumOfSquares = 0.0;
+    std::int64_t nonFinite = 0;
+
+    void add(float sample) {
+        if (!std::isfinite(sample)) {
+            ++nonFinite;
+            return;
+        }
+        peak = std::max(peak, std::fabs(sample));
+        sumOfSquares += static_cast<double>(sample) * static_cast<double>(sample);
+    }
+};
+
+std::string levelText(double level) {
+    char text[64];
+    if (level > 0.0) {
+        std::snprintf(text, sizeof text, "%.6f (%.2f dBFS)", level, 20.0 * std::log10(level));
+    } else {
+        std::snprintf(text, sizeof text, "%.6f (-inf dBFS)", level);
+    }
+    return text;
+}
+
+} // namespace
+
+int clapRenderCommand(const Arguments& arguments) {
+    RenderOptions options;
+    if (!parseOptions(arguments, options)) {
+        return exitUsage;
+    }
+
+    SF_INFO inputInfo{};
+    SNDFILE* input = sf_open(options.inputPath.c_str(), SFM_READ, &inputInfo);
+    if (input == nullptr) {
+        reportError("cannot read " + options.inputPath + ": " + sf_strerror(nullptr));
+        return exitFailure;
+    }
+    struct InputCloser {
+        SNDFILE* file;
+        ~InputCloser() { sf_close(file); }
+    } inputCloser{input};
+
+    std::vector<std::uint8_t> state;
+    if (!options.loadState.empty() && !readStateFile(options.loadState, state)) {
+        return exitFailure;
+    }
+
+    ClapSession session;
+    if (!openClapSession(options.pluginPath, options.pluginId, session)) {
+        return exitFailure;
+    }
+    claphost::ClapInstance& plugin = *session.instance;
+
+    std::vector<claphost::ParameterChange> changes;
+    std::vector<ClapSetting> timedAsSettings;
+    for (const TimedSetting& timed : options.timedSettings) {
+        timedAsSettings.push_back(timed.setting);
+    }
+    std::vector<claphost::ParameterChange> timedChanges;
+    if (!clapChanges(session, options.settings, changes) ||
+        !clapChanges(session, timedAsSettings, timedChanges)) {
+        return exitUsage;
+    }
+    std::vector<claphost::TimedChange> timed;
+    for (std::size_t i = 0; i < timedChanges.size(); ++i) {
+        timed.push_back(claphost::TimedChange{options.timedSettings[i].frame, timedChanges[i].id,
+                                              timedChanges[i].cookie, timedChanges[i].value});
+    }
+
+    // The state first, then the preset, then the settings over them, all on the main thread
+    // while inactive.
+    std::string error;
+    if (!options.loadState.empty() && !plugin.loadState(state, 0, error)) {
+        reportError(error + ": " + options.loadState);
+        return exitFailure;
+    }
+    if (!options.preset.empty() && !plugin.loadPreset(options.preset, error)) {
+        for (const std::string& line : plugin.host().presetErrors()) {
+            reportError(line);
+        }
+        reportError(error);
+        return exitFailure;
+    }
+    if (!plugin.flush(changes, error)) {
+        reportError(error);
+        return exitFailure;
+    }
+
+    const double rate = options.rate.value_or(static_cast<double>(inputInfo.samplerate));
+    const auto blockSize = static_cast<int>(options.blockSize);
+    const int chunkFrames = std::max(1, chunkTarget / blockSize) * blockSize;
+    const int inputChannels = std::max(inputInfo.channels, 1);
+    if (!plugin.activate(rate, 1, static_cast<std::uint32_t>(blockSize), error)) {
+        reportError(error);
+        return exitFailure;
+    }
+
+    OutputFile output(options.outputPath);
+    SF_INFO outputInfo{};
+    outputInfo.samplerate = inputInfo.samplerate;
+    outputInfo.channels = 2;
+    outputInfo.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    output.opened();
+    SNDFILE* written = sf_open(output.temporaryPath().c_str(), SFM_WRITE, &outputInfo);
+    if (written == nullptr) {
+        reportError("cannot write " + options.outputPath + ": " + sf_strerror(nullptr));
+        return exitFailure;
+    }
+
+    // Everything the processing loop touches is allocated here, before the first block.
+    std::vector<float> interleavedInput(static_cast<std::size_t>(chunkFrames) *
+                                        static_cast<std::size_t>(inputChannels));
+    std::vector<float> interleavedOutput(static_cast<std::size_t>(chunkFrames) * 2);
+    std::vector<float> mono(static_cast<std::size_t>(chunkFrames));
+    claphost::ClapProcessor processor(plugin, session.inputChannels, session.outputChannels,
+                                      blockSize, chunkFrames);
+    processor.setTimedChanges(timed);
+
+    auto previousHandler = std::signal(SIGINT, onInterrupt);
+    std::array<ChannelStatistics, 2> statistics;
+    std::chrono::steady_clock::duration processingTime{};
+    std::int64_t framesDone = 0;
+    bool started = false;
+    bool failed = false;
+    const bool ran = plugin.runOnAudioThread(
+        [&] {
+            started = plugin.startProcessing();
+            if (!started) {
+                return;
+            }
+            while (!interrupted) {
+                const sf_count_t got = sf_readf_float(input, interleavedInput.data(), chunkFrames);
+                if (got <= 0) {
+                    break;
+                }
+                const int frames = static_cast<int>(got);
+                for (int f = 0; f < frames; ++f) {
+                    mono[static_cast<std::size_t>(f)] =
+                        interleavedInput[static_cast<std::size_t>(f) *
+                                         static_cast<std::size_t>(inputChannels)];
+                }
+                const auto start = std::chrono::steady_clock::now();
+                processor.run(mono.data(), frames);
+                processingTime += std::chrono::steady_clock::now() - start;
+                for (int f = 0; f < frames; ++f) {
+                    for (int c = 0; c < 2; ++c) {
+                        const float sample =
+                            c < processor.outputChannels() ? processor.output(c)[f] : 0.0f;
+                        interleavedOutput[static_cast<std::size_t>(f) * 2 +
+                                          static_cast<std::size_t>(c)] = sample;
+                        statistics[static_cast<std::size_t>(c)].add(sample);
+                    }
+                }
+                if (sf_writef_float(written, interleavedOutput.data(), got) != got) {
+                    reportError("cannot write " + options.outputPath + ": " + sf_strerror(written));
+                    failed = true;
+                    break;
+                }
+                framesDone += frames;
+            }
+            plugin.stopProcessing();
+        },
+        error);
+    std::signal(SIGINT, previousHandler);
+    plugin.deactivate();
+    const int closeResult = sf_close(written);
+    if (interrupted) {
+        reportError("interrupted; " + options.outputPath + " not written");
+        return exitFailure;
+    }
+    if (!ran) {
+        reportError(error);
+        return exitFailure;
+    }
+    if (!started) {
+        reportError("the plug-in refused to start processing (start_processing returned false)");
+        return exitFailure;
+    }
+    if (sf_error(input) != SF_ERR_NO_ERROR && !failed) {
+        reportError("cannot read " + options.inputPath + ": " + sf_strerror(input));
+        failed = true;
+    }
+    if (processor.failedBlocks() > 0) {
+        reportError("the plug-in's process failed in " + std::to_string(processor.failedBlocks()) +
+                    " blocks (CLAP_PROCESS_ERROR); " + options.outputPath + " not written");
+        failed = true;
+    }
+    for (const std::string& fault : plugin.host().threadFaults()) {
+        reportError("the plug-in broke a thread rule: " + fault);
+        failed = true;
+    }
+    if (failed) {
+        return exitFailure;
+    }
+    if (closeResult != 0) {
+        reportError("cannot write " + options.outputPath + ": " + sf_error_number(closeResult));
+        return exitFailure;
+    }
+    if (!options.saveState.empty()) {
+        std::vector<std::uint8_t> saved;
+        if (!plugin.saveState(saved, error)) {
+            reportError(error);
+            return exitFailure;
+        }
+        if (!writeStateFile(options.saveState, saved)) {
+            return exitFailure;
+        }
+    }
+    if (!output.commit(error)) {
+        reportError(error);
+        return exitFailure;
+    }
+
+    for (std::size_t i = processor.timedChangesApplied(); i < options.timedSettings.size(); ++i) {
+        std::fprintf(stderr, "plughost: note: --at %s lies after the last frame; not applied\n",
+                     options.timedSettings[i].text.c_str());
+    }
+
+    const double seconds = std::chrono::duration<double>(processingTime).count();
+    const double audioSeconds = static_cast<double>(framesDone) / inputInfo.samplerate;
+    std::printf("rendered      %s -> %s\n", options.pluginPath.c_str(), options.outputPath.c_str());
+    std::printf("plug-in       %s\n", plugin.descriptor().id);
+    std::printf("input         %s, %d Hz, %d channel%s%s\n", options.inputPath.c_str(),
+                inputInfo.samplerate, inputInfo.channels, inputInfo.channels == 1 ? "" : "s",
+                inputInfo.channels > 1 ? " (channel 0 used)" : "");
+    std::printf("settings      block %d, plug-in rate %s Hz\n", blockSize,
+                doubleText(rate).c_str());
+    if (!options.loadState.empty()) {
+        std::printf("state loaded  %s (%zu bytes)\n", options.loadState.c_str(), state.size());
+    }
+    if (!options.preset.empty()) {
+        std::printf("preset        %s\n", options.preset.c_str());
+    }
+    if (!options.saveState.empty()) {
+        std::printf("state saved   %s\n", options.saveState.c_str());
+    }
+    std::printf("frames        %lld (%.3f s)\n", static_cast<long long>(framesDone), audioSeconds);
+    const char* names[2] = {"left", "right"};
+    for (std::size_t c = 0; c < 2; ++c) {
+        const ChannelStatistics& s = statistics[c];
+        const double rms =
+            framesDone > 0 ? std::sqrt(s.sumOfSquares / static_cast<double>(framesDone)) : 0.0;
+        std::printf("%-13s peak %s, RMS %s%s\n", names[c], levelText(s.peak).c_str(),
+                    levelText(rms).c_str(), s.nonFinite > 0 ? ", NOT FINITE samples" : "");
+    }
+    const claphost::OutputEvents& sent = processor.pluginEvents();
+    if (sent.values + sent.gestureBegins + sent.gestureEnds + sent.others + sent.malformed > 0) {
+        std::printf("plug-in sent  %zu values, %zu gestures, %zu other, %zu malformed events\n",
+                    sent.values, sent.gestureBegins, sent.others, sent.malformed);
+    }
+    if (framesDone > 0 && seconds > 0.0) {
+        std::printf("speed         %.2f ns per sample, %.1f x real time\n",
+                    seconds * 1e9 / static_cast<double>(framesDone), audioSeconds / seconds);
+    }
+    const std::int64_t nonFinite = statistics[0].nonFinite + statistics[1].nonFinite;
+    if (nonFinite > 0) {
+        std::fflush(stdout);
+        reportError(std::to_string(nonFinite) + " of " + std::to_string(2 * framesDone) +
+                    " output samples are not finite (NaN or infinite); " + options.outputPath +
+                    " holds them");
+        return exitFailure;
+    }
+    return exitSuccess;
+}
+
+} // namespace plughost

@@ -1,0 +1,71 @@
+#include "host/plughost/PluginSetup.h"
+
+namespace plughost {
+
+namespace {
+
+std::int32_t processLevelFor(ProcessingUse use) {
+    switch (use) {
+    case ProcessingUse::interactive:
+        return vsthost::processLevelUser;
+    case ProcessingUse::realtime:
+        return vsthost::processLevelRealtime;
+    case ProcessingUse::offline:
+        return vsthost::processLevelOffline;
+    }
+    return vsthost::processLevelUser;
+}
+
+} // namespace
+
+bool isSetupOption(const std::string& option) {
+    return option == "--set" || option == "--program";
+}
+
+bool applySetupOption(const std::string& option, const std::string& value, PluginSetup& setup) {
+    if (option == "--set") {
+        return addSettingOption(value, setup.settings);
+    }
+    if (option == "--program") {
+        return readProgramOption(value, setup.program);
+    }
+    return false;
+}
+
+const ParameterSetting* settingOutOfRange(const std::vector<ParameterSetting>& settings,
+                                          std::int32_t parameterCount) {
+    for (const ParameterSetting& setting : settings) {
+        if (setting.index < 0 || setting.index >= parameterCount) {
+            return &setting;
+        }
+    }
+    return nullptr;
+}
+
+bool programOutOfRange(const std::optional<std::int64_t>& program, std::int32_t programCount) {
+    return program && (*program < 0 || *program >= programCount);
+}
+
+void startPlugin(vsthost::PluginInstance& plugin, const PluginSetup& setup) {
+    plugin.open();
+    plugin.setSampleRate(setup.sampleRate);
+    plugin.setBlockSize(setup.blockSize);
+    if (setup.program) {
+        plugin.setProgram(static_cast<std::int32_t>(*setup.program));
+    }
+    for (const ParameterSetting& setting : setup.settings) {
+        plugin.setParameter(setting.index, setting.value);
+    }
+    plugin.resume();
+    if (setup.use != ProcessingUse::interactive) {
+        plugin.host().processLevel.store(processLevelFor(setup.use));
+    }
+}
+
+void stopPlugin(vsthost::PluginInstance& plugin) {
+    plugin.host().processLevel.store(vsthost::processLevelUser);
+    plugin.suspend();
+    plugin.close();
+}
+
+} // namespace plughost

@@ -1,0 +1,290 @@
+// The standalone player on a JACK server (its dummy driver): what it puts out for a known
+// input, played into its input port and recorded from its outputs by this test's own JACK
+// client, equals plughost's render of the same input preceded by the silence the player ran
+// on before the input came; its settings come back on the next run; and without a server it
+// says so and ends with status 3.
+#include <gtest/gtest.h>
+
+#include <jack/jack.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+#include "fileformats/Wav.h"
+#include "tests/effects/EffectHarness.h"
+#include "tests/support/Spawn.h"
+#include "tests/support/WaitFor.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string outputFolder = QMT_TEST_OUTPUT;
+constexpr std::uint32_t kPeriod = 256;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Runs a command line to its end and gives its exit status.
+int run(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+        const std::string& log) {
+    support::Child child(arguments, environment, log);
+    return child.wait();
+}
+
+// Plays an input into a port and records two ports, from the same cycle on.
+class Recorder {
+public:
+    Recorder(const std::string& name, std::vector<float> input, std::size_t frames)
+        : input(std::move(input)), left(frames), right(frames) {
+        client = jack_client_open(name.c_str(), JackNoStartServer, nullptr);
+        if (client == nullptr) {
+            return;
+        }
+        feed = jack_port_register(client, "feed", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+        leftIn = jack_port_register(client, "left", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+        rightIn = jack_port_register(client, "right", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+        jack_set_process_callback(client, &Recorder::process, this);
+        jack_activate(client);
+    }
+    ~Recorder() {
+        if (client != nullptr) {
+            jack_deactivate(client);
+            jack_client_close(client);
+        }
+    }
+
+    bool connectTo(const std::string& player) {
+        const std::string me = jack_get_client_name(client);
+        return jack_connect(client, (me + ":feed").c_str(), (player + ":in").c_str()) == 0 &&
+               jack_connect(client, (player + ":out_left").c_str(), (me + ":left").c_str()) == 0 &&
+               jack_connect(client, (player + ":out_right").c_str(), (me + ":right").c_str()) == 0;
+    }
+
+    bool ok() const { return client != nullptr && feed != nullptr; }
+    void start() { armed.store(true); }
+    bool done() const { return recorded.load() >= left.size(); }
+
+    std::vector<float> input;
+    std::vector<float> left;
+    std::vector<float> right;
+
+private:
+    static int process(jack_nframes_t frames, void* self) {
+        auto& r = *static_cast<Recorder*>(self);
+        auto* out = static_cast<float*>(jack_port_get_buffer(r.feed, frames));
+        const auto* l = static_cast<const float*>(jack_port_get_buffer(r.leftIn, frames));
+        const auto* rr = static_cast<const float*>(jack_port_get_buffer(r.rightIn, frames));
+        for (jack_nframes_t i = 0; i < frames; ++i) {
+            out[i] = 0.0f;
+        }
+        if (!r.armed.load()) {
+            return 0;
+        }
+        for (jack_nframes_t i = 0; i < frames; ++i) {
+            out[i] = r.played < r.input.size() ? r.input[r.played++] : 0.0f;
+        }
+        std::size_t at = r.recorded.load();
+        for (jack_nframes_t i = 0; i < frames && at < r.left.size(); ++i, ++at) {
+            r.left[at] = l[i];
+            r.right[at] = rr[i];
+        }
+        r.recorded.store(at);
+        return 0;
+    }
+
+    jack_client_t* client = nullptr;
+    jack_port_t* feed = nullptr;
+    jack_port_t* leftIn = nullptr;
+    jack_port_t* rightIn = nullptr;
+    std::atomic<bool> armed{false};
+    std::size_t played = 0;
+    std::atomic<std::size_t> recorded{0};
+};
+
+std::size_t firstNonZero(const std::vector<float>& samples) {
+    return static_cast<std::size_t>(
+        std::find_if(samples.begin(), samples.end(), [](float s) { return s != 0.0f; }) -
+        samples.begin());
+}
+
+class StandaloneTest : public ::testing::TestWithParam<Kind> {
+protected:
+    static void SetUpTestSuite() {
+        std::system(("mkdir -p '" + outputFolder + "'").c_str());
+        jackName = "qmt-play-" + std::to_string(getpid());
+        jack = std::make_unique<support::Child>(
+            std::vector<std::string>{QMT_JACKD, "-n", jackName, "-d", "dummy", "-r", "44100", "-p",
+                                     std::to_string(kPeriod)},
+            std::vector<std::string>{}, outputFolder + "/jackd.log");
+        setenv("JACK_DEFAULT_SERVER", jackName.c_str(), 1);
+        setenv("JACK_NO_START_SERVER", "1", 1);
+        const bool up = support::waitFor(
+            [] {
+                jack_client_t* probe = jack_client_open("probe", JackNoStartServer, nullptr);
+                if (probe != nullptr) {
+                    jack_client_close(probe);
+                }
+                return probe != nullptr;
+            },
+            15s, 100ms);
+        ASSERT_TRUE(up) << "the JACK server did not start: "
+                        << readFile(outputFolder + "/jackd.log");
+    }
+    static void TearDownTestSuite() { jack.reset(); }
+
+    static std::vector<std::string> environment() {
+        return {"JACK_DEFAULT_SERVER=" + jackName, "JACK_NO_START_SERVER=1",
+                "HOME=" + outputFolder + "/home", "XDG_CONFIG_HOME="};
+    }
+
+    static inline std::string jackName;
+    static inline std::unique_ptr<support::Child> jack;
+};
+
+TEST_P(StandaloneTest, PlaysWhatPlughostRendersAfterTheSilenceItRanOn) {
+    const Kind kind = GetParam();
+    const std::string name = nameOf(kind);
+    const std::string client = "qmt-test-" + name;
+    Noise noise;
+    const std::vector<float> input = noise.block(44100, 0.5f);
+    const std::size_t frames = input.size() + 8192;
+
+    support::Child player({QMT_PLAY, name, "--no-editor", "--no-settings", "--client", client},
+                          environment(), outputFolder + "/" + name + ".log");
+    Recorder recorder("qmt-recorder-" + name, input, frames);
+    ASSERT_TRUE(recorder.ok());
+    ASSERT_TRUE(support::waitFor([&] { return recorder.connectTo(client); }, 10s, 50ms))
+        << readFile(outputFolder + "/" + name + ".log");
+    recorder.start();
+    ASSERT_TRUE(support::waitFor([&] { return recorder.done(); }, 30s, 10ms));
+
+    // The player processed silence for whole periods before the input reached it: find how
+    // many by rendering the start with the effect itself, then compare the whole recording
+    // with plughost's render of that much silence and the input.
+    const std::size_t onset = firstNonZero(recorder.left);
+    ASSERT_LT(onset, frames);
+    const std::size_t compared = 4096;
+    std::size_t silence = 0;
+    bool found = false;
+    for (std::size_t periods = 0; periods < 2000 && !found; ++periods) {
+        auto effect = newEffect(kind);
+        std::vector<float> start(periods * kPeriod, 0.0f);
+        start.insert(start.end(), input.begin(), input.begin() + compared);
+        const Stereo out = render(*effect, Mode::replace, start, kPeriod);
+        const std::size_t at = firstNonZero(out.left);
+        if (at >= out.left.size() || onset + (out.left.size() - at) > frames) {
+            continue;
+        }
+        found = std::equal(out.left.begin() + std::ptrdiff_t(at), out.left.end(),
+                           recorder.left.begin() + std::ptrdiff_t(onset));
+        silence = periods * kPeriod;
+    }
+    ASSERT_TRUE(found) << "no silence before the input gives the recorded start";
+
+    std::vector<float> padded(silence, 0.0f);
+    padded.insert(padded.end(), input.begin(), input.end());
+    const std::string in = outputFolder + "/" + name + "-in.wav";
+    const std::string out = outputFolder + "/" + name + "-render.wav";
+    ASSERT_TRUE(fileformats::writeFloatWav(in, padded, 1, 44100));
+    ASSERT_EQ(run({QMT_PLUGHOST, "render",
+                   std::string(QMT_PLUGIN_FOLDER) + "/" + name + "/" + char(std::toupper(name[0])) +
+                       name.substr(1) + ".so",
+                   in, out, "--block", std::to_string(kPeriod)},
+                  {}, outputFolder + "/" + name + "-render.log"),
+              0)
+        << readFile(outputFolder + "/" + name + "-render.log");
+    fileformats::WavAudio rendered;
+    ASSERT_TRUE(fileformats::readWav(out, rendered));
+    ASSERT_EQ(rendered.channels, 2);
+    // The recording from the input's first effect on, against the render from the same place.
+    const std::size_t renderOnset = [&] {
+        for (std::size_t f = 0; f < rendered.samples.size() / 2; ++f) {
+            if (rendered.samples[2 * f] != 0.0f) {
+                return f;
+            }
+        }
+        return rendered.samples.size() / 2;
+    }();
+    const std::size_t length = std::min(frames - onset, rendered.samples.size() / 2 - renderOnset);
+    ASSERT_GT(length, input.size() / 2);
+    std::size_t differing = 0;
+    for (std::size_t f = 0; f < length; ++f) {
+        differing += recorder.left[onset + f] != rendered.samples[2 * (renderOnset + f)] ? 1 : 0;
+        differing +=
+            recorder.right[onset + f] != rendered.samples[2 * (renderOnset + f) + 1] ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0u) << "of " << 2 * length << " samples";
+}
+
+TEST_P(StandaloneTest, RemembersTheProgramAndValuesBetweenRuns) {
+    const std::string name = nameOf(GetParam());
+    const std::string home = outputFolder + "/home";
+    std::system(("rm -rf '" + home + "'").c_str());
+    const std::string log = outputFolder + "/" + name + "-settings.log";
+    ASSERT_EQ(run({QMT_PLAY, name, "--no-editor", "--program", "5", "--seconds", "0.2"},
+                  environment(), log),
+              0)
+        << readFile(log);
+    const std::string settings = readFile(home + "/.config/qmt-effects/" +
+                                          char(std::toupper(name[0])) + name.substr(1) + ".conf");
+    EXPECT_NE(settings.find("program 4\n"), std::string::npos) << settings;
+
+    // A changed value in the file comes back, and is written out again.
+    std::string changed = settings;
+    const std::size_t feedback = changed.find("\nfeedback ");
+    ASSERT_NE(feedback, std::string::npos) << settings;
+    changed.replace(feedback, changed.find('\n', feedback + 1) - feedback, "\nfeedback 0.125");
+    std::ofstream(home + "/.config/qmt-effects/" + char(std::toupper(name[0])) + name.substr(1) +
+                  ".conf")
+        << changed << "garbage line\nfeedback not-a-number\n";
+    ASSERT_EQ(run({QMT_PLAY, name, "--no-editor", "--seconds", "0.2"}, environment(), log), 0)
+        << readFile(log);
+    const std::string again = readFile(home + "/.config/qmt-effects/" +
+                                       char(std::toupper(name[0])) + name.substr(1) + ".conf");
+    EXPECT_NE(again.find("program 4\n"), std::string::npos) << again;
+    EXPECT_NE(again.find("\nfeedback 0.125\n"), std::string::npos) << again;
+}
+
+INSTANTIATE_TEST_SUITE_P(Effects, StandaloneTest,
+                         ::testing::Values(Kind::tarvik, Kind::ombrel, Kind::quisel),
+                         [](const auto& info) { return std::string(nameOf(info.param)); });
+
+TEST(StandaloneWithoutServer, SaysSoAndEndsWithStatusThree) {
+    const std::string log = outputFolder + "/no-server.log";
+    std::system(("mkdir -p '" + outputFolder + "'").c_str());
+    EXPECT_EQ(run({QMT_PLAY, "tarvik", "--no-editor", "--no-settings"},
+                  {"JACK_DEFAULT_SERVER=qmt-nobody-" + std::to_string(getpid()),
+                   "JACK_NO_START_SERVER=1"},
+                  log),
+              3);
+    EXPECT_NE(readFile(log).find("no JACK server is running"), std::string::npos) << readFile(log);
+}
+
+TEST(StandaloneCommandLine, MistakesEndWithStatusOne) {
+    const std::string log = outputFolder + "/mistakes.log";
+    std::system(("mkdir -p '" + outputFolder + "'").c_str());
+    const std::vector<std::vector<std::string>> cases = {
+        {QMT_PLAY},
+        {QMT_PLAY, "nothing"},
+        {QMT_PLAY, "tarvik", "--program", "17"},
+        {QMT_PLAY, "tarvik", "--seconds", "-1"},
+        {QMT_PLAY, "tarvik", "--what"},
+    };
+    for (const auto& arguments : cases) {
+        EXPECT_EQ(run(arguments, {}, log), 1) << arguments.back();
+    }
+}
+
+} // namespace
