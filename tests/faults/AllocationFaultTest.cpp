@@ -757,13 +757,7 @@ TEST_P(AllocationFaults, EveryFailedAllocationIsSurvived) {
     EXPECT_EQ(tally.crashes, 0);
     EXPECT_EQ(tally.escapes, 0);
     EXPECT_EQ(tally.leaks, 0);
-#if QMT_FAULTS_NEXT_INSTANCE
     EXPECT_EQ(tally.refusals, 0);
-#else
-    if (tally.refusals > 0) {
-        std::printf("  (refused next instances not judged: QMT_FAULTS_NEXT_INSTANCE is off)\n");
-    }
-#endif
 }
 
 std::vector<Scenario> scenarios(bool every) {
