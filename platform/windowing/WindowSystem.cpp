@@ -229,6 +229,10 @@ Window* createWindow(DWORD exStyle, const char* className, const char* name, DWO
     window->surface =
         std::make_shared<raster::Surface>(std::max(width, 0), std::max(height, 0), 32,
                                           raster::pixelFromColor(backgroundColor(window)));
+    // Everything a backend shows of the window is what changed since it last looked, and at
+    // first that is all of it.
+    window->surface->tracksDamage = true;
+    window->surface->changedAll();
     windowClass->windows++;
     liveWindows().insert(window);
     windowOrder().push_back(window);
