@@ -707,6 +707,13 @@ void X11Backend::pump() {
         }
     }
     paintInvalidWindows();
+    // What changed without a drawing (a window inside ours moved or went, showing ours there
+    // again) goes now; after a drawing this finds nothing left to put.
+    for (Hosted& h : hosted) {
+        if (!h.gone && !connectionLost(display)) {
+            put(h);
+        }
+    }
     --pumpDepth;
     closeIfUnused();
 }
