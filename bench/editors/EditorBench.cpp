@@ -4,9 +4,16 @@
 // the host, the slider's redraw). And the host's editor idle, headless and inside a window of
 // a virtual X server: with nothing changed, and with one parameter changed since the last
 // idle (the change marked by setParameter, read back and drawn by the idle).
+//
+// The X11 rows also count what the idle sends to the X server: the bytes and the write calls
+// this process made during the timed loop, from the kernel's accounting in /proc/self/io
+// (wchar and syscw), per idle. Nothing else in the process writes while the loop runs, so
+// that is exactly the X protocol the library sent: no write call means no X request.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -123,6 +130,46 @@ void idleOneChangeHeadless(benchmark::State& state) {
 BENCHMARK(idleOneChangeHeadless)->Unit(benchmark::kMicrosecond);
 
 #ifdef QMT_BENCH_X11
+// What this process has written so far (any file or socket), as the kernel counts it.
+struct Written {
+    std::uint64_t bytes = 0;
+    std::uint64_t calls = 0;
+    bool known = false;
+};
+
+Written writtenSoFar() {
+    Written written;
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "wchar:") {
+            written.bytes = value;
+            written.known = true;
+        } else if (key == "syscw:") {
+            written.calls = value;
+        }
+    }
+    return written;
+}
+
+// Runs the idle benchmark and reports, per idle, what went to the X server.
+void countingWrites(benchmark::State& state, void (*run)(benchmark::State&, OpenTarvikEditor&),
+                    OpenTarvikEditor& open) {
+    const Written before = writtenSoFar();
+    run(state, open);
+    const Written after = writtenSoFar();
+    if (!before.known || !after.known) {
+        state.SkipWithError("/proc/self/io is not readable: the bytes sent are not counted");
+        return;
+    }
+    const double idles = static_cast<double>(state.iterations());
+    state.counters["bytes_sent"] =
+        benchmark::Counter(static_cast<double>(after.bytes - before.bytes) / idles);
+    state.counters["writes"] =
+        benchmark::Counter(static_cast<double>(after.calls - before.calls) / idles);
+}
+
 // A virtual X server and a host window on it, made once for every X11 benchmark.
 class X11Host {
 public:
@@ -154,7 +201,7 @@ void idleNothingPendingX11(benchmark::State& state) {
         return;
     }
     OpenTarvikEditor open(x11Host().window.id());
-    idleNothingPending(state, open);
+    countingWrites(state, &idleNothingPending, open);
 }
 BENCHMARK(idleNothingPendingX11)->Unit(benchmark::kMicrosecond);
 
@@ -164,7 +211,7 @@ void idleOneChangeX11(benchmark::State& state) {
         return;
     }
     OpenTarvikEditor open(x11Host().window.id());
-    idleOneChange(state, open);
+    countingWrites(state, &idleOneChange, open);
     x11Host().window.drainEvents();
 }
 BENCHMARK(idleOneChangeX11)->Unit(benchmark::kMicrosecond);

@@ -240,6 +240,21 @@ void Frame::drawIfChanged(DrawContext& context) {
     }
 }
 
+bool Frame::changedSinceDrawn() const {
+    if (!open) {
+        return false;
+    }
+    if (exclusiveView != nullptr) {
+        return exclusiveView->changedSinceDrawn();
+    }
+    for (std::int32_t i = 0; i < viewCount; ++i) {
+        if (views[i]->changedSinceDrawn()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void Frame::redrawView(View* view) {
     if (window == nullptr) {
         return;
@@ -273,7 +288,7 @@ void Frame::idle() {
         deliveringEvents = outerDelivery;
     }
 #endif
-    if (!open || firstPaintPending || window == nullptr) {
+    if (!open || firstPaintPending || window == nullptr || !changedSinceDrawn()) {
         return;
     }
     HDC dc = GetDC(window);

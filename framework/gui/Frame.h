@@ -5,7 +5,7 @@
 // Painting is direct: every paint message draws the background and then every view in attach
 // order over the whole window, however small the part that asked for the paint. Between paints the
 // editor's idle calls idle(), which redraws the controls whose values changed, and only after the
-// first paint.
+// first paint; with none changed it draws nothing and takes no device context.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +34,7 @@ public:
     void draw(DrawContext& context) override;
     void onMouseDown(DrawContext& context, const Point& where) override;
     void drawIfChanged(DrawContext& context) override;
+    bool changedSinceDrawn() const override;
 
     // Appends the view and makes this its frame; the frame destroys it. False (and nothing
     // changes) when the list cannot grow or no view is given.

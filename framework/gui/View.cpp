@@ -15,6 +15,10 @@ void View::onMouseDown(DrawContext&, const Point&) {}
 
 void View::drawIfChanged(DrawContext&) {}
 
+bool View::changedSinceDrawn() const {
+    return true;
+}
+
 void View::endEditing() {}
 
 void View::beginEditing() {}

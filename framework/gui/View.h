@@ -24,6 +24,9 @@ public:
     virtual void onMouseDown(DrawContext& context, const Point& where);
     // Paints only when what the view shows differs from what it last painted.
     virtual void drawIfChanged(DrawContext& context);
+    // Whether drawIfChanged may paint now; the frame's idle takes a device context only when a
+    // view says so. True unless the view knows better (a control compares its values).
+    virtual bool changedSinceDrawn() const;
     // The frame calls this when a press lands outside the view that holds the editing focus.
     virtual void endEditing();
     virtual void beginEditing();

@@ -191,6 +191,7 @@ bool blit(DeviceContext& dst, int x, int y, int width, int height, DeviceContext
             break;
         }
     }
+    target->changed(RECT{x0, y0, x1, y1});
     return true;
 }
 

@@ -69,9 +69,17 @@ int liveContextCount() {
     return contexts ? int(contexts->size()) : 0;
 }
 
-Canvas::Canvas(DeviceContext& dc) : surface_(dc.surface()), area_(dc.drawable()) {
+Canvas::Canvas(DeviceContext& dc)
+    : surface_(dc.surface()),
+      area_(dc.drawable()), touched_{area_.right, area_.bottom, area_.left, area_.top} {
     if (surface_ && surface_->pixels.empty()) {
         surface_ = nullptr;
+    }
+}
+
+Canvas::~Canvas() {
+    if (surface_ != nullptr) {
+        surface_->changed(touched_);
     }
 }
 
@@ -83,6 +91,7 @@ void Canvas::span(int x0, int x1, int y, std::uint32_t value) {
     x1 = std::min(x1, int(area_.right));
     if (x0 < x1) {
         std::fill(surface_->row(y) + x0, surface_->row(y) + x1, value);
+        touch(x0, y, x1, y + 1);
     }
 }
 

@@ -47,10 +47,14 @@ inline HDC handleOf(DeviceContext* dc) {
     return reinterpret_cast<HDC>(dc);
 }
 
-// Writes pixels through a context's drawable rectangle.
+// Writes pixels through a context's drawable rectangle, and reports the rectangle it wrote to
+// the surface's damage when it goes.
 class Canvas {
 public:
     explicit Canvas(DeviceContext& dc);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
 
     bool valid() const { return surface_ != nullptr; }
     bool mono() const { return surface_->mono(); }
@@ -58,6 +62,7 @@ public:
     void plot(int x, int y, std::uint32_t value) {
         if (x >= area_.left && x < area_.right && y >= area_.top && y < area_.bottom) {
             surface_->row(y)[x] = value;
+            touch(x, y, x + 1, y + 1);
         }
     }
     // Pixels x0 .. x1 - 1 of row y.
@@ -66,8 +71,17 @@ public:
     Surface& surface() { return *surface_; }
 
 private:
+    void touch(int left, int top, int right, int bottom) {
+        touched_.left = left < touched_.left ? left : touched_.left;
+        touched_.top = top < touched_.top ? top : touched_.top;
+        touched_.right = right > touched_.right ? right : touched_.right;
+        touched_.bottom = bottom > touched_.bottom ? bottom : touched_.bottom;
+    }
+
     Surface* surface_;
     RECT area_;
+    // What plot and span wrote; empty (left past right) until they write.
+    RECT touched_;
 };
 
 } // namespace platform::raster

@@ -4,6 +4,7 @@
 
 #include "platform/api/Types.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -30,11 +31,39 @@ inline std::uint32_t monoFromColor(COLORREF color) {
     return toWhite < toBlack ? monoOne : monoZero;
 }
 
+// The parts of a surface changed since whoever shows it last took them: a few rectangles. One
+// that touches or overlaps a rectangle already there joins it, and when all places are taken
+// the new one joins the rectangle it grows least, so two small changes far apart stay two small
+// rectangles and no change is ever left out.
+class Damage {
+public:
+    static constexpr int capacity = 8;
+
+    // Adds the rectangle (left and top inside, right and bottom outside); an empty one is no
+    // change.
+    void add(const RECT& rect);
+    void clear() { count_ = 0; }
+    bool empty() const { return count_ == 0; }
+    int count() const { return count_; }
+    const RECT& operator[](int index) const { return rects_[std::size_t(index)]; }
+
+private:
+    // Joins the rectangle at the index with every other one it touches, until none does.
+    void settle(int index);
+
+    std::array<RECT, capacity> rects_{};
+    int count_ = 0;
+};
+
 struct Surface {
     int width = 0;
     int height = 0;
     int bitsPerPixel = 32;
     std::vector<std::uint32_t> pixels;
+    // Windows' surfaces record what drawing changes, for the backend that puts them on a screen;
+    // bitmaps' surfaces do not.
+    bool tracksDamage = false;
+    Damage damage;
 
     Surface() = default;
     Surface(int width, int height, int bitsPerPixel, std::uint32_t fill = 0);
@@ -50,6 +79,14 @@ struct Surface {
     }
     // Resizes, keeping the pixels that stay inside and filling new ones.
     void resize(int newWidth, int newHeight, std::uint32_t fill);
+    // Records that drawing changed the rectangle (when the surface tracks damage).
+    void changed(const RECT& rect) {
+        if (tracksDamage) {
+            damage.add(rect);
+        }
+    }
+    // Records that every pixel changed.
+    void changedAll() { changed(RECT{0, 0, width, height}); }
 };
 
 } // namespace platform::raster

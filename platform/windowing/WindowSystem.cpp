@@ -246,6 +246,10 @@ Window* createWindow(DWORD exStyle, const char* className, const char* name, DWO
     if (parent) {
         parent->children.reserve(parent->children.size() + 1);
     }
+    // Everything a backend shows of the window is what changed since it last looked, and at
+    // first that is all of it.
+    window->surface->tracksDamage = true;
+    window->surface->changedAll();
     liveWindows().insert(window);
     made.release();
     order.push_back(window);

@@ -7,6 +7,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdlib>
 #include <thread>
@@ -68,6 +69,56 @@ unsigned long channelInto(unsigned channel, unsigned long mask) {
     const int bits = maskBits(mask);
     const unsigned long value = bits >= 8 ? (channel << (bits - 8)) : (channel >> (8 - bits));
     return (value << maskShift(mask)) & mask;
+}
+
+windowing::Window& topOf(windowing::Window& window) {
+    windowing::Window* top = &window;
+    while (top->parent != nullptr) {
+        top = top->parent;
+    }
+    return *top;
+}
+
+// What changed in the window's picture since the last put: its own damage and that of its
+// visible children, at their places.
+raster::Damage damageOf(const windowing::Window& window) {
+    raster::Damage changed = window.surface->damage;
+    struct Placed {
+        const windowing::Window* window;
+        int x, y;
+    };
+    std::vector<Placed> stack;
+    for (const windowing::Window* child : window.children) {
+        stack.push_back({child, child->x, child->y});
+    }
+    for (std::size_t i = 0; i < stack.size(); ++i) {
+        const Placed placed = stack[i];
+        if (!placed.window->visible()) {
+            continue;
+        }
+        const raster::Damage& own = placed.window->surface->damage;
+        for (int k = 0; k < own.count(); ++k) {
+            changed.add(RECT{own[k].left + placed.x, own[k].top + placed.y, own[k].right + placed.x,
+                             own[k].bottom + placed.y});
+        }
+        for (const windowing::Window* grandchild : placed.window->children) {
+            stack.push_back({grandchild, placed.x + grandchild->x, placed.y + grandchild->y});
+        }
+    }
+    return changed;
+}
+
+bool needsPaint(const windowing::Window& window) {
+    return window.invalid ||
+           std::any_of(window.children.begin(), window.children.end(),
+                       [](const windowing::Window* child) { return needsPaint(*child); });
+}
+
+void forgetDamage(windowing::Window& window) {
+    window.surface->damage.clear();
+    for (windowing::Window* child : window.children) {
+        forgetDamage(*child);
+    }
 }
 
 // A busy server turns a connection away now and then (the socket's queue is full); it takes
@@ -254,6 +305,8 @@ bool X11Backend::windowCreated(windowing::Window& window) {
 void X11Backend::windowDestroyed(windowing::Window& window) {
     Hosted* h = find(&window);
     if (h == nullptr) {
+        // A window inside one of ours: what it covered shows the window below it again.
+        topOf(window).surface->changedAll();
         return;
     }
     {
@@ -276,7 +329,13 @@ void X11Backend::windowDestroyed(windowing::Window& window) {
 
 void X11Backend::windowChanged(windowing::Window& window) {
     Hosted* h = find(&window);
-    if (h == nullptr || h->gone || connectionLost(display)) {
+    if (h == nullptr) {
+        // A window inside one of ours moved, changed size or was shown or hidden: the picture
+        // changes where it was and where it is.
+        topOf(window).surface->changedAll();
+        return;
+    }
+    if (h->gone || connectionLost(display)) {
         return;
     }
     ErrorTrap trap(display);
@@ -292,11 +351,7 @@ void X11Backend::windowChanged(windowing::Window& window) {
 }
 
 void X11Backend::windowDrawn(windowing::Window& window) {
-    windowing::Window* top = &window;
-    while (top->parent != nullptr) {
-        top = top->parent;
-    }
-    Hosted* h = find(top);
+    Hosted* h = find(&topOf(window));
     if (h != nullptr && !h->gone && !connectionLost(display)) {
         put(*h);
     }
@@ -340,23 +395,34 @@ const std::uint32_t* X11Backend::pixelsFor(Hosted& h, int& width, int& height) {
 }
 
 void X11Backend::put(Hosted& h) {
+    windowing::Window& window = *h.window;
+    const raster::Damage changed = damageOf(window);
+    if (changed.empty()) {
+        return;
+    }
     int width = 0, height = 0;
     const std::uint32_t* pixels = pixelsFor(h, width, height);
     if (width <= 0 || height <= 0) {
+        forgetDamage(window);
         return;
     }
-    const std::size_t total = std::size_t(width) * std::size_t(height);
-    if (!h.exposed && h.shown.size() == total &&
-        std::equal(pixels, pixels + total, h.shown.begin())) {
-        return;
+    // The changed rectangles inside the window; what lies outside is not on the server.
+    std::array<RECT, raster::Damage::capacity> parts{};
+    int partCount = 0;
+    for (int k = 0; k < changed.count(); ++k) {
+        const RECT part{std::max(changed[k].left, LONG(0)), std::max(changed[k].top, LONG(0)),
+                        std::min(changed[k].right, LONG(width)),
+                        std::min(changed[k].bottom, LONG(height))};
+        if (part.left < part.right && part.top < part.bottom) {
+            parts[std::size_t(partCount++)] = part;
+        }
     }
-    h.shown.assign(pixels, pixels + total);
-    h.exposed = false;
     h.putTime = std::chrono::steady_clock::now();
     ErrorTrap trap(display);
     XImage* image = XCreateImage(display, visualOf(visual), unsigned(depth), ZPixmap, 0, nullptr,
                                  unsigned(width), unsigned(height), 32, 0);
     if (image == nullptr) {
+        // The damage stays: the next drawing puts it.
         return;
     }
     // Our pixels are 32-bit words in this machine's byte order; Xlib swaps them for a server
@@ -370,10 +436,16 @@ void X11Backend::put(Hosted& h) {
         image->bytes_per_line = width * 4;
         image->data = reinterpret_cast<char*>(const_cast<std::uint32_t*>(pixels));
     } else if (ourLayout) {
-        // A visual with alpha: every pixel opaque.
+        // A visual with alpha: every pixel opaque (only the parts put are converted).
         converted.resize(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            converted[i] = pixels[i] | 0xFF000000u;
+        for (int k = 0; k < partCount; ++k) {
+            const RECT& part = parts[std::size_t(k)];
+            for (LONG y = part.top; y < part.bottom; ++y) {
+                const std::size_t row = std::size_t(y) * std::size_t(width);
+                for (LONG x = part.left; x < part.right; ++x) {
+                    converted[row + std::size_t(x)] = pixels[row + std::size_t(x)] | 0xFF000000u;
+                }
+            }
         }
         image->bytes_per_line = width * 4;
         image->data = reinterpret_cast<char*>(converted.data());
@@ -383,21 +455,30 @@ void X11Backend::put(Hosted& h) {
         converted.assign((bytes + 3) / 4, 0);
         image->data = reinterpret_cast<char*>(converted.data());
         image->byte_order = ImageByteOrder(display);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const std::uint32_t p =
-                    pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
-                XPutPixel(image, x, y,
-                          channelInto((p >> 16) & 0xFF, v->red_mask) |
-                              channelInto((p >> 8) & 0xFF, v->green_mask) |
-                              channelInto(p & 0xFF, v->blue_mask));
+        for (int k = 0; k < partCount; ++k) {
+            const RECT& part = parts[std::size_t(k)];
+            for (LONG y = part.top; y < part.bottom; ++y) {
+                for (LONG x = part.left; x < part.right; ++x) {
+                    const std::uint32_t p =
+                        pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+                    XPutPixel(image, int(x), int(y),
+                              channelInto((p >> 16) & 0xFF, v->red_mask) |
+                                  channelInto((p >> 8) & 0xFF, v->green_mask) |
+                                  channelInto(p & 0xFF, v->blue_mask));
+                }
             }
         }
     }
-    XPutImage(display, h.id, gcOf(h.gc), image, 0, 0, 0, 0, unsigned(width), unsigned(height));
+    for (int k = 0; k < partCount; ++k) {
+        const RECT& part = parts[std::size_t(k)];
+        XPutImage(display, h.id, gcOf(h.gc), image, int(part.left), int(part.top), int(part.left),
+                  int(part.top), unsigned(part.right - part.left),
+                  unsigned(part.bottom - part.top));
+    }
     image->data = nullptr; // the pixels are not Xlib's to free
     XDestroyImage(image);
     XFlush(display);
+    forgetDamage(window);
 }
 
 void X11Backend::queryPointer() {
@@ -528,7 +609,9 @@ void X11Backend::readEvents() {
                                 event.xexpose.x + event.xexpose.width,
                                 event.xexpose.y + event.xexpose.height};
                 windowing::invalidate(h->window, &area, false);
-                h->exposed = true;
+                // The server lost that part: it goes again with the next put, whatever the
+                // paint draws.
+                h->window->surface->changed(area);
             }
             break;
         }
@@ -588,6 +671,11 @@ void X11Backend::destroyGoneWindows() {
 }
 
 void X11Backend::paintInvalidWindows() {
+    // Most idles have nothing to paint: they find that out without making a list.
+    if (std::none_of(hosted.begin(), hosted.end(),
+                     [](const Hosted& h) { return !h.gone && needsPaint(*h.window); })) {
+        return;
+    }
     std::vector<HWND> tops;
     for (const Hosted& h : hosted) {
         if (!h.gone) {
@@ -654,6 +742,13 @@ void X11Backend::deliver() {
         }
     }
     paintInvalidWindows();
+    // What changed without a drawing (a window inside ours moved or went, showing ours there
+    // again) goes now; after a drawing this finds nothing left to put.
+    for (Hosted& h : hosted) {
+        if (!h.gone && !connectionLost(display)) {
+            put(h);
+        }
+    }
 }
 
 } // namespace platform::x11

@@ -3,6 +3,9 @@
 // drawing; the editor's idle reads the pending X events without waiting and turns them into
 // paint and button messages; the button, modifier and cursor state come from the server.
 //
+// Only what drawing changed goes to the server: the window system's surfaces record the
+// rectangles their drawing touched, and a put sends those and forgets them.
+//
 // One connection per loaded library, opened when the first window asks for an X11 parent and
 // closed when the last such window is gone. No X error reaches the host's handlers, and a
 // parent destroyed by the host takes our window with it as the system would (WM_DESTROY). Our
@@ -55,9 +58,6 @@ private:
         void* gc = nullptr;
         POINT parentOrigin{0, 0}; // the parent's top-left corner on the root window
         bool gone = false;        // destroyed by the server with its parent
-        // What the server was last given, so that an idle that drew nothing new sends nothing.
-        std::vector<std::uint32_t> shown;
-        bool exposed = true; // the server lost the window's content
         std::chrono::steady_clock::time_point putTime{};
     };
 
@@ -73,7 +73,8 @@ private:
     void deliver();
     void destroyGoneWindows();
     void paintInvalidWindows();
-    // Puts the window's picture on the server when it differs from what the server shows.
+    // Puts the parts of the window's picture that drawing changed (or the server lost) since
+    // the last put; with nothing changed it costs no X request and looks at no pixel.
     void put(Hosted& hosted);
     const std::uint32_t* pixelsFor(Hosted& hosted, int& width, int& height);
     void queryPointer();

@@ -1,21 +1,58 @@
 // Drives an open editor with what a user and a host do at random: presses and drags with
 // any buttons and modifiers, host parameter changes and program switches, idles at any
 // pace, and closing and reopening, on the headless window system.
+//
+// Each plug-in's effect and editor are made once and kept open across inputs: before each
+// input the session goes back to where a new one starts (every program's values, program 0,
+// the editor open and painted, the input devices and the clock at rest), so that an input
+// pays for what it does and not for making a window, decoding the artwork and painting.
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "framework/effect/boundary/EffectBase.h"
 #include "framework/effect/editors/SliderPanelEditor.h"
 #include "framework/gui/Frame.h"
+#include "platform/ModuleHandle.h"
 #include "platform/testing/Testing.h"
+#include "plugins/ombrel/OmbrelBitmaps.h"
+#include "plugins/quisel/QuiselBitmaps.h"
+#include "plugins/tarvik/TarvikBitmaps.h"
 #include "tests/fuzz/FuzzInput.h"
 #include "tools/snapshot/EditorPicture.h"
 
 namespace pt = platform::testing;
 
 namespace {
+
+constexpr std::size_t pluginCount = 3;
+
+// The editor-equipped effect of one of our plug-ins, as a host gets it. The only place that
+// knows how an editor comes to be.
+std::unique_ptr<EffectBase> makeEditorEffect(std::size_t which) {
+    return std::unique_ptr<EffectBase>(
+        snapshot::editorPlugins()[which].make(snapshot::quietHost()));
+}
+
+// All plug-ins share this program's module handle: an editor that opens again must find its
+// own plug-in's artwork there, not that of the plug-in used last.
+void registerArtwork(std::size_t which) {
+    struct Artwork {
+        const char* name;
+        void (*registerBitmaps)(HINSTANCE);
+    };
+    static constexpr Artwork artwork[] = {{"tarvik", &registerTarvikBitmaps},
+                                          {"ombrel", &registerOmbrelBitmaps},
+                                          {"quisel", &registerQuiselBitmaps}};
+    for (const Artwork& a : artwork) {
+        if (std::strcmp(a.name, snapshot::editorPlugins()[which].name) == 0) {
+            a.registerBitmaps(static_cast<HINSTANCE>(moduleHandle));
+        }
+    }
+}
 
 HWND makeHostWindow() {
     static bool registered = false;
@@ -41,6 +78,80 @@ HWND frameWindowOf(EffectBase& effect, HWND host) {
     Frame* frame = editor != nullptr ? editor->getFrame() : nullptr;
     HWND window = frame != nullptr ? frame->getWindowHandle() : nullptr;
     return window != nullptr ? window : host;
+}
+
+// One plug-in's effect with its editor open in a host window, kept across inputs.
+class Session {
+public:
+    // False when the effect could not be made; the next input tries again.
+    bool start(std::size_t which) {
+        registerArtwork(which);
+        effect = makeEditorEffect(which);
+        if (!effect) {
+            return false;
+        }
+        host = makeHostWindow();
+        AEffect* record = effect->getRecord();
+        // What every program holds when the effect is new, to go back to after each input.
+        const std::int32_t programs = record->numPrograms;
+        const std::int32_t parameters = record->numParams;
+        initialValues.assign(std::size_t(programs) * std::size_t(parameters), 0.0f);
+        for (std::int32_t p = 0; p < programs; ++p) {
+            dispatch(record, effSetProgram, p);
+            for (std::int32_t i = 0; i < parameters; ++i) {
+                initialValues[std::size_t(p) * std::size_t(parameters) + std::size_t(i)] =
+                    record->getParameter(record, i);
+            }
+        }
+        dispatch(record, effSetProgram, 0);
+        return true;
+    }
+
+    void stop() {
+        effect.reset();
+        if (host != nullptr) {
+            DestroyWindow(host);
+            host = nullptr;
+        }
+    }
+
+    bool running() const { return effect != nullptr; }
+
+    // Back to the state of a new session: the values every program started with, program 0,
+    // the editor open and painted with them, and the input devices and the clock at rest.
+    void reset() {
+        pt::resetInput();
+        pt::setSleepFree(true);
+        pt::setTickCount(1000);
+        AEffect* record = effect->getRecord();
+        const std::int32_t parameters = record->numParams;
+        for (std::int32_t p = 0; p < record->numPrograms; ++p) {
+            dispatch(record, effSetProgram, p);
+            for (std::int32_t i = 0; i < parameters; ++i) {
+                record->setParameter(
+                    record, i,
+                    initialValues[std::size_t(p) * std::size_t(parameters) + std::size_t(i)]);
+            }
+        }
+        dispatch(record, effSetProgram, 0);
+        if (frameWindowOf(*effect, host) == host) {
+            dispatch(record, effEditOpen, 0, host);
+            pt::paint(frameWindowOf(*effect, host));
+        }
+        // The marks the values above left, drawn now and not in the input's first idle.
+        dispatch(record, effEditIdle);
+    }
+
+    std::unique_ptr<EffectBase> effect;
+    HWND host = nullptr;
+
+private:
+    std::vector<float> initialValues;
+};
+
+std::array<Session, pluginCount>& sessions() {
+    static std::array<Session, pluginCount> made;
+    return made;
 }
 
 // A drag: a few successive pointer states that the control's tracking loop will poll.
@@ -73,63 +184,84 @@ std::vector<pt::InputState> takeDrag(FuzzInput& in, int x, int y) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzInput in(data, size);
-    const auto& plugins = snapshot::editorPlugins();
-    std::unique_ptr<EffectBase> effect(
-        plugins[in.takeByte() % plugins.size()].make(snapshot::quietHost()));
-    if (!effect) {
+    const std::size_t which = in.takeByte() % pluginCount;
+    Session& session = sessions()[which];
+    if (!session.running() && !session.start(which)) {
         return 0;
     }
-    pt::resetInput();
-    pt::setSleepFree(true);
-    pt::setTickCount(1000);
-    HWND host = makeHostWindow();
-    AEffect* record = effect->getRecord();
-    dispatch(record, effEditOpen, 0, host);
+    static std::size_t registered = pluginCount;
+    if (registered != which) {
+        registerArtwork(which);
+        registered = which;
+    }
+    session.reset();
+    EffectBase& effect = *session.effect;
+    HWND host = session.host;
+    AEffect* record = effect.getRecord();
 
     int steps = 0;
     while (!in.empty() && steps++ < 48) {
-        switch (in.takeByte() % 8) {
+        // What users and hosts do most is pressed, dragged, set and idled most. A whole paint
+        // and closing or reopening the editor (a new window, a paint) take an extra byte of
+        // the right value, so that most inputs run without them and at many times the speed.
+        switch (in.takeByte() % 16) {
         case 0:
-        case 1: {
+        case 1:
+        case 2:
+        case 3:
+        case 4: {
             const int x = in.takeByte() % 360;
             const int y = in.takeByte() % 300;
             const std::uint8_t how = in.takeByte();
             pt::scriptInput(takeDrag(in, x, y));
-            pt::pressMouse(frameWindowOf(*effect, host), x, y,
+            pt::pressMouse(frameWindowOf(effect, host), x, y,
                            (how & 1) ? pt::Button::right : pt::Button::left, (how & 2) != 0,
                            (how & 4) != 0, (how & 8) != 0);
             pt::resetInput();
             pt::setSleepFree(true);
             break;
         }
-        case 2:
+        case 5:
+        case 6:
+        case 7:
             record->setParameter(record, static_cast<std::int32_t>(in.takeByte() % 12) - 1,
                                  in.takeFloat());
             break;
-        case 3:
+        case 8:
+        case 9:
             dispatch(record, effSetProgram, static_cast<std::int32_t>(in.takeByte() % 18) - 1);
             break;
-        case 4:
+        case 10:
+        case 11:
+        case 12:
+        case 13:
             pt::advanceTickCount(in.takeByte());
             dispatch(record, effEditIdle);
             break;
-        case 5:
-            pt::paint(frameWindowOf(*effect, host));
+        case 14:
+            if (in.takeByte() % 8 == 0) {
+                pt::paint(frameWindowOf(effect, host));
+            }
             break;
-        case 6:
-            dispatch(record, effEditClose);
-            break;
-        case 7:
-            dispatch(record, effEditOpen, 0, host);
+        default:
+            switch (in.takeByte()) {
+            case 0x5C:
+                dispatch(record, effEditClose);
+                break;
+            case 0x5D:
+                dispatch(record, effEditOpen, 0, host);
+                break;
+            default:
+                break;
+            }
             break;
         }
     }
-    // Sometimes the host closes the plug-in with its editor still open.
-    if (in.takeBool()) {
-        dispatch(record, effEditClose);
+    // Now and then the host ends the plug-in with its editor still open (the next input of
+    // that plug-in makes a new session).
+    if (in.takeByte() == 0xFF) {
+        session.stop();
     }
-    effect.reset();
-    DestroyWindow(host);
     pt::resetInput();
     return 0;
 }

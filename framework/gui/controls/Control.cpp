@@ -16,10 +16,14 @@ void Control::onMouseDown(DrawContext& context, const Point& where) {
 }
 
 void Control::drawIfChanged(DrawContext& context) {
-    if (drawnValue != value) {
+    if (changedSinceDrawn()) {
         draw(context);
         drawnValue = value;
     }
+}
+
+bool Control::changedSinceDrawn() const {
+    return drawnValue != value;
 }
 
 void Control::endEditing() {

@@ -23,6 +23,7 @@ public:
     void draw(DrawContext& context) override;
     void onMouseDown(DrawContext& context, const Point& where) override;
     void drawIfChanged(DrawContext& context) override;
+    bool changedSinceDrawn() const override;
     void endEditing() override;
     void beginEditing() override;
     void setBackingStore(OffscreenContext* store) override;
