@@ -24,6 +24,10 @@
 #include "tests/fuzz/FuzzInput.h"
 #include "tools/snapshot/EditorPicture.h"
 
+using namespace gui;
+using namespace effect;
+using namespace plugins;
+
 namespace pt = platform::testing;
 
 namespace {

@@ -5,6 +5,10 @@
 #include "plugins/quisel/QuiselEditEffect.h"
 #include "plugins/tarvik/TarvikEditEffect.h"
 
+using namespace gui;
+using namespace effect;
+using namespace plugins;
+
 namespace {
 
 template <typename Effect> EffectBase* make(audioMasterCallback host) {
