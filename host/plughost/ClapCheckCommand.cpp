@@ -4,6 +4,7 @@
 // many rates and block ranges, blocks of 1 to 4096 frames, values at and beyond their ranges
 // through events at every frame, state into fresh instances and broken states, the value
 // texts, the host's thread rules and the editor with its timers.
+#include "host/clap/ClapPresets.h"
 #include "host/clap/ClapProcessor.h"
 #include "host/plughost/ClapCommands.h"
 #include "host/plughost/CommandLine.h"
@@ -91,10 +92,12 @@ std::string threadFaults(ClapInstance& plugin) {
     return text;
 }
 
-// A value for every parameter, each in its own range; or none (the defaults).
+// A preset the plug-in holds, or none; then a value for every parameter, each in its own
+// range, or none.
 struct Settings {
     std::vector<double> values;
     std::string label;
+    std::string presetKey;
 };
 
 double randomIn(const ParameterInfo& parameter, std::uint32_t& seed) {
@@ -107,17 +110,41 @@ double randomIn(const ParameterInfo& parameter, std::uint32_t& seed) {
     return value;
 }
 
-// The defaults, then the plan's random sets (the sets of a level are the first ones of every
+// The presets inside the library that are for this plug-in, by load key.
+std::vector<claphost::Preset> presetsOf(const Target& target, const ClapInstance& plugin) {
+    std::vector<claphost::Preset> found;
+    std::vector<std::string> faults;
+    const std::string ours = std::string("clap:") + plugin.descriptor().id;
+    for (const claphost::PresetProvider& provider :
+         claphost::discoverPresets(*target.library, faults)) {
+        for (const claphost::Preset& preset : provider.presets) {
+            if (preset.pluginIds.empty() ||
+                std::find(preset.pluginIds.begin(), preset.pluginIds.end(), ours) !=
+                    preset.pluginIds.end()) {
+                found.push_back(preset);
+            }
+        }
+    }
+    return found;
+}
+
+// The defaults and, where the plan takes every program, each preset the library holds for
+// the plug-in; then the plan's random sets (the sets of a level are the first ones of every
 // level above it). They are the VST 2 check's sets, each value moved into the parameter's
 // range, so that both checks of a plug-in built both ways cover the same settings.
-std::vector<Settings> settingsOf(const std::vector<ParameterInfo>& parameters,
+std::vector<Settings> settingsOf(const Target& target, const ClapSession& session,
                                  const sweep::Plan& plan) {
     std::vector<Settings> sets;
-    sets.push_back(Settings{{}, "the defaults"});
+    sets.push_back(Settings{{}, "the defaults", ""});
+    if (plan.everyProgram) {
+        for (const claphost::Preset& preset : presetsOf(target, *session.instance)) {
+            sets.push_back(Settings{{}, "preset \"" + preset.name + "\"", preset.loadKey});
+        }
+    }
     std::uint32_t seed = 0x9E3779B9u;
-    for (int k = 0; k < plan.randomSets && !parameters.empty(); ++k) {
-        Settings set{{}, "random set " + std::to_string(k)};
-        for (const ParameterInfo& parameter : parameters) {
+    for (int k = 0; k < plan.randomSets && !session.parameters.empty(); ++k) {
+        Settings set{{}, "random set " + std::to_string(k), ""};
+        for (const ParameterInfo& parameter : session.parameters) {
             set.values.push_back(randomIn(parameter, seed));
         }
         sets.push_back(set);
@@ -125,8 +152,11 @@ std::vector<Settings> settingsOf(const std::vector<ParameterInfo>& parameters,
     return sets;
 }
 
-// Main thread, inactive: the settings through params.flush.
+// Main thread, inactive: the preset, then the values through params.flush.
 bool apply(ClapSession& session, const Settings& settings, std::string& error) {
+    if (!settings.presetKey.empty() && !session.instance->loadPreset(settings.presetKey, error)) {
+        return false;
+    }
     std::vector<ParameterChange> changes;
     for (std::size_t i = 0; i < settings.values.size() && i < session.parameters.size(); ++i) {
         const ParameterInfo& parameter = session.parameters[i];
@@ -142,6 +172,8 @@ struct Pass {
     std::vector<int> sizes;           // cycled; the last block may be cut short
     std::vector<TimedChange> changes; // in frame order, frames of this pass
     Output output;                    // filled by render
+    // Paced as a sound card paces its callback: a block no sooner than its time has come.
+    bool realTime = false;
 };
 
 // Activates the instance at the rate for blocks of minFrames to maxFrames, runs each pass in
@@ -177,7 +209,13 @@ std::string render(ClapSession& session, double rate, std::uint32_t minFrames,
                 }
                 std::size_t done = 0;
                 std::size_t next = 0;
+                const auto begun = std::chrono::steady_clock::now();
                 while (done < pass.signal.size()) {
+                    if (pass.realTime) {
+                        std::this_thread::sleep_until(
+                            begun +
+                            std::chrono::duration<double>(static_cast<double>(done) / rate));
+                    }
                     const int wanted =
                         pass.sizes.empty() ? capacity : pass.sizes[next++ % pass.sizes.size()];
                     const int frames = static_cast<int>(std::min<std::size_t>(
@@ -253,7 +291,7 @@ CheckOutcome manyInstances(const Target& target) {
         }
     }
     std::uint32_t seed = 0x3C6EF372u;
-    Settings set{{}, ""};
+    Settings set;
     for (const ParameterInfo& parameter : sessions[0].parameters) {
         set.values.push_back(randomIn(parameter, seed));
     }
@@ -442,7 +480,7 @@ CheckOutcome sameWhateverTheBlockSize(const Target& target) {
         return fail(error);
     }
     const std::vector<float> signal = noise(plan.frames);
-    for (const Settings& settings : settingsOf(probe.parameters, plan)) {
+    for (const Settings& settings : settingsOf(target, probe, plan)) {
         Output expected;
         {
             ClapSession session;
@@ -493,7 +531,7 @@ CheckOutcome finiteWithinCeiling(const Target& target) {
     if (!fresh(target, probe, error)) {
         return fail(error);
     }
-    const std::vector<Settings> sets = settingsOf(probe.parameters, plan);
+    const std::vector<Settings> sets = settingsOf(target, probe, plan);
     int runs = 0;
     std::size_t sizeIndex = 0;
     for (const float rate : plan.rates) {
@@ -666,7 +704,7 @@ CheckOutcome stateIntoFreshInstance(const Target& target) {
     }
     const std::vector<float> signal = noise(plan.frames);
     int copies = 0;
-    for (const Settings& settings : settingsOf(probe.parameters, plan)) {
+    for (const Settings& settings : settingsOf(target, probe, plan)) {
         ClapSession original;
         std::vector<std::uint8_t> bytes;
         if (!fresh(target, original, error) || !apply(original, settings, error) ||
@@ -919,12 +957,17 @@ CheckOutcome threadRules(const Target& target) {
         return fail(error);
     }
     const std::string faults = threadFaults(plugin);
-    return faults.empty()
-               ? CheckOutcome{true, "thread-check asked " +
-                                        std::string(plugin.host().extensionsAsked().empty()
-                                                        ? "for no extension"
-                                                        : "as a host answers")}
-               : fail(faults);
+    if (!faults.empty()) {
+        return fail(faults);
+    }
+    const std::vector<std::string> asked = plugin.host().extensionsAsked();
+    const bool checksThreads =
+        std::find(asked.begin(), asked.end(), CLAP_EXT_THREAD_CHECK) != asked.end();
+    return CheckOutcome{
+        true, std::string(flushed ? "a flush of " + std::to_string(sent.size()) + " values, "
+                                  : "no params.flush, ") +
+                  "2 runs with events; the plug-in " + (checksThreads ? "asks" : "does not ask") +
+                  " for thread-check"};
 }
 
 // --- editor
@@ -1036,6 +1079,7 @@ CheckOutcome editorCycles(const Target& target, bool whileProcessing) {
             std::vector<Pass> passes(1);
             passes[0].signal = noise(plan.editorMilliseconds * 44);
             passes[0].sizes = {defaultBlock, 64};
+            passes[0].realTime = true;
             std::uint32_t seed = 0x1F83D9ABu;
             for (std::int64_t frame = 0;
                  frame < static_cast<std::int64_t>(passes[0].signal.size()) &&
@@ -1080,7 +1124,9 @@ CheckOutcome editorCycles(const Target& target, bool whileProcessing) {
     if (!faults.empty()) {
         return fail(faults);
     }
-    detail += ", " + std::to_string(plugin.host().timersEverRegistered()) + " timer(s) served";
+    detail += ", " + std::to_string(plugin.host().timersEverRegistered()) +
+              " timer(s) registered, " + std::to_string(plugin.timerCallsServed()) +
+              " calls served";
     return CheckOutcome{true, detail};
 }
 
@@ -1099,7 +1145,7 @@ std::vector<ConformanceCheck> clapChecks(const Target& target) {
     add("the same output in blocks of 1, 7, 64, 100, 512, 1024, 4096 and mixed sizes",
         sameWhateverTheBlockSize);
     add(std::string("finite output within ") + ceiling +
-            " over rates, block sizes, inputs and parameter sets",
+            " over rates, block sizes, inputs, presets and parameter sets",
         finiteWithinCeiling);
     add("parameters at their minimum and maximum through events, then processing noise",
         [](const Target& t) {
