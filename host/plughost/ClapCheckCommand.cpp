@@ -53,10 +53,15 @@ struct Target {
     CheckOptions options;
 };
 
+// An instance for a check, and the parameters a host may set (all but the read-only ones).
+struct CheckSession : ClapSession {
+    std::vector<ParameterInfo> writable;
+};
+
 // A fresh instance with its parameters and ports; false with the reason when the library
 // makes none or describes it wrongly.
-bool fresh(const Target& target, ClapSession& session, std::string& error) {
-    session = ClapSession{};
+bool fresh(const Target& target, CheckSession& session, std::string& error) {
+    session = CheckSession{};
     session.library = target.library;
     session.instance = ClapInstance::create(target.library, target.pluginId, error);
     if (session.instance == nullptr) {
@@ -70,6 +75,11 @@ bool fresh(const Target& target, ClapSession& session, std::string& error) {
                 faults.push_back("a port of " + std::to_string(port.channels) + " channels");
             }
             (input ? session.inputChannels : session.outputChannels).push_back(port.channels);
+        }
+    }
+    for (const ParameterInfo& parameter : session.parameters) {
+        if ((parameter.flags & CLAP_PARAM_IS_READONLY) == 0) {
+            session.writable.push_back(parameter);
         }
     }
     if (!faults.empty()) {
@@ -132,7 +142,7 @@ std::vector<claphost::Preset> presetsOf(const Target& target, const ClapInstance
 // the plug-in; then the plan's random sets (the sets of a level are the first ones of every
 // level above it). They are the VST 2 check's sets, each value moved into the parameter's
 // range, so that both checks of a plug-in built both ways cover the same settings.
-std::vector<Settings> settingsOf(const Target& target, const ClapSession& session,
+std::vector<Settings> settingsOf(const Target& target, const CheckSession& session,
                                  const sweep::Plan& plan) {
     std::vector<Settings> sets;
     sets.push_back(Settings{{}, "the defaults", ""});
@@ -142,9 +152,9 @@ std::vector<Settings> settingsOf(const Target& target, const ClapSession& sessio
         }
     }
     std::uint32_t seed = 0x9E3779B9u;
-    for (int k = 0; k < plan.randomSets && !session.parameters.empty(); ++k) {
+    for (int k = 0; k < plan.randomSets && !session.writable.empty(); ++k) {
         Settings set{{}, "random set " + std::to_string(k), ""};
-        for (const ParameterInfo& parameter : session.parameters) {
+        for (const ParameterInfo& parameter : session.writable) {
             set.values.push_back(randomIn(parameter, seed));
         }
         sets.push_back(set);
@@ -153,13 +163,13 @@ std::vector<Settings> settingsOf(const Target& target, const ClapSession& sessio
 }
 
 // Main thread, inactive: the preset, then the values through params.flush.
-bool apply(ClapSession& session, const Settings& settings, std::string& error) {
+bool apply(CheckSession& session, const Settings& settings, std::string& error) {
     if (!settings.presetKey.empty() && !session.instance->loadPreset(settings.presetKey, error)) {
         return false;
     }
     std::vector<ParameterChange> changes;
-    for (std::size_t i = 0; i < settings.values.size() && i < session.parameters.size(); ++i) {
-        const ParameterInfo& parameter = session.parameters[i];
+    for (std::size_t i = 0; i < settings.values.size() && i < session.writable.size(); ++i) {
+        const ParameterInfo& parameter = session.writable[i];
         changes.push_back(ParameterChange{parameter.id, parameter.cookie, settings.values[i]});
     }
     return session.instance->flush(changes, error);
@@ -178,7 +188,7 @@ struct Pass {
 
 // Activates the instance at the rate for blocks of minFrames to maxFrames, runs each pass in
 // one processing run of its own, deactivates; returns what went wrong, or nothing.
-std::string render(ClapSession& session, double rate, std::uint32_t minFrames,
+std::string render(CheckSession& session, double rate, std::uint32_t minFrames,
                    std::uint32_t maxFrames, std::vector<Pass>& passes) {
     ClapInstance& plugin = *session.instance;
     std::string error;
@@ -253,7 +263,7 @@ std::string render(ClapSession& session, double rate, std::uint32_t minFrames,
 }
 
 // One pass of a signal in blocks of one size, without changes.
-std::string renderOne(ClapSession& session, double rate, int block,
+std::string renderOne(CheckSession& session, double rate, int block,
                       const std::vector<float>& signal, Output& output) {
     std::vector<Pass> passes(1);
     passes[0].signal = signal;
@@ -277,14 +287,14 @@ std::vector<float> noise(int frames) {
 CheckOutcome manyInstances(const Target& target) {
     std::string error;
     for (int k = 0; k < 64; ++k) {
-        ClapSession session;
+        CheckSession session;
         if (!fresh(target, session, error)) {
             return fail("instance " + std::to_string(k) + ": " + error);
         }
     }
     // Then many at once, each given its own values, each rendering the same signal.
     const std::vector<float> signal = noise(2048);
-    std::vector<ClapSession> sessions(16);
+    std::vector<CheckSession> sessions(16);
     for (std::size_t k = 0; k < sessions.size(); ++k) {
         if (!fresh(target, sessions[k], error)) {
             return fail("instance " + std::to_string(k) + " of 16 at once: " + error);
@@ -292,7 +302,7 @@ CheckOutcome manyInstances(const Target& target) {
     }
     std::uint32_t seed = 0x3C6EF372u;
     Settings set;
-    for (const ParameterInfo& parameter : sessions[0].parameters) {
+    for (const ParameterInfo& parameter : sessions[0].writable) {
         set.values.push_back(randomIn(parameter, seed));
     }
     std::vector<Output> outputs(sessions.size());
@@ -356,6 +366,9 @@ CheckOutcome withoutHostExtensions(const Target& target) {
                             ? static_cast<const clap_plugin_audio_ports*>(
                                   plugin->get_extension(plugin, CLAP_EXT_AUDIO_PORTS))
                             : nullptr;
+    if (ports != nullptr && (ports->count == nullptr || ports->get == nullptr)) {
+        return fail("the audio-ports extension lacks a function");
+    }
     for (const bool input : {true, false}) {
         const std::uint32_t count =
             ports != nullptr ? std::min(ports->count(plugin, input), 16u) : 1u;
@@ -437,7 +450,7 @@ CheckOutcome activationAtRatesAndBlockRanges(const Target& target) {
     const sweep::Plan plan = sweep::planFor(target.options.level);
     const std::pair<std::uint32_t, std::uint32_t> ranges[] = {{1, 4096}, {1, 1},     {7, 7},
                                                               {64, 512}, {100, 100}, {4096, 4096}};
-    ClapSession session;
+    CheckSession session;
     std::string error;
     if (!fresh(target, session, error)) {
         return fail(error);
@@ -474,7 +487,7 @@ CheckOutcome activationAtRatesAndBlockRanges(const Target& target) {
 
 CheckOutcome sameWhateverTheBlockSize(const Target& target) {
     const sweep::Plan plan = sweep::narrowed(sweep::planFor(target.options.level), 1, false);
-    ClapSession probe;
+    CheckSession probe;
     std::string error;
     if (!fresh(target, probe, error)) {
         return fail(error);
@@ -483,7 +496,7 @@ CheckOutcome sameWhateverTheBlockSize(const Target& target) {
     for (const Settings& settings : settingsOf(target, probe, plan)) {
         Output expected;
         {
-            ClapSession session;
+            CheckSession session;
             if (!fresh(target, session, error) || !apply(session, settings, error)) {
                 return fail(error);
             }
@@ -499,7 +512,7 @@ CheckOutcome sameWhateverTheBlockSize(const Target& target) {
         }
         runs.push_back({1, 4096, 7, 100, 3, 1023, 64, 2});
         for (const std::vector<int>& sizes : runs) {
-            ClapSession session;
+            CheckSession session;
             if (!fresh(target, session, error) || !apply(session, settings, error)) {
                 return fail(error);
             }
@@ -526,7 +539,7 @@ CheckOutcome sameWhateverTheBlockSize(const Target& target) {
 
 CheckOutcome finiteWithinCeiling(const Target& target) {
     const sweep::Plan plan = sweep::planFor(target.options.level);
-    ClapSession probe;
+    CheckSession probe;
     std::string error;
     if (!fresh(target, probe, error)) {
         return fail(error);
@@ -536,7 +549,7 @@ CheckOutcome finiteWithinCeiling(const Target& target) {
     std::size_t sizeIndex = 0;
     for (const float rate : plan.rates) {
         for (const Settings& settings : sets) {
-            ClapSession session;
+            CheckSession session;
             if (!fresh(target, session, error) || !apply(session, settings, error)) {
                 return fail(settings.label + ": " + error);
             }
@@ -591,7 +604,7 @@ std::string firstNonFinite(const Output& output) {
 }
 
 CheckOutcome valuesThroughEvents(const Target& target, std::initializer_list<ValueOf> kinds) {
-    ClapSession session;
+    CheckSession session;
     std::string error;
     if (!fresh(target, session, error)) {
         return fail(error);
@@ -601,7 +614,7 @@ CheckOutcome valuesThroughEvents(const Target& target, std::initializer_list<Val
         Pass pass;
         pass.signal = noise(8 * defaultBlock);
         pass.sizes = {defaultBlock};
-        for (const ParameterInfo& parameter : session.parameters) {
+        for (const ParameterInfo& parameter : session.writable) {
             pass.changes.push_back(TimedChange{0, parameter.id, parameter.cookie, kind(parameter)});
         }
         passes.push_back(std::move(pass));
@@ -613,53 +626,53 @@ CheckOutcome valuesThroughEvents(const Target& target, std::initializer_list<Val
     if (!error.empty()) {
         return fail(error);
     }
-    return CheckOutcome{true, std::to_string(session.parameters.size()) + " parameters"};
+    return CheckOutcome{true, std::to_string(session.writable.size()) + " parameters"};
 }
 
 // Events at every frame of a block, several at one frame in falling id order and a parameter
 // sent twice at one frame: afterwards each parameter must read back as the last value sent.
 CheckOutcome eventsAtEveryFrame(const Target& target) {
-    ClapSession session;
+    CheckSession session;
     std::string error;
     if (!fresh(target, session, error)) {
         return fail(error);
     }
-    if (session.parameters.empty()) {
+    if (session.writable.empty()) {
         return CheckOutcome{true, "no parameters"};
     }
     constexpr int block = 64;
     Pass pass;
     pass.signal = noise(4 * block);
     pass.sizes = {block, 1, block - 1, block};
-    std::vector<double> last(session.parameters.size());
+    std::vector<double> last(session.writable.size());
     auto send = [&](std::int64_t frame, std::size_t p, double value) {
-        const ParameterInfo& parameter = session.parameters[p];
+        const ParameterInfo& parameter = session.writable[p];
         pass.changes.push_back(TimedChange{frame, parameter.id, parameter.cookie, value});
         last[p] = value;
     };
     auto valueAt = [&](std::size_t p, std::int64_t frame) {
-        const ParameterInfo& parameter = session.parameters[p];
+        const ParameterInfo& parameter = session.writable[p];
         const double choices[] = {parameter.minimum, parameter.maximum, parameter.defaultValue};
         return choices[static_cast<std::size_t>(frame) % 3];
     };
     for (std::int64_t frame = 0; frame < 3 * block; ++frame) {
-        const std::size_t p = static_cast<std::size_t>(frame) % session.parameters.size();
+        const std::size_t p = static_cast<std::size_t>(frame) % session.writable.size();
         send(frame, p, valueAt(p, frame));
     }
     // In the last block: every parameter at one frame, the list in falling id order, each
     // parameter sent twice (the later one counts).
-    std::vector<std::size_t> order(session.parameters.size());
+    std::vector<std::size_t> order(session.writable.size());
     for (std::size_t p = 0; p < order.size(); ++p) {
         order[p] = p;
     }
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return session.parameters[a].id > session.parameters[b].id;
+        return session.writable[a].id > session.writable[b].id;
     });
     for (const std::size_t p : order) {
-        send(3 * block + 5, p, session.parameters[p].defaultValue);
+        send(3 * block + 5, p, session.writable[p].defaultValue);
     }
     for (const std::size_t p : order) {
-        const ParameterInfo& parameter = session.parameters[p];
+        const ParameterInfo& parameter = session.writable[p];
         send(3 * block + 5, p, p % 2 == 0 ? parameter.maximum : parameter.minimum);
     }
     std::vector<Pass> passes;
@@ -671,8 +684,8 @@ CheckOutcome eventsAtEveryFrame(const Target& target) {
     if (!error.empty()) {
         return fail(error);
     }
-    for (std::size_t p = 0; p < session.parameters.size(); ++p) {
-        const ParameterInfo& parameter = session.parameters[p];
+    for (std::size_t p = 0; p < session.writable.size(); ++p) {
+        const ParameterInfo& parameter = session.writable[p];
         if ((parameter.flags & CLAP_PARAM_IS_READONLY) != 0) {
             continue;
         }
@@ -694,7 +707,7 @@ CheckOutcome eventsAtEveryFrame(const Target& target) {
 
 CheckOutcome stateIntoFreshInstance(const Target& target) {
     const sweep::Plan plan = sweep::narrowed(sweep::planFor(target.options.level), 2, false);
-    ClapSession probe;
+    CheckSession probe;
     std::string error;
     if (!fresh(target, probe, error)) {
         return fail(error);
@@ -705,7 +718,7 @@ CheckOutcome stateIntoFreshInstance(const Target& target) {
     const std::vector<float> signal = noise(plan.frames);
     int copies = 0;
     for (const Settings& settings : settingsOf(target, probe, plan)) {
-        ClapSession original;
+        CheckSession original;
         std::vector<std::uint8_t> bytes;
         if (!fresh(target, original, error) || !apply(original, settings, error) ||
             !original.instance->saveState(bytes, error)) {
@@ -718,7 +731,7 @@ CheckOutcome stateIntoFreshInstance(const Target& target) {
         }
         // Whole, and a byte per read as a host reading a stream in pieces may hand it over.
         for (const std::size_t readLimit : {std::size_t{0}, std::size_t{1}}) {
-            ClapSession copy;
+            CheckSession copy;
             if (!fresh(target, copy, error) || !copy.instance->loadState(bytes, readLimit, error)) {
                 return fail(settings.label + ": " + error);
             }
@@ -739,7 +752,7 @@ CheckOutcome stateIntoFreshInstance(const Target& target) {
 }
 
 CheckOutcome badStatesRefused(const Target& target) {
-    ClapSession session;
+    CheckSession session;
     std::string error;
     if (!fresh(target, session, error)) {
         return fail(error);
@@ -749,7 +762,7 @@ CheckOutcome badStatesRefused(const Target& target) {
     }
     std::uint32_t seed = 0x510E527Fu;
     Settings set;
-    for (const ParameterInfo& parameter : session.parameters) {
+    for (const ParameterInfo& parameter : session.writable) {
         set.values.push_back(randomIn(parameter, seed));
     }
     std::vector<std::uint8_t> good;
@@ -806,7 +819,7 @@ CheckOutcome badStatesRefused(const Target& target) {
 // --- texts
 
 CheckOutcome valueTexts(const Target& target) {
-    ClapSession session;
+    CheckSession session;
     std::string error;
     if (!fresh(target, session, error)) {
         return fail(error);
@@ -900,7 +913,7 @@ CheckOutcome valueTexts(const Target& target) {
 // The plug-in keeps the host's thread rules while one thread processes with events and the
 // main thread serves its requests, and takes params.flush on the audio thread while active.
 CheckOutcome threadRules(const Target& target) {
-    ClapSession session;
+    CheckSession session;
     std::string error;
     if (!fresh(target, session, error)) {
         return fail(error);
@@ -911,8 +924,8 @@ CheckOutcome threadRules(const Target& target) {
     }
     std::vector<double> sent;
     std::uint32_t seed = 0x9B05688Cu;
-    claphost::InputEvents in(std::max<std::size_t>(session.parameters.size(), 1));
-    for (const ParameterInfo& parameter : session.parameters) {
+    claphost::InputEvents in(std::max<std::size_t>(session.writable.size(), 1));
+    for (const ParameterInfo& parameter : session.writable) {
         sent.push_back(randomIn(parameter, seed));
         in.addValue(0, parameter.id, parameter.cookie, sent.back());
     }
@@ -933,7 +946,7 @@ CheckOutcome threadRules(const Target& target) {
         return fail(error);
     }
     for (std::size_t p = 0; p < sent.size() && flushed; ++p) {
-        const ParameterInfo& parameter = session.parameters[p];
+        const ParameterInfo& parameter = session.writable[p];
         double value = 0.0;
         const double tolerance = 1e-6 * std::max(1.0, parameter.maximum - parameter.minimum);
         if ((parameter.flags & CLAP_PARAM_IS_READONLY) == 0 && plugin.value(parameter.id, value) &&
@@ -947,7 +960,7 @@ CheckOutcome threadRules(const Target& target) {
         pass.signal = noise(16 * defaultBlock);
         pass.sizes = {defaultBlock, 33};
         std::int64_t frame = 0;
-        for (const ParameterInfo& parameter : session.parameters) {
+        for (const ParameterInfo& parameter : session.writable) {
             pass.changes.push_back(TimedChange{frame += 97, parameter.id, parameter.cookie,
                                                randomIn(parameter, seed)});
         }
@@ -1024,7 +1037,7 @@ void serveFor(ClapInstance& plugin, EditorParent& parent, std::chrono::milliseco
 }
 
 CheckOutcome editorCycles(const Target& target, bool whileProcessing) {
-    ClapSession session;
+    CheckSession session;
     std::string error;
     if (!fresh(target, session, error)) {
         return fail(error);
@@ -1083,11 +1096,11 @@ CheckOutcome editorCycles(const Target& target, bool whileProcessing) {
             std::uint32_t seed = 0x1F83D9ABu;
             for (std::int64_t frame = 0;
                  frame < static_cast<std::int64_t>(passes[0].signal.size()) &&
-                 !session.parameters.empty();
+                 !session.writable.empty();
                  frame += 97) {
                 const ParameterInfo& parameter =
-                    session.parameters[static_cast<std::size_t>(frame / 97) %
-                                       session.parameters.size()];
+                    session
+                        .writable[static_cast<std::size_t>(frame / 97) % session.writable.size()];
                 passes[0].changes.push_back(
                     TimedChange{frame, parameter.id, parameter.cookie, randomIn(parameter, seed)});
             }
@@ -1197,7 +1210,7 @@ int clapCheckCommand(const Arguments& arguments) {
     }
     {
         // The plug-in must be made at all before any check means anything.
-        ClapSession probe;
+        CheckSession probe;
         if (!openClapSession(path, target.pluginId, probe, target.library)) {
             return exitFailure;
         }
