@@ -24,6 +24,9 @@ public:
         return *table_;
     }
 
+    // The table if it was made, without making it: a lookup needs no memory.
+    Table* ifMade() const { return table_; }
+
     bool empty() const { return !table_ || table_->empty(); }
 
     // Frees the table if nothing is in it; a later use makes a new one.

@@ -182,7 +182,8 @@ int main(int argc, char** argv) {
                      options.name.c_str());
         return 1;
     }
-    std::unique_ptr<EffectCore> core(player->makeCore());
+    player->registerBitmaps();
+    std::unique_ptr<EffectCore> core(player->parts.makeCore());
     if (core == nullptr || !core->ready()) {
         std::fprintf(stderr, "qmt-play: the effect could not be made (out of memory)\n");
         return 1;
@@ -216,7 +217,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<GuiEditor> editor;
     std::unique_ptr<EditorWindow> window;
     if (options.editor) {
-        editor.reset(player->makeEditor(controller));
+        editor.reset(player->parts.makeEditor(controller));
         if (editor != nullptr) {
             core->setObserver(editor.get());
             window = std::make_unique<EditorWindow>(*editor, info.name);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <new>
 
 #include "platform/ModuleHandle.h"
 #include "platform/WinApi.h"
@@ -16,22 +15,20 @@
 namespace play {
 namespace {
 
-template <class Core, void (*registerBitmaps)(HINSTANCE)> EffectCore* makeCore() {
+template <void (*registerBitmaps)(HINSTANCE)> void registerWithProgram() {
     registerBitmaps(static_cast<HINSTANCE>(moduleHandle));
-    return new (std::nothrow) Core;
-}
-
-template <class Editor> GuiEditor* makeEditor(EditController& controller) {
-    return new (std::nothrow) Editor(controller);
 }
 
 } // namespace
 
 const std::vector<Player>& players() {
     static const std::vector<Player> all = {
-        {"tarvik", &makeCore<TarvikEffect, registerTarvikBitmaps>, &makeEditor<TarvikEditor>},
-        {"ombrel", &makeCore<OmbrelEffect, registerOmbrelBitmaps>, &makeEditor<OmbrelEditor>},
-        {"quisel", &makeCore<QuiselEffect, registerQuiselBitmaps>, &makeEditor<QuiselEditor>},
+        {"tarvik", pluginParts<TarvikEffect, TarvikEditor>(),
+         &registerWithProgram<registerTarvikBitmaps>},
+        {"ombrel", pluginParts<OmbrelEffect, OmbrelEditor>(),
+         &registerWithProgram<registerOmbrelBitmaps>},
+        {"quisel", pluginParts<QuiselEffect, QuiselEditor>(),
+         &registerWithProgram<registerQuiselBitmaps>},
     };
     return all;
 }

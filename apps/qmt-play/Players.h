@@ -4,16 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "framework/effect/core/EffectCore.h"
-#include "framework/effect/editors/GuiEditor.h"
+#include "framework/effect/editors/PluginParts.h"
 
 namespace play {
 
 struct Player {
     const char* name; // lower case, as on the command line
-    // The effect's core, its bitmaps registered for its editor; null when it cannot be made.
-    EffectCore* (*makeCore)();
-    GuiEditor* (*makeEditor)(EditController& controller);
+    PluginParts parts;
+    // Registers the editor's bitmaps with the program, as a plug-in library does at load.
+    void (*registerBitmaps)();
 };
 
 const std::vector<Player>& players();

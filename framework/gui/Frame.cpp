@@ -33,7 +33,9 @@ bool acquireWindowClass(WNDPROC procedure) {
         windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
         windowClass.lpszMenuName = nullptr;
         windowClass.lpszClassName = Frame::windowClassName();
-        RegisterClassA(&windowClass);
+        if (RegisterClassA(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+            return false;
+        }
     }
     ++windowClassUsers;
     return true;
@@ -54,7 +56,9 @@ const char* Frame::windowClassName() {
 
 Frame::Frame(const Rect& size, void* parentWindow, FrameOwner* owner)
     : View(size), owner(owner), parentWindow(static_cast<HWND>(parentWindow)), open(true) {
-    createWindow();
+    if (this->parentWindow != nullptr && !createWindow()) {
+        open = false;
+    }
 }
 
 Frame::Frame(const Rect& size, const char* title, FrameOwner* owner, std::int32_t style)
@@ -114,14 +118,26 @@ bool Frame::createWindow() {
     window = CreateWindowExA(0, windowClassName(), "Window", WS_CHILD | WS_VISIBLE, 0, 0,
                              size.width(), size.height(), parentWindow, nullptr,
                              static_cast<HINSTANCE>(moduleHandle), nullptr);
-    if (window != nullptr) {
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    if (window == nullptr) {
+        // Out of memory, or the host's window system refused it: the frame is not open.
+        releaseWindowClass();
+        return false;
     }
-    // A window that could not be made is not reported: the frame then only draws nothing.
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     return true;
 }
 
 LRESULT CALLBACK Frame::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // Nothing thrown may pass through the window system: what ran out of memory is left
+    // undone (a paint is redone at the next one).
+    try {
+        return handleMessage(window, message, wParam, lParam);
+    } catch (...) {
+        return 0;
+    }
+}
+
+LRESULT Frame::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Frame* frame = reinterpret_cast<Frame*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     switch (message) {
     case WM_PAINT: {

@@ -20,7 +20,9 @@ class Bitmap;
 class Frame : public View {
 public:
     // A child window of the parent window, made at once. Without a parent window there is no
-    // window; the frame still counts as open, and redraws and idle passes draw nothing.
+    // window; the frame still counts as open, and redraws and idle passes draw nothing. A
+    // window that cannot be made (out of memory, or refused by the host's window system)
+    // leaves the frame not open.
     Frame(const Rect& size, void* parentWindow, FrameOwner* owner);
     // A frame whose window the host provides on openHostWindow (through the owner), with the
     // given title and window style.
@@ -38,6 +40,7 @@ public:
     // is not attached changes nothing. Always true.
     virtual bool detachView(View* view);
 
+    // False when there is no parent window or the window could not be made.
     bool createWindow();
     HWND getWindowHandle() const { return window; }
 
@@ -80,6 +83,7 @@ public:
 private:
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam);
+    static LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void releaseWindowClass();
 
     FrameOwner* owner;

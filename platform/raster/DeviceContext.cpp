@@ -31,24 +31,26 @@ RECT DeviceContext::drawable() const {
 }
 
 DeviceContext* createContext(bool memory) {
-    auto* dc = new DeviceContext;
+    // Everything that may run out of memory first, then the selections, which cannot fail.
+    auto dc = std::make_unique<DeviceContext>();
     dc->memory = memory;
     dc->pen = static_cast<Pen*>(stockObject(BLACK_PEN));
     dc->brush = static_cast<Brush*>(stockObject(WHITE_BRUSH));
     dc->font = static_cast<Font*>(stockObject(SYSTEM_FONT));
-    dc->pen->selections++;
-    dc->brush->selections++;
-    dc->font->selections++;
     if (memory) {
         dc->bitmap = stockBitmap();
     }
-    liveContexts().insert(dc);
-    return dc;
+    liveContexts().insert(dc.get());
+    dc->pen->selections++;
+    dc->brush->selections++;
+    dc->font->selections++;
+    return dc.release();
 }
 
 DeviceContext* findContext(HDC handle) {
+    const auto* contexts = liveContexts.ifMade();
     auto* dc = reinterpret_cast<DeviceContext*>(handle);
-    return liveContexts().count(dc) ? dc : nullptr;
+    return contexts && contexts->count(dc) ? dc : nullptr;
 }
 
 void destroyContext(DeviceContext* dc) {
@@ -63,7 +65,8 @@ void destroyContext(DeviceContext* dc) {
 }
 
 int liveContextCount() {
-    return int(liveContexts().size());
+    const auto* contexts = liveContexts.ifMade();
+    return contexts ? int(contexts->size()) : 0;
 }
 
 Canvas::Canvas(DeviceContext& dc) : surface_(dc.surface()), area_(dc.drawable()) {

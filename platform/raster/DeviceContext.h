@@ -9,6 +9,10 @@
 
 namespace platform::raster {
 
+// The screen's size in pixels: what the contexts report, and the window system's metrics.
+constexpr int screenWidth = 1920;
+constexpr int screenHeight = 1080;
+
 struct DeviceContext {
     bool memory = false;
     HWND window = nullptr;                  // window contexts: the window drawn on

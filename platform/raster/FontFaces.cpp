@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstring>
 #include <map>
+#include <new>
 #include <tuple>
 
 namespace platform::raster {
@@ -43,12 +44,23 @@ struct ReleasedAtUnload {
 };
 const ReleasedAtUnload releasedAtUnload;
 
+// Memory that runs out inside FreeType or fontconfig fails the call that needed it, and is
+// not remembered: a later call tries again. Any other failure is for good (a face that cannot
+// be read stays without glyphs).
+void throwIfOutOfMemory(FT_Error error) {
+    if (error == FT_Err_Out_Of_Memory) {
+        throw std::bad_alloc();
+    }
+}
+
 FT_Library library() {
     if (!freeTypeTried) {
-        freeTypeTried = true;
-        if (FT_Init_FreeType(&freeType) != 0) {
+        const FT_Error error = FT_Init_FreeType(&freeType);
+        if (error != 0) {
             freeType = nullptr;
+            throwIfOutOfMemory(error);
         }
+        freeTypeTried = true;
     }
     return freeType;
 }
@@ -72,11 +84,29 @@ struct Match {
 // Our own fontconfig configuration, loaded once and kept while the library is loaded.
 FcConfig* fontConfiguration() {
     if (!configurationTried) {
-        configurationTried = true;
+        // Without a readable configuration fontconfig falls back to a built-in one: none at
+        // all means that memory ran out.
         configuration = FcInitLoadConfigAndFonts();
+        if (!configuration) {
+            throw std::bad_alloc();
+        }
+        configurationTried = true;
     }
     return configuration;
 }
+
+// A pattern that is destroyed with its scope.
+struct PatternHolder {
+    explicit PatternHolder(FcPattern* pattern) : pattern(pattern) {}
+    ~PatternHolder() {
+        if (pattern) {
+            FcPatternDestroy(pattern);
+        }
+    }
+    PatternHolder(const PatternHolder&) = delete;
+    PatternHolder& operator=(const PatternHolder&) = delete;
+    FcPattern* pattern;
+};
 
 Match matchFace(const std::string& family, bool bold, bool italic) {
     Match match;
@@ -84,31 +114,40 @@ Match matchFace(const std::string& family, bool bold, bool italic) {
     if (!config) {
         return match;
     }
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    // Each step fails only when memory runs out; a match made from an incomplete pattern
+    // would be the wrong face, and kept.
+    const PatternHolder pattern(FcPatternCreate());
+    if (!pattern.pattern ||
+        !FcPatternAddString(pattern.pattern, FC_FAMILY,
+                            reinterpret_cast<const FcChar8*>(family.c_str())) ||
+        !FcPatternAddInteger(pattern.pattern, FC_WEIGHT,
+                             bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR) ||
+        !FcPatternAddInteger(pattern.pattern, FC_SLANT,
+                             italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN) ||
+        !FcPatternAddBool(pattern.pattern, FC_SCALABLE, FcTrue) ||
+        !FcConfigSubstitute(config, pattern.pattern, FcMatchPattern)) {
+        throw std::bad_alloc();
+    }
+    FcDefaultSubstitute(pattern.pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* found = FcFontMatch(config, pattern, &result);
-    if (found) {
+    const PatternHolder found(FcFontMatch(config, pattern.pattern, &result));
+    if (!found.pattern && result == FcResultOutOfMemory) {
+        throw std::bad_alloc();
+    }
+    if (found.pattern) {
         FcChar8* file = nullptr;
-        if (FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch && file) {
+        if (FcPatternGetString(found.pattern, FC_FILE, 0, &file) == FcResultMatch && file) {
             match.path = reinterpret_cast<const char*>(file);
         }
         int index = 0;
-        if (FcPatternGetInteger(found, FC_INDEX, 0, &index) == FcResultMatch) {
+        if (FcPatternGetInteger(found.pattern, FC_INDEX, 0, &index) == FcResultMatch) {
             match.index = index;
         }
         int weight = FC_WEIGHT_REGULAR;
-        if (FcPatternGetInteger(found, FC_WEIGHT, 0, &weight) == FcResultMatch) {
+        if (FcPatternGetInteger(found.pattern, FC_WEIGHT, 0, &weight) == FcResultMatch) {
             match.bold = weight >= FC_WEIGHT_DEMIBOLD;
         }
-        FcPatternDestroy(found);
     }
-    FcPatternDestroy(pattern);
     return match;
 }
 
@@ -181,8 +220,12 @@ std::shared_ptr<FontFace> FontFace::forRequest(const LOGFONTA& request) {
     } else if (request.lfHeight > 0) {
         ppem = request.lfHeight;
         FT_Face probe = nullptr;
-        if (library() && !match.path.empty() &&
-            FT_New_Face(library(), match.path.c_str(), match.index, &probe) == 0) {
+        FT_Error error = -1;
+        if (library() && !match.path.empty()) {
+            error = FT_New_Face(library(), match.path.c_str(), match.index, &probe);
+            throwIfOutOfMemory(error);
+        }
+        if (error == 0) {
             auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(probe, FT_SFNT_OS2));
             const int cell = os2 && os2->usWinAscent + os2->usWinDescent > 0
                                  ? os2->usWinAscent + os2->usWinDescent
@@ -211,16 +254,27 @@ FontFace::FontFace(const std::string& path, int index, int pixelsPerEm, bool emb
                    bool /*italic*/, bool symbolMapping)
     : impl_(std::make_unique<Impl>()), path_(path), pixelsPerEm_(pixelsPerEm), bold_(emboldened),
       syntheticBold_(emboldened), symbolMapping_(symbolMapping) {
+    FT_Face opened = nullptr;
+    if (library() && !path.empty()) {
+        const FT_Error error = FT_New_Face(library(), path.c_str(), index, &opened);
+        if (error != 0) {
+            opened = nullptr;
+        }
+        throwIfOutOfMemory(error);
+        if (opened && FT_Set_Pixel_Sizes(opened, 0, FT_UInt(pixelsPerEm)) == FT_Err_Out_Of_Memory) {
+            FT_Done_Face(opened);
+            throw std::bad_alloc();
+        }
+    }
+    // Counted only once nothing can fail: a constructor that throws has no destructor run.
     ++liveFaces;
-    if (!library() || path.empty() ||
-        FT_New_Face(library(), path.c_str(), index, &impl_->face) != 0) {
-        impl_->face = nullptr;
+    impl_->face = opened;
+    if (!opened) {
         ascent_ = pixelsPerEm * 4 / 5;
         descent_ = pixelsPerEm - ascent_;
         return;
     }
     FT_Face face = impl_->face;
-    FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelsPerEm));
     auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     const int upem = face->units_per_EM ? face->units_per_EM : 2048;
     const int asc = os2 && os2->usWinAscent ? os2->usWinAscent : face->ascender;
@@ -262,35 +316,40 @@ const Glyph& FontFace::glyph(unsigned char character) {
     if (slot) {
         return *slot;
     }
-    slot = std::make_unique<Glyph>();
+    // Made whole before it is kept: a glyph that ran out of memory half-way is not cached.
+    auto made = std::make_unique<Glyph>();
     FT_Face face = impl_->face;
     if (!face) {
-        slot->advance = pixelsPerEm_ / 2;
+        made->advance = pixelsPerEm_ / 2;
+        slot = std::move(made);
         return *slot;
     }
     const FT_UInt index = FT_Get_Char_Index(face, codePoint(character));
-    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0) {
-        return *slot;
+    FT_Error error = FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO);
+    if (error == 0) {
+        if (syntheticBold_) {
+            FT_GlyphSlot_Embolden(face->glyph);
+        }
+        error = FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO);
     }
-    if (syntheticBold_) {
-        FT_GlyphSlot_Embolden(face->glyph);
-    }
-    if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0) {
-        return *slot;
-    }
-    const FT_Bitmap& bitmap = face->glyph->bitmap;
-    slot->left = face->glyph->bitmap_left;
-    slot->top = face->glyph->bitmap_top;
-    slot->width = int(bitmap.width);
-    slot->height = int(bitmap.rows);
-    slot->advance = int((face->glyph->linearHoriAdvance + 0x8000) >> 16);
-    slot->coverage.resize(std::size_t(slot->width) * std::size_t(slot->height));
-    for (int y = 0; y < slot->height; ++y) {
-        const unsigned char* row = bitmap.buffer + std::ptrdiff_t(y) * bitmap.pitch;
-        for (int x = 0; x < slot->width; ++x) {
-            slot->coverage[std::size_t(y) * slot->width + x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
+    throwIfOutOfMemory(error);
+    if (error == 0) {
+        const FT_Bitmap& bitmap = face->glyph->bitmap;
+        made->left = face->glyph->bitmap_left;
+        made->top = face->glyph->bitmap_top;
+        made->width = int(bitmap.width);
+        made->height = int(bitmap.rows);
+        made->advance = int((face->glyph->linearHoriAdvance + 0x8000) >> 16);
+        made->coverage.resize(std::size_t(made->width) * std::size_t(made->height));
+        for (int y = 0; y < made->height; ++y) {
+            const unsigned char* row = bitmap.buffer + std::ptrdiff_t(y) * bitmap.pitch;
+            for (int x = 0; x < made->width; ++x) {
+                made->coverage[std::size_t(y) * made->width + x] =
+                    (row[x >> 3] >> (7 - (x & 7))) & 1;
+            }
         }
     }
+    slot = std::move(made);
     return *slot;
 }
 

@@ -1,8 +1,9 @@
 // The drawing calls under their Windows names, over the device contexts and objects of this
-// folder.
+// folder. The drawing helpers that Windows puts beside the window services (FillRect,
+// DrawTextA) are the window system's, above this folder.
 #include "platform/api/Gdi.h"
 #include "platform/api/Kernel.h"
-#include "platform/api/User.h"
+#include "platform/kernel/OutOfMemory.h"
 #include "platform/raster/Blit.h"
 #include "platform/raster/DeviceContext.h"
 #include "platform/raster/Rasterizer.h"
@@ -157,27 +158,13 @@ BOOL drawEllipseLike(HDC handle, int left, int top, int right, int bottom, bool 
     return TRUE;
 }
 
-// The brush a FillRect call names: a brush handle, or a system colour index plus one.
-bool brushFromHandle(HBRUSH handle, LOGBRUSH& logical) {
-    const auto value = reinterpret_cast<std::uintptr_t>(handle);
-    if (value >= 1 && value <= 31) {
-        logical = LOGBRUSH{BS_SOLID, GetSysColor(int(value - 1)), 0};
-        return true;
-    }
-    Brush* brush = findObjectAs<Brush>(handle, OBJ_BRUSH);
-    if (!brush) {
-        return false;
-    }
-    logical = brush->logical;
-    return true;
-}
-
 } // namespace
 
 // ---- objects
 
 HGDIOBJ GetStockObject(int object) {
-    return stockObject(object);
+    return platform::kernel::failOnException<HGDIOBJ>(
+        nullptr, [&]() -> HGDIOBJ { return stockObject(object); });
 }
 
 HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
@@ -253,22 +240,24 @@ BOOL DeleteObject(HGDIOBJ object) {
 }
 
 HGDIOBJ GetCurrentObject(HDC handle, UINT type) {
-    DeviceContext* dc = context(handle);
-    if (!dc) {
-        return nullptr;
-    }
-    switch (type) {
-    case OBJ_PEN:
-        return dc->pen;
-    case OBJ_BRUSH:
-        return dc->brush;
-    case OBJ_FONT:
-        return dc->font;
-    case OBJ_BITMAP:
-        return dc->bitmap ? static_cast<GdiObject*>(dc->bitmap) : stockBitmap();
-    default:
-        return nullptr;
-    }
+    return platform::kernel::failOnException<HGDIOBJ>(nullptr, [&]() -> HGDIOBJ {
+        DeviceContext* dc = context(handle);
+        if (!dc) {
+            return nullptr;
+        }
+        switch (type) {
+        case OBJ_PEN:
+            return dc->pen;
+        case OBJ_BRUSH:
+            return dc->brush;
+        case OBJ_FONT:
+            return dc->font;
+        case OBJ_BITMAP:
+            return dc->bitmap ? static_cast<GdiObject*>(dc->bitmap) : stockBitmap();
+        default:
+            return nullptr;
+        }
+    });
 }
 
 DWORD GetObjectType(HGDIOBJ object) {
@@ -330,13 +319,15 @@ HPEN CreatePen(int style, int width, COLORREF color) {
 }
 
 HPEN CreatePenIndirect(const LOGPEN* pen) {
-    if (!pen) {
-        return nullptr;
-    }
-    if ((pen->lopnStyle & PS_STYLE_MASK) == PS_NULL) {
-        return handleOf<HPEN>(stockObject(NULL_PEN));
-    }
-    return handleOf<HPEN>(makePen(*pen));
+    return platform::kernel::failOnException<HPEN>(nullptr, [&]() -> HPEN {
+        if (!pen) {
+            return nullptr;
+        }
+        if ((pen->lopnStyle & PS_STYLE_MASK) == PS_NULL) {
+            return handleOf<HPEN>(stockObject(NULL_PEN));
+        }
+        return handleOf<HPEN>(makePen(*pen));
+    });
 }
 
 HBRUSH CreateSolidBrush(COLORREF color) {
@@ -345,37 +336,43 @@ HBRUSH CreateSolidBrush(COLORREF color) {
 }
 
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush) {
-    if (!brush) {
-        return nullptr;
-    }
-    if (brush->lbStyle == BS_NULL) {
-        return handleOf<HBRUSH>(stockObject(NULL_BRUSH));
-    }
-    auto made = std::make_unique<Brush>();
-    made->logical = *brush;
-    if (made->logical.lbStyle != BS_SOLID) {
-        made->logical.lbStyle = BS_SOLID; // hatches and patterns draw as their colour
-    }
-    return static_cast<HBRUSH>(registerObject(std::move(made)));
+    return platform::kernel::failOnException<HBRUSH>(nullptr, [&]() -> HBRUSH {
+        if (!brush) {
+            return nullptr;
+        }
+        if (brush->lbStyle == BS_NULL) {
+            return handleOf<HBRUSH>(stockObject(NULL_BRUSH));
+        }
+        auto made = std::make_unique<Brush>();
+        made->logical = *brush;
+        if (made->logical.lbStyle != BS_SOLID) {
+            made->logical.lbStyle = BS_SOLID; // hatches and patterns draw as their colour
+        }
+        return static_cast<HBRUSH>(registerObject(std::move(made)));
+    });
 }
 
 HFONT CreateFontIndirectA(const LOGFONTA* font) {
-    if (!font) {
-        return nullptr;
-    }
-    auto made = std::make_unique<Font>();
-    made->logical = *font;
-    made->logical.lfFaceName[LF_FACESIZE - 1] = 0;
-    return static_cast<HFONT>(registerObject(std::move(made)));
+    return platform::kernel::failOnException<HFONT>(nullptr, [&]() -> HFONT {
+        if (!font) {
+            return nullptr;
+        }
+        auto made = std::make_unique<Font>();
+        made->logical = *font;
+        made->logical.lfFaceName[LF_FACESIZE - 1] = 0;
+        return static_cast<HFONT>(registerObject(std::move(made)));
+    });
 }
 
 // ---- device contexts
 
 HDC CreateCompatibleDC(HDC dc) {
-    if (dc && !findContext(dc)) {
-        return nullptr;
-    }
-    return handleOf(createContext(true));
+    return platform::kernel::failOnException<HDC>(nullptr, [&]() -> HDC {
+        if (dc && !findContext(dc)) {
+            return nullptr;
+        }
+        return handleOf(createContext(true));
+    });
 }
 
 BOOL DeleteDC(HDC handle) {
@@ -401,9 +398,9 @@ int GetDeviceCaps(HDC handle, int index) {
     case LOGPIXELSY:
         return 96;
     case HORZRES:
-        return GetSystemMetrics(SM_CXSCREEN);
+        return screenWidth;
     case VERTRES:
-        return GetSystemMetrics(SM_CYSCREEN);
+        return screenHeight;
     default:
         return 0;
     }
@@ -533,99 +530,113 @@ BOOL GetCurrentPositionEx(HDC handle, LPPOINT position) {
 }
 
 BOOL LineTo(HDC handle, int x, int y) {
-    DeviceContext* dc = context(handle);
-    if (!dc) {
-        return FALSE;
-    }
-    Canvas canvas(*dc);
-    PenStroker pen(canvas, *dc);
-    pen.segment(dc->position, POINT{x, y});
-    dc->position = POINT{x, y};
-    return TRUE;
+    return platform::kernel::failOnException<BOOL>(FALSE, [&]() -> BOOL {
+        DeviceContext* dc = context(handle);
+        if (!dc) {
+            return FALSE;
+        }
+        Canvas canvas(*dc);
+        PenStroker pen(canvas, *dc);
+        pen.segment(dc->position, POINT{x, y});
+        dc->position = POINT{x, y};
+        return TRUE;
+    });
 }
 
 BOOL Polyline(HDC handle, const POINT* points, int count) {
-    DeviceContext* dc = context(handle);
-    if (!dc || !points || count < 2) {
-        return FALSE;
-    }
-    Canvas canvas(*dc);
-    PenStroker pen(canvas, *dc);
-    for (int i = 1; i < count; ++i) {
-        pen.segment(points[i - 1], points[i]);
-    }
-    return TRUE;
+    return platform::kernel::failOnException<BOOL>(FALSE, [&]() -> BOOL {
+        DeviceContext* dc = context(handle);
+        if (!dc || !points || count < 2) {
+            return FALSE;
+        }
+        Canvas canvas(*dc);
+        PenStroker pen(canvas, *dc);
+        for (int i = 1; i < count; ++i) {
+            pen.segment(points[i - 1], points[i]);
+        }
+        return TRUE;
+    });
 }
 
 BOOL Polygon(HDC handle, const POINT* points, int count) {
-    DeviceContext* dc = context(handle);
-    if (!dc || !points || count < 2) {
-        return FALSE;
-    }
-    Canvas canvas(*dc);
-    if (brushPaints(*dc)) {
-        fillPolygon(canvas, points, count, dc->polyFillMode,
-                    canvas.value(dc->brush->logical.lbColor));
-    }
-    PenStroker pen(canvas, *dc);
-    for (int i = 0; i < count; ++i) {
-        pen.segment(points[i], points[(i + 1) % count]);
-    }
-    return TRUE;
+    return platform::kernel::failOnException<BOOL>(FALSE, [&]() -> BOOL {
+        DeviceContext* dc = context(handle);
+        if (!dc || !points || count < 2) {
+            return FALSE;
+        }
+        Canvas canvas(*dc);
+        if (brushPaints(*dc)) {
+            fillPolygon(canvas, points, count, dc->polyFillMode,
+                        canvas.value(dc->brush->logical.lbColor));
+        }
+        PenStroker pen(canvas, *dc);
+        for (int i = 0; i < count; ++i) {
+            pen.segment(points[i], points[(i + 1) % count]);
+        }
+        return TRUE;
+    });
 }
 
 BOOL Rectangle(HDC handle, int left, int top, int right, int bottom) {
-    DeviceContext* dc = context(handle);
-    if (!dc) {
-        return FALSE;
-    }
-    Canvas canvas(*dc);
-    const RECT box = shapeBox(*dc, left, top, right, bottom, true);
-    if (box.right < box.left || box.bottom < box.top) {
+    return platform::kernel::failOnException<BOOL>(FALSE, [&]() -> BOOL {
+        DeviceContext* dc = context(handle);
+        if (!dc) {
+            return FALSE;
+        }
+        Canvas canvas(*dc);
+        const RECT box = shapeBox(*dc, left, top, right, bottom, true);
+        if (box.right < box.left || box.bottom < box.top) {
+            return TRUE;
+        }
+        if (brushPaints(*dc)) {
+            const std::uint32_t value = canvas.value(dc->brush->logical.lbColor);
+            for (int y = box.top; y <= box.bottom; ++y) {
+                canvas.span(box.left, box.right + 1, y, value);
+            }
+        }
+        PenStroker pen(canvas, *dc);
+        if (pen.visible()) {
+            const POINT corners[4] = {{box.left, box.top},
+                                      {box.right, box.top},
+                                      {box.right, box.bottom},
+                                      {box.left, box.bottom}};
+            for (int i = 0; i < 4; ++i) {
+                pen.segment(corners[i], corners[(i + 1) % 4]);
+            }
+        }
         return TRUE;
-    }
-    if (brushPaints(*dc)) {
-        const std::uint32_t value = canvas.value(dc->brush->logical.lbColor);
-        for (int y = box.top; y <= box.bottom; ++y) {
-            canvas.span(box.left, box.right + 1, y, value);
-        }
-    }
-    PenStroker pen(canvas, *dc);
-    if (pen.visible()) {
-        const POINT corners[4] = {{box.left, box.top},
-                                  {box.right, box.top},
-                                  {box.right, box.bottom},
-                                  {box.left, box.bottom}};
-        for (int i = 0; i < 4; ++i) {
-            pen.segment(corners[i], corners[(i + 1) % 4]);
-        }
-    }
-    return TRUE;
+    });
 }
 
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
-    return drawEllipseLike(dc, left, top, right, bottom, false, 0, 0, 0, 0);
+    return platform::kernel::failOnException<BOOL>(FALSE, [&]() -> BOOL {
+        return drawEllipseLike(dc, left, top, right, bottom, false, 0, 0, 0, 0);
+    });
 }
 
 BOOL Arc(HDC handle, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd,
          int yEnd) {
-    DeviceContext* dc = context(handle);
-    if (!dc) {
-        return FALSE;
-    }
-    Canvas canvas(*dc);
-    const RECT r = ordered(left, top, right, bottom);
-    if (r.right - 1 < r.left || r.bottom - 1 < r.top) {
+    return platform::kernel::failOnException<BOOL>(FALSE, [&]() -> BOOL {
+        DeviceContext* dc = context(handle);
+        if (!dc) {
+            return FALSE;
+        }
+        Canvas canvas(*dc);
+        const RECT r = ordered(left, top, right, bottom);
+        if (r.right - 1 < r.left || r.bottom - 1 < r.top) {
+            return TRUE;
+        }
+        const std::vector<POINT> outline = ellipseOutline(r.left, r.top, r.right - 1, r.bottom - 1);
+        strokePoints(canvas, *dc, arcPoints(outline, arcRange(*dc, r, xStart, yStart, xEnd, yEnd)));
         return TRUE;
-    }
-    const std::vector<POINT> outline = ellipseOutline(r.left, r.top, r.right - 1, r.bottom - 1);
-    strokePoints(canvas, *dc, arcPoints(outline, arcRange(*dc, r, xStart, yStart, xEnd, yEnd)));
-    return TRUE;
+    });
 }
 
 BOOL Pie(HDC dc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd,
          int yEnd) {
-    return drawEllipseLike(dc, left, top, right, bottom, true, xStart, yStart, xEnd, yEnd);
+    return platform::kernel::failOnException<BOOL>(FALSE, [&]() -> BOOL {
+        return drawEllipseLike(dc, left, top, right, bottom, true, xStart, yStart, xEnd, yEnd);
+    });
 }
 
 COLORREF SetPixel(HDC handle, int x, int y, COLORREF color) {
@@ -658,127 +669,99 @@ COLORREF GetPixel(HDC handle, int x, int y) {
 // ---- text
 
 BOOL TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
-    DeviceContext* dc = context(handle);
-    if (!dc || !text || length < 0) {
-        return FALSE;
-    }
-    drawTextRun(*dc, x, y, text, length, nullptr);
-    return TRUE;
+    return platform::kernel::failOnException<BOOL>(FALSE, [&]() -> BOOL {
+        DeviceContext* dc = context(handle);
+        if (!dc || !text || length < 0) {
+            return FALSE;
+        }
+        drawTextRun(*dc, x, y, text, length, nullptr);
+        return TRUE;
+    });
 }
 
 BOOL GetTextExtentPoint32A(HDC handle, LPCSTR text, int length, LPSIZE size) {
-    DeviceContext* dc = context(handle);
-    if (!dc || !size || (!text && length > 0) || length < 0) {
-        return FALSE;
-    }
-    *size = measureText(faceOf(*dc), text, length);
-    return TRUE;
+    return platform::kernel::failOnException<BOOL>(FALSE, [&]() -> BOOL {
+        DeviceContext* dc = context(handle);
+        if (!dc || !size || (!text && length > 0) || length < 0) {
+            return FALSE;
+        }
+        *size = measureText(faceOf(*dc), text, length);
+        return TRUE;
+    });
 }
 
 BOOL GetTextMetricsA(HDC handle, LPTEXTMETRICA metrics) {
-    DeviceContext* dc = context(handle);
-    if (!dc || !metrics) {
-        return FALSE;
-    }
-    FontFace& face = faceOf(*dc);
-    const LOGFONTA& logical = dc->font->logical;
-    *metrics = TEXTMETRICA{};
-    metrics->tmHeight = face.height();
-    metrics->tmAscent = face.ascent();
-    metrics->tmDescent = face.descent();
-    metrics->tmInternalLeading = face.internalLeading();
-    metrics->tmAveCharWidth = face.averageWidth();
-    metrics->tmMaxCharWidth = face.maximumWidth();
-    metrics->tmWeight = logical.lfWeight ? logical.lfWeight : FW_NORMAL;
-    metrics->tmDigitizedAspectX = 96;
-    metrics->tmDigitizedAspectY = 96;
-    metrics->tmFirstChar = 0x20;
-    metrics->tmLastChar = 0xFF;
-    metrics->tmDefaultChar = 0x1F;
-    metrics->tmBreakChar = 0x20;
-    metrics->tmItalic = logical.lfItalic;
-    metrics->tmPitchAndFamily = BYTE((logical.lfPitchAndFamily & 0xF0) | 0x06);
-    metrics->tmCharSet = logical.lfCharSet;
-    return TRUE;
-}
-
-int FillRect(HDC handle, const RECT* rect, HBRUSH brushHandle) {
-    DeviceContext* dc = context(handle);
-    if (!dc || !rect) {
-        return 0;
-    }
-    LOGBRUSH logical{};
-    if (!brushFromHandle(brushHandle, logical)) {
-        return 0;
-    }
-    if (logical.lbStyle == BS_NULL) {
-        return 1;
-    }
-    // A reversed edge pair covers the pixels from the smaller value plus one up to the larger
-    // one, as a negative extent does in a block transfer.
-    RECT r = *rect;
-    if (r.right < r.left) {
-        r = RECT{r.right + 1, r.top, r.left + 1, r.bottom};
-    }
-    if (r.bottom < r.top) {
-        r = RECT{r.left, r.bottom + 1, r.right, r.top + 1};
-    }
-    Canvas canvas(*dc);
-    const std::uint32_t value = canvas.value(logical.lbColor);
-    for (int y = r.top; y < r.bottom; ++y) {
-        canvas.span(r.left, r.right, y, value);
-    }
-    return 1;
-}
-
-int DrawTextA(HDC handle, LPCSTR text, int length, LPRECT rect, UINT format) {
-    DeviceContext* dc = context(handle);
-    if (!dc) {
-        return 0;
-    }
-    return drawText(*dc, text, length, rect, format);
+    return platform::kernel::failOnException<BOOL>(FALSE, [&]() -> BOOL {
+        DeviceContext* dc = context(handle);
+        if (!dc || !metrics) {
+            return FALSE;
+        }
+        FontFace& face = faceOf(*dc);
+        const LOGFONTA& logical = dc->font->logical;
+        *metrics = TEXTMETRICA{};
+        metrics->tmHeight = face.height();
+        metrics->tmAscent = face.ascent();
+        metrics->tmDescent = face.descent();
+        metrics->tmInternalLeading = face.internalLeading();
+        metrics->tmAveCharWidth = face.averageWidth();
+        metrics->tmMaxCharWidth = face.maximumWidth();
+        metrics->tmWeight = logical.lfWeight ? logical.lfWeight : FW_NORMAL;
+        metrics->tmDigitizedAspectX = 96;
+        metrics->tmDigitizedAspectY = 96;
+        metrics->tmFirstChar = 0x20;
+        metrics->tmLastChar = 0xFF;
+        metrics->tmDefaultChar = 0x1F;
+        metrics->tmBreakChar = 0x20;
+        metrics->tmItalic = logical.lfItalic;
+        metrics->tmPitchAndFamily = BYTE((logical.lfPitchAndFamily & 0xF0) | 0x06);
+        metrics->tmCharSet = logical.lfCharSet;
+        return TRUE;
+    });
 }
 
 // ---- bitmaps
 
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
-    if (width < 0 || height < 0 || planes != 1 ||
-        (bitsPerPixel != 1 && bitsPerPixel != 24 && bitsPerPixel != 32)) {
-        if (!(width >= 0 && height >= 0 && planes == 1 && bitsPerPixel > 0 && bitsPerPixel <= 32)) {
-            SetLastError(ERROR_INVALID_PARAMETER);
+    return platform::kernel::failOnException<HBITMAP>(nullptr, [&]() -> HBITMAP {
+        if (width < 0 || height < 0 || planes != 1 ||
+            (bitsPerPixel != 1 && bitsPerPixel != 24 && bitsPerPixel != 32)) {
+            if (!(width >= 0 && height >= 0 && planes == 1 && bitsPerPixel > 0 &&
+                  bitsPerPixel <= 32)) {
+                SetLastError(ERROR_INVALID_PARAMETER);
+                return nullptr;
+            }
+        }
+        if (width == 0 || height == 0) {
+            return handleOf<HBITMAP>(stockBitmap());
+        }
+        if (std::int64_t(width) * height > (std::int64_t(1) << 28)) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return nullptr;
         }
-    }
-    if (width == 0 || height == 0) {
-        return handleOf<HBITMAP>(stockBitmap());
-    }
-    if (std::int64_t(width) * height > (std::int64_t(1) << 28)) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
-    }
-    const bool mono = bitsPerPixel == 1;
-    auto bitmap = std::make_unique<Bitmap>(width, height, mono ? 1 : 32);
-    if (bits) {
-        // Rows of the given bits are padded to a multiple of 16 bits.
-        const auto* data = static_cast<const std::uint8_t*>(bits);
-        const int stride = ((width * int(bitsPerPixel) + 15) / 16) * 2;
-        for (int y = 0; y < height; ++y) {
-            const std::uint8_t* row = data + std::size_t(y) * stride;
-            std::uint32_t* out = bitmap->surface.row(y);
-            for (int x = 0; x < width; ++x) {
-                if (mono) {
-                    out[x] = (row[x >> 3] >> (7 - (x & 7))) & 1 ? monoOne : monoZero;
-                } else if (bitsPerPixel == 24) {
-                    out[x] = std::uint32_t(row[3 * x]) | std::uint32_t(row[3 * x + 1]) << 8 |
-                             std::uint32_t(row[3 * x + 2]) << 16;
-                } else if (bitsPerPixel == 32) {
-                    out[x] = (std::uint32_t(row[4 * x]) | std::uint32_t(row[4 * x + 1]) << 8 |
-                              std::uint32_t(row[4 * x + 2]) << 16);
+        const bool mono = bitsPerPixel == 1;
+        auto bitmap = std::make_unique<Bitmap>(width, height, mono ? 1 : 32);
+        if (bits) {
+            // Rows of the given bits are padded to a multiple of 16 bits.
+            const auto* data = static_cast<const std::uint8_t*>(bits);
+            const int stride = ((width * int(bitsPerPixel) + 15) / 16) * 2;
+            for (int y = 0; y < height; ++y) {
+                const std::uint8_t* row = data + std::size_t(y) * stride;
+                std::uint32_t* out = bitmap->surface.row(y);
+                for (int x = 0; x < width; ++x) {
+                    if (mono) {
+                        out[x] = (row[x >> 3] >> (7 - (x & 7))) & 1 ? monoOne : monoZero;
+                    } else if (bitsPerPixel == 24) {
+                        out[x] = std::uint32_t(row[3 * x]) | std::uint32_t(row[3 * x + 1]) << 8 |
+                                 std::uint32_t(row[3 * x + 2]) << 16;
+                    } else if (bitsPerPixel == 32) {
+                        out[x] = (std::uint32_t(row[4 * x]) | std::uint32_t(row[4 * x + 1]) << 8 |
+                                  std::uint32_t(row[4 * x + 2]) << 16);
+                    }
                 }
             }
         }
-    }
-    return static_cast<HBITMAP>(registerObject(std::move(bitmap)));
+        return static_cast<HBITMAP>(registerObject(std::move(bitmap)));
+    });
 }
 
 HBITMAP CreateCompatibleBitmap(HDC handle, int width, int height) {
@@ -794,24 +777,28 @@ HBITMAP CreateCompatibleBitmap(HDC handle, int width, int height) {
 
 BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int xSource,
             int ySource, DWORD rop) {
-    DeviceContext* dst = context(destination);
-    if (!dst) {
-        return FALSE;
-    }
-    DeviceContext* src = nullptr;
-    if (ropUsesSource(rop)) {
-        src = context(source);
-        if (!src) {
+    return platform::kernel::failOnException<BOOL>(FALSE, [&]() -> BOOL {
+        DeviceContext* dst = context(destination);
+        if (!dst) {
             return FALSE;
         }
-    }
-    return blit(*dst, x, y, width, height, src, xSource, ySource, rop) ? TRUE : FALSE;
+        DeviceContext* src = nullptr;
+        if (ropUsesSource(rop)) {
+            src = context(source);
+            if (!src) {
+                return FALSE;
+            }
+        }
+        return blit(*dst, x, y, width, height, src, xSource, ySource, rop) ? TRUE : FALSE;
+    });
 }
 
 BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {
-    DeviceContext* dc = context(handle);
-    if (!dc || ropUsesSource(rop)) {
-        return FALSE;
-    }
-    return blit(*dc, x, y, width, height, nullptr, 0, 0, rop) ? TRUE : FALSE;
+    return platform::kernel::failOnException<BOOL>(FALSE, [&]() -> BOOL {
+        DeviceContext* dc = context(handle);
+        if (!dc || ropUsesSource(rop)) {
+            return FALSE;
+        }
+        return blit(*dc, x, y, width, height, nullptr, 0, 0, rop) ? TRUE : FALSE;
+    });
 }

@@ -13,9 +13,8 @@ const FreedAtUnload freeLiveObjects(liveObjects);
 
 template <typename T> T* makeStock(std::unique_ptr<T> object) {
     object->stock = true;
-    T* raw = object.get();
-    liveObjects().insert(object.release());
-    return raw;
+    liveObjects().insert(object.get());
+    return object.release();
 }
 
 Brush* stockBrush(UINT style, COLORREF color) {
@@ -47,7 +46,17 @@ Font* stockFont(const char* face, int height, int pitchAndFamily) {
 struct StockTable {
     GdiObject* objects[20] = {};
     Bitmap* bitmap = nullptr;
+    // When memory runs out part of the way, the objects made so far go again and the next
+    // use tries once more.
     StockTable() {
+        try {
+            make();
+        } catch (...) {
+            release();
+            throw;
+        }
+    }
+    void make() {
         objects[WHITE_BRUSH] = stockBrush(BS_SOLID, RGB(255, 255, 255));
         objects[LTGRAY_BRUSH] = stockBrush(BS_SOLID, RGB(192, 192, 192));
         objects[GRAY_BRUSH] = stockBrush(BS_SOLID, RGB(128, 128, 128));
@@ -69,13 +78,14 @@ struct StockTable {
     // As the library is unloaded the stock objects go with it, and the table of live objects
     // can go after them. One still selected into a context that was never deleted stays, with
     // that context.
-    ~StockTable() {
+    ~StockTable() { release(); }
+    void release() {
         for (GdiObject* object : objects) {
             if (object && object->selections <= 0) {
                 destroyObject(object);
             }
         }
-        if (bitmap->selections <= 0) {
+        if (bitmap && bitmap->selections <= 0) {
             destroyObject(bitmap);
         }
     }
@@ -91,15 +101,15 @@ StockTable& stock() {
 } // namespace
 
 HGDIOBJ registerObject(std::unique_ptr<GdiObject> object) {
-    GdiObject* raw = object.release();
-    liveObjects().insert(raw);
-    return raw;
+    // Listed first: when the list cannot grow, the object goes with the pointer.
+    liveObjects().insert(object.get());
+    return object.release();
 }
 
 GdiObject* findObject(HGDIOBJ handle) {
-    auto& objects = liveObjects();
+    const auto* objects = liveObjects.ifMade();
     auto* object = static_cast<GdiObject*>(handle);
-    return objects.count(object) ? object : nullptr;
+    return objects && objects->count(object) ? object : nullptr;
 }
 
 void destroyObject(GdiObject* object) {
@@ -145,7 +155,11 @@ Pen* makePen(const LOGPEN& logical) {
 
 int liveObjectCount() {
     int count = 0;
-    for (GdiObject* object : liveObjects()) {
+    const auto* objects = liveObjects.ifMade();
+    if (!objects) {
+        return 0;
+    }
+    for (GdiObject* object : *objects) {
         count += object->stock ? 0 : 1;
     }
     return count;

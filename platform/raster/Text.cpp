@@ -1,9 +1,6 @@
 #include "platform/raster/Text.h"
-#include "platform/api/User.h"
 
 #include <algorithm>
-#include <cstring>
-#include <string>
 
 namespace platform::raster {
 
@@ -75,103 +72,6 @@ void drawTextRun(DeviceContext& dc, int x, int y, const char* text, int length, 
         }
         penX += glyph.advance;
     }
-}
-
-namespace {
-
-// Removes the mnemonic prefixes: "&&" stands for "&", "&x" for an underlined x.
-std::string stripPrefixes(const char* text, int length, int& underline) {
-    std::string out;
-    underline = -1;
-    for (int i = 0; i < length; ++i) {
-        if (text[i] == '&' && i + 1 < length) {
-            ++i;
-            if (text[i] != '&') {
-                underline = int(out.size());
-            }
-        } else if (text[i] == '&') {
-            continue;
-        }
-        out.push_back(text[i]);
-    }
-    return out;
-}
-
-} // namespace
-
-int drawText(DeviceContext& dc, const char* text, int length, RECT* rect, UINT format) {
-    if (!text || !rect) {
-        return 0;
-    }
-    if (length < 0) {
-        length = int(std::strlen(text));
-    }
-    FontFace& face = faceOf(dc);
-
-    // Lines: one when single-line, else the text split at line breaks (no word wrapping).
-    std::vector<std::string> lines;
-    std::vector<int> underlines;
-    auto addLine = [&](const char* start, int count) {
-        int underline = -1;
-        std::string line = (format & DT_NOPREFIX) ? std::string(start, std::size_t(count))
-                                                  : stripPrefixes(start, count, underline);
-        lines.push_back(std::move(line));
-        underlines.push_back(underline);
-    };
-    if (format & DT_SINGLELINE) {
-        addLine(text, length);
-    } else {
-        int start = 0;
-        for (int i = 0; i <= length; ++i) {
-            if (i == length || text[i] == '\n') {
-                int end = i;
-                if (end > start && text[end - 1] == '\r') {
-                    --end;
-                }
-                addLine(text + start, end - start);
-                start = i + 1;
-            }
-        }
-    }
-
-    const int lineHeight = face.height();
-    const int totalHeight = lineHeight * int(lines.size());
-    int y = rect->top;
-    if (format & DT_SINGLELINE) {
-        if (format & DT_VCENTER) {
-            y = rect->top + (rect->bottom - rect->top) / 2 - lineHeight / 2;
-        } else if (format & DT_BOTTOM) {
-            y = rect->bottom - lineHeight;
-        }
-    }
-
-    if (format & DT_CALCRECT) {
-        int widest = 0;
-        for (const std::string& line : lines) {
-            widest = std::max(widest, int(measureText(face, line.data(), int(line.size())).cx));
-        }
-        rect->right = rect->left + widest;
-        rect->bottom = rect->top + totalHeight;
-        return totalHeight;
-    }
-
-    const RECT* clip = (format & DT_NOCLIP) ? nullptr : rect;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
-        const SIZE size = measureText(face, line.data(), int(line.size()));
-        int x = rect->left;
-        if (format & DT_CENTER) {
-            x = (rect->left + rect->right - size.cx) / 2;
-        } else if (format & DT_RIGHT) {
-            x = rect->right - size.cx;
-        }
-        drawTextRun(dc, x, y, line.data(), int(line.size()), clip, underlines[i]);
-        y += lineHeight;
-    }
-    if (format & (DT_VCENTER | DT_BOTTOM)) {
-        return y - rect->top;
-    }
-    return totalHeight;
 }
 
 } // namespace platform::raster

@@ -1,5 +1,5 @@
-// Text output: measuring and drawing runs of ANSI text with a context's font, and the layout of
-// DrawTextA.
+// Text output: measuring and drawing runs of ANSI text with a context's font. Laying text out
+// in a rectangle (DrawTextA) is the window system's, above this.
 #pragma once
 
 #include "platform/raster/DeviceContext.h"
@@ -16,7 +16,5 @@ SIZE measureText(FontFace& face, const char* text, int length);
 // at underlineIndex (if any) is underlined.
 void drawTextRun(DeviceContext& dc, int x, int y, const char* text, int length, const RECT* clip,
                  int underlineIndex = -1);
-
-int drawText(DeviceContext& dc, const char* text, int length, RECT* rect, UINT format);
 
 } // namespace platform::raster

@@ -17,7 +17,9 @@ public:
     virtual SHORT asyncKeyState(int key) = 0;
     virtual POINT cursorPosition() = 0;
 
-    virtual void windowCreated(Window& /*window*/) {}
+    // False when the window cannot be shown (the native window system refused it, or memory
+    // ran out): the window is then not made.
+    virtual bool windowCreated(Window& /*window*/) { return true; }
     virtual void windowDestroyed(Window& /*window*/) {}
     // Moved, resized, shown, hidden or raised.
     virtual void windowChanged(Window& /*window*/) {}

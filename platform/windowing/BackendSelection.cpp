@@ -5,6 +5,7 @@
 
 #include "platform/NativeEvents.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/kernel/OutOfMemory.h"
 #include "platform/windowing/Backend.h"
 #include "platform/windowing/WindowSystem.h"
 #ifdef QMT_HAVE_X11
@@ -19,8 +20,8 @@ class SelectingBackend : public Backend {
 public:
     SHORT asyncKeyState(int key) override { return input().asyncKeyState(key); }
     POINT cursorPosition() override { return input().cursorPosition(); }
-    void windowCreated(Window& window) override {
-        (window.nativeParent != 0 ? native() : headless()).windowCreated(window);
+    bool windowCreated(Window& window) override {
+        return (window.nativeParent != 0 ? native() : headless()).windowCreated(window);
     }
     void windowDestroyed(Window& window) override { of(window).windowDestroyed(window); }
     void windowChanged(Window& window) override { of(window).windowChanged(window); }
@@ -70,7 +71,11 @@ void pumpNativeEvents(HWND window) {
     using namespace platform::windowing;
     Window* found = findWindow(window);
     if (found != nullptr && platform::x11::x11Backend().hosts(*found)) {
-        platform::x11::x11Backend().pump();
+        // Out of memory, the events wait for the next pump.
+        platform::kernel::failOnException(false, [] {
+            platform::x11::x11Backend().pump();
+            return true;
+        });
     }
 #else
     (void)window;

@@ -3,9 +3,11 @@
 // scripted action closes the menu as Escape would, so nothing ever waits.
 #include "platform/windowing/Menus.h"
 #include "platform/api/Kernel.h"
+#include "platform/kernel/OutOfMemory.h"
 #include "platform/windowing/WindowSystem.h"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_set>
 
 namespace platform::windowing {
@@ -65,25 +67,29 @@ std::vector<ShownMenu>& shownMenus() {
 using namespace platform::windowing;
 
 HMENU CreatePopupMenu() {
-    auto* menu = new Menu;
-    liveMenus().insert(menu);
-    return handleOfMenu(menu);
+    return platform::kernel::failOnException<HMENU>(nullptr, [&]() -> HMENU {
+        auto menu = std::make_unique<Menu>();
+        liveMenus().insert(menu.get());
+        return handleOfMenu(menu.release());
+    });
 }
 
 BOOL AppendMenuA(HMENU handle, UINT flags, UINT_PTR idNewItem, LPCSTR text) {
-    Menu* menu = findMenu(handle);
-    if (!menu) {
-        SetLastError(1401); // not a menu
-        return FALSE;
-    }
-    MenuItem item;
-    item.flags = flags;
-    item.command = idNewItem;
-    if (!(flags & MF_SEPARATOR) && text) {
-        item.text = text;
-    }
-    menu->items.push_back(item);
-    return TRUE;
+    return platform::kernel::failOnException<BOOL>(FALSE, [&]() -> BOOL {
+        Menu* menu = findMenu(handle);
+        if (!menu) {
+            SetLastError(1401); // not a menu
+            return FALSE;
+        }
+        MenuItem item;
+        item.flags = flags;
+        item.command = idNewItem;
+        if (!(flags & MF_SEPARATOR) && text) {
+            item.text = text;
+        }
+        menu->items.push_back(item);
+        return TRUE;
+    });
 }
 
 BOOL DestroyMenu(HMENU handle) {
@@ -106,49 +112,51 @@ int GetMenuItemCount(HMENU handle) {
 }
 
 BOOL TrackPopupMenu(HMENU handle, UINT flags, int x, int y, int, HWND owner, const RECT*) {
-    Menu* menu = findMenu(handle);
-    if (!menu || !findWindow(owner)) {
-        SetLastError(menu ? ERROR_INVALID_WINDOW_HANDLE : 1401);
-        return FALSE;
-    }
-    ShownMenu shown;
-    shown.items = menu->items;
-    shown.x = x;
-    shown.y = y;
-    shown.flags = flags;
-    shown.owner = owner;
-    shownMenus().push_back(shown);
+    return platform::kernel::failOnException<BOOL>(FALSE, [&]() -> BOOL {
+        Menu* menu = findMenu(handle);
+        if (!menu || !findWindow(owner)) {
+            SetLastError(menu ? ERROR_INVALID_WINDOW_HANDLE : 1401);
+            return FALSE;
+        }
+        ShownMenu shown;
+        shown.items = menu->items;
+        shown.x = x;
+        shown.y = y;
+        shown.flags = flags;
+        shown.owner = owner;
+        shownMenus().push_back(shown);
 
-    MenuAction action;
-    if (!menuScript().empty()) {
-        action = menuScript().front();
-        menuScript().pop_front();
-    }
-    const bool notify = !(flags & TPM_NONOTIFY);
-    if (notify) {
-        SendMessageA(owner, WM_ENTERMENULOOP, TRUE, 0);
-    }
-    UINT chosen = 0;
-    bool hasChoice = false;
-    if (action.kind == MenuAction::Kind::choose && choosable(*menu, action.command)) {
-        chosen = action.command;
-        hasChoice = true;
-    } else if (action.kind == MenuAction::Kind::dismissByClick) {
-        // The click that closes the menu stays in the queue for the window under it.
-        POINT client = action.click;
-        ScreenToClient(owner, &client);
-        const LPARAM where = MAKELPARAM(client.x, client.y);
-        PostMessageA(owner, WM_LBUTTONDOWN, MK_LBUTTON, where);
-        PostMessageA(owner, WM_LBUTTONUP, 0, where);
-    }
-    if (notify) {
-        SendMessageA(owner, WM_EXITMENULOOP, TRUE, 0);
-    }
-    if (flags & TPM_RETURNCMD) {
-        return hasChoice ? BOOL(chosen) : FALSE;
-    }
-    if (hasChoice && findWindow(owner)) {
-        PostMessageA(owner, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
-    }
-    return TRUE;
+        MenuAction action;
+        if (!menuScript().empty()) {
+            action = menuScript().front();
+            menuScript().pop_front();
+        }
+        const bool notify = !(flags & TPM_NONOTIFY);
+        if (notify) {
+            SendMessageA(owner, WM_ENTERMENULOOP, TRUE, 0);
+        }
+        UINT chosen = 0;
+        bool hasChoice = false;
+        if (action.kind == MenuAction::Kind::choose && choosable(*menu, action.command)) {
+            chosen = action.command;
+            hasChoice = true;
+        } else if (action.kind == MenuAction::Kind::dismissByClick) {
+            // The click that closes the menu stays in the queue for the window under it.
+            POINT client = action.click;
+            ScreenToClient(owner, &client);
+            const LPARAM where = MAKELPARAM(client.x, client.y);
+            PostMessageA(owner, WM_LBUTTONDOWN, MK_LBUTTON, where);
+            PostMessageA(owner, WM_LBUTTONUP, 0, where);
+        }
+        if (notify) {
+            SendMessageA(owner, WM_EXITMENULOOP, TRUE, 0);
+        }
+        if (flags & TPM_RETURNCMD) {
+            return hasChoice ? BOOL(chosen) : FALSE;
+        }
+        if (hasChoice && findWindow(owner)) {
+            PostMessageA(owner, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
+        }
+        return TRUE;
+    });
 }

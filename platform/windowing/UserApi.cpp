@@ -3,6 +3,7 @@
 #include "platform/api/Gdi.h"
 #include "platform/api/Kernel.h"
 #include "platform/api/User.h"
+#include "platform/kernel/OutOfMemory.h"
 #include "platform/raster/DeviceContext.h"
 #include "platform/windowing/Backend.h"
 #include "platform/windowing/WindowSystem.h"
@@ -86,26 +87,31 @@ HDC screenContext() {
 // ---- classes
 
 ATOM RegisterClassA(const WNDCLASSA* windowClass) {
-    if (!windowClass) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    return registerClass(*windowClass);
+    return platform::kernel::failOnException<ATOM>(ATOM(0), [&]() -> ATOM {
+        if (!windowClass) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+        return registerClass(*windowClass);
+    });
 }
 
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE module) {
-    return unregisterClass(className, module) ? TRUE : FALSE;
+    return platform::kernel::failOnException<BOOL>(
+        FALSE, [&]() -> BOOL { return unregisterClass(className, module) ? TRUE : FALSE; });
 }
 
 BOOL GetClassInfoA(HINSTANCE module, LPCSTR className, LPWNDCLASSA windowClass) {
-    WindowClass* found = findClass(className, module);
-    if (!found || !windowClass) {
-        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
-        return FALSE;
-    }
-    *windowClass = found->description;
-    windowClass->lpszClassName = className;
-    return TRUE;
+    return platform::kernel::failOnException<BOOL>(FALSE, [&]() -> BOOL {
+        WindowClass* found = findClass(className, module);
+        if (!found || !windowClass) {
+            SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+            return FALSE;
+        }
+        *windowClass = found->description;
+        windowClass->lpszClassName = className;
+        return TRUE;
+    });
 }
 
 HCURSOR LoadCursorA(HINSTANCE module, LPCSTR name) {
@@ -157,31 +163,35 @@ HBRUSH GetSysColorBrush(int index) {
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE module,
                      LPVOID parameter) {
-    return handleOf(createWindow(exStyle, className, windowName, style, x, y, width, height, parent,
-                                 menu, module, parameter));
+    return platform::kernel::failOnException<HWND>(nullptr, [&]() -> HWND {
+        return handleOf(createWindow(exStyle, className, windowName, style, x, y, width, height,
+                                     parent, menu, module, parameter));
+    });
 }
 
 BOOL DestroyWindow(HWND handle) {
-    Window* w = window(handle);
-    if (!w) {
-        return FALSE;
-    }
-    // The focus leaves a window that is destroyed, or whose ancestor is, with WM_KILLFOCUS.
-    for (Window* f = findWindow(focusWindow); f; f = f->parent) {
-        if (f == w) {
-            const HWND lost = focusWindow;
-            focusWindow = nullptr;
-            SendMessageA(lost, WM_KILLFOCUS, 0, 0);
-            break;
+    return platform::kernel::failOnException<BOOL>(FALSE, [&]() -> BOOL {
+        Window* w = window(handle);
+        if (!w) {
+            return FALSE;
         }
-    }
-    if (!findWindow(handle)) {
-        return TRUE;
-    }
-    if (captureWindow == handle) {
-        captureWindow = nullptr;
-    }
-    return destroyWindow(w) ? TRUE : FALSE;
+        // The focus leaves a window that is destroyed, or whose ancestor is, with WM_KILLFOCUS.
+        for (Window* f = findWindow(focusWindow); f; f = f->parent) {
+            if (f == w) {
+                const HWND lost = focusWindow;
+                focusWindow = nullptr;
+                SendMessageA(lost, WM_KILLFOCUS, 0, 0);
+                break;
+            }
+        }
+        if (!findWindow(handle)) {
+            return TRUE;
+        }
+        if (captureWindow == handle) {
+            captureWindow = nullptr;
+        }
+        return destroyWindow(w) ? TRUE : FALSE;
+    });
 }
 
 BOOL IsWindow(HWND handle) {
@@ -381,37 +391,39 @@ BOOL GetClientRect(HWND handle, LPRECT rect) {
 }
 
 BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
-    Window* w = window(handle);
-    if (!w) {
-        return FALSE;
-    }
-    const bool moved = !(flags & SWP_NOMOVE) && (x != w->x || y != w->y);
-    const bool sized = !(flags & SWP_NOSIZE) &&
-                       (std::max(width, 0) != w->width() || std::max(height, 0) != w->height());
-    if (moved) {
-        w->x = x;
-        w->y = y;
-    }
-    if (sized) {
-        resize(w, std::max(width, 0), std::max(height, 0));
-    }
-    if (!(flags & SWP_NOZORDER) && insertAfter == HWND_TOP) {
-        raise(w);
-    }
-    if (flags & SWP_SHOWWINDOW) {
-        w->style |= WS_VISIBLE;
-    }
-    if (flags & SWP_HIDEWINDOW) {
-        w->style &= ~DWORD(WS_VISIBLE);
-    }
-    backend().windowChanged(*w);
-    if (sized) {
-        SendMessageA(handle, WM_SIZE, 0, MAKELPARAM(w->width(), w->height()));
-    }
-    if (moved && findWindow(handle)) {
-        SendMessageA(handle, WM_MOVE, 0, MAKELPARAM(x, y));
-    }
-    return TRUE;
+    return platform::kernel::failOnException<BOOL>(FALSE, [&]() -> BOOL {
+        Window* w = window(handle);
+        if (!w) {
+            return FALSE;
+        }
+        const bool moved = !(flags & SWP_NOMOVE) && (x != w->x || y != w->y);
+        const bool sized = !(flags & SWP_NOSIZE) &&
+                           (std::max(width, 0) != w->width() || std::max(height, 0) != w->height());
+        if (moved) {
+            w->x = x;
+            w->y = y;
+        }
+        if (sized) {
+            resize(w, std::max(width, 0), std::max(height, 0));
+        }
+        if (!(flags & SWP_NOZORDER) && insertAfter == HWND_TOP) {
+            raise(w);
+        }
+        if (flags & SWP_SHOWWINDOW) {
+            w->style |= WS_VISIBLE;
+        }
+        if (flags & SWP_HIDEWINDOW) {
+            w->style &= ~DWORD(WS_VISIBLE);
+        }
+        backend().windowChanged(*w);
+        if (sized) {
+            SendMessageA(handle, WM_SIZE, 0, MAKELPARAM(w->width(), w->height()));
+        }
+        if (moved && findWindow(handle)) {
+            SendMessageA(handle, WM_MOVE, 0, MAKELPARAM(x, y));
+        }
+        return TRUE;
+    });
 }
 
 BOOL MoveWindow(HWND handle, int x, int y, int width, int height, BOOL repaint) {
@@ -484,9 +496,9 @@ BOOL BringWindowToTop(HWND handle) {
 int GetSystemMetrics(int index) {
     switch (index) {
     case SM_CXSCREEN:
-        return 1920;
+        return raster::screenWidth;
     case SM_CYSCREEN:
-        return 1080;
+        return raster::screenHeight;
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
         return 17;
@@ -573,21 +585,23 @@ BOOL ValidateRect(HWND handle, const RECT* rect) {
 }
 
 BOOL GetUpdateRect(HWND handle, LPRECT rect, BOOL erase) {
-    Window* w = window(handle);
-    if (!w) {
-        return FALSE;
-    }
-    if (rect) {
-        *rect = w->invalid ? w->update : RECT{0, 0, 0, 0};
-    }
-    if (w->invalid && erase && w->erasePending) {
-        w->erasePending = false;
-        HDC dc = windowContext(w, &w->update);
-        SendMessageA(handle, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-        ReleaseDC(handle, dc);
-    }
-    w = findWindow(handle);
-    return w && w->invalid ? TRUE : FALSE;
+    return platform::kernel::failOnException<BOOL>(FALSE, [&]() -> BOOL {
+        Window* w = window(handle);
+        if (!w) {
+            return FALSE;
+        }
+        if (rect) {
+            *rect = w->invalid ? w->update : RECT{0, 0, 0, 0};
+        }
+        if (w->invalid && erase && w->erasePending) {
+            w->erasePending = false;
+            HDC dc = windowContext(w, &w->update);
+            SendMessageA(handle, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+            ReleaseDC(handle, dc);
+        }
+        w = findWindow(handle);
+        return w && w->invalid ? TRUE : FALSE;
+    });
 }
 
 BOOL UpdateWindow(HWND handle) {
@@ -602,26 +616,29 @@ BOOL UpdateWindow(HWND handle) {
 }
 
 HDC BeginPaint(HWND handle, LPPAINTSTRUCT paint) {
-    Window* w = window(handle);
-    if (!w || !paint) {
-        return nullptr;
-    }
-    *paint = PAINTSTRUCT{};
-    const RECT area = w->invalid ? w->update : RECT{0, 0, 0, 0};
-    const bool erase = w->invalid && w->erasePending;
-    validate(w, nullptr);
-    HDC dc = windowContext(w, &area);
-    paint->hdc = dc;
-    paint->rcPaint = area;
-    paint->fErase = TRUE;
-    if (erase) {
-        // fErase tells the window whether it still has to erase: the default erase did it.
-        paint->fErase =
-            SendMessageA(handle, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
-    } else {
-        paint->fErase = FALSE;
-    }
-    return dc;
+    return platform::kernel::failOnException<HDC>(nullptr, [&]() -> HDC {
+        Window* w = window(handle);
+        if (!w || !paint) {
+            return nullptr;
+        }
+        *paint = PAINTSTRUCT{};
+        const RECT area = w->invalid ? w->update : RECT{0, 0, 0, 0};
+        const bool erase = w->invalid && w->erasePending;
+        // The context first: without one the window stays invalid, to be painted later.
+        HDC dc = windowContext(w, &area);
+        validate(w, nullptr);
+        paint->hdc = dc;
+        paint->rcPaint = area;
+        paint->fErase = TRUE;
+        if (erase) {
+            // fErase tells the window whether it still has to erase: the default erase did it.
+            paint->fErase =
+                SendMessageA(handle, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+        } else {
+            paint->fErase = FALSE;
+        }
+        return dc;
+    });
 }
 
 BOOL EndPaint(HWND handle, const PAINTSTRUCT* paint) {
@@ -633,11 +650,13 @@ BOOL EndPaint(HWND handle, const PAINTSTRUCT* paint) {
 }
 
 HDC GetDC(HWND handle) {
-    if (!handle) {
-        return screenContext();
-    }
-    Window* w = window(handle);
-    return w ? windowContext(w, nullptr) : nullptr;
+    return platform::kernel::failOnException<HDC>(nullptr, [&]() -> HDC {
+        if (!handle) {
+            return screenContext();
+        }
+        Window* w = window(handle);
+        return w ? windowContext(w, nullptr) : nullptr;
+    });
 }
 
 int ReleaseDC(HWND handle, HDC dc) {
@@ -647,7 +666,11 @@ int ReleaseDC(HWND handle, HDC dc) {
     }
     raster::destroyContext(found);
     if (Window* w = findWindow(handle)) {
-        backend().windowDrawn(*w);
+        // Released either way; out of memory, the picture reaches the screen at a later one.
+        platform::kernel::failOnException(false, [&] {
+            backend().windowDrawn(*w);
+            return true;
+        });
     }
     return 1;
 }
@@ -660,27 +683,31 @@ HWND WindowFromDC(HDC dc) {
 // ---- messages
 
 BOOL PostMessageA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (handle && !findWindow(handle)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    MSG posted{};
-    posted.hwnd = handle;
-    posted.message = message;
-    posted.wParam = wParam;
-    posted.lParam = lParam;
-    posted.time = GetTickCount();
-    GetCursorPos(&posted.pt);
-    messageQueue().push_back(posted);
-    return TRUE;
+    return platform::kernel::failOnException<BOOL>(FALSE, [&]() -> BOOL {
+        if (handle && !findWindow(handle)) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        MSG posted{};
+        posted.hwnd = handle;
+        posted.message = message;
+        posted.wParam = wParam;
+        posted.lParam = lParam;
+        posted.time = GetTickCount();
+        GetCursorPos(&posted.pt);
+        messageQueue().push_back(posted);
+        return TRUE;
+    });
 }
 
 LRESULT SendMessageA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
-    Window* w = window(handle);
-    if (!w || !w->procedure) {
-        return 0;
-    }
-    return w->procedure(handle, message, wParam, lParam);
+    return platform::kernel::failOnException<LRESULT>(LRESULT(0), [&]() -> LRESULT {
+        Window* w = window(handle);
+        if (!w || !w->procedure) {
+            return 0;
+        }
+        return w->procedure(handle, message, wParam, lParam);
+    });
 }
 
 namespace {
@@ -701,34 +728,36 @@ bool matches(const MSG& m, HWND filter, UINT first, UINT last) {
 } // namespace
 
 BOOL PeekMessageA(LPMSG message, HWND handle, UINT first, UINT last, UINT remove) {
-    if (!message) {
-        return FALSE;
-    }
-    MSG native{};
-    while (backend().nextEvent(native)) {
-        messageQueue().push_back(native);
-    }
-    auto& queue = messageQueue();
-    for (auto it = queue.begin(); it != queue.end(); ++it) {
-        if (matches(*it, handle, first, last)) {
-            *message = *it;
-            if (remove & PM_REMOVE) {
-                queue.erase(it);
+    return platform::kernel::failOnException<BOOL>(FALSE, [&]() -> BOOL {
+        if (!message) {
+            return FALSE;
+        }
+        MSG native{};
+        while (backend().nextEvent(native)) {
+            messageQueue().push_back(native);
+        }
+        auto& queue = messageQueue();
+        for (auto it = queue.begin(); it != queue.end(); ++it) {
+            if (matches(*it, handle, first, last)) {
+                *message = *it;
+                if (remove & PM_REMOVE) {
+                    queue.erase(it);
+                }
+                return TRUE;
             }
-            return TRUE;
         }
-    }
-    // Paint requests come after every posted message and stay until the window is validated.
-    if ((first == 0 && last == 0) || (WM_PAINT >= first && WM_PAINT <= last)) {
-        if (Window* w = windowNeedingPaint(handle ? findWindow(handle) : nullptr)) {
-            *message = MSG{};
-            message->hwnd = handleOf(w);
-            message->message = WM_PAINT;
-            message->time = GetTickCount();
-            return TRUE;
+        // Paint requests come after every posted message and stay until the window is validated.
+        if ((first == 0 && last == 0) || (WM_PAINT >= first && WM_PAINT <= last)) {
+            if (Window* w = windowNeedingPaint(handle ? findWindow(handle) : nullptr)) {
+                *message = MSG{};
+                message->hwnd = handleOf(w);
+                message->message = WM_PAINT;
+                message->time = GetTickCount();
+                return TRUE;
+            }
         }
-    }
-    return FALSE;
+        return FALSE;
+    });
 }
 
 BOOL GetMessageA(LPMSG message, HWND handle, UINT first, UINT last) {
@@ -758,7 +787,10 @@ void PostQuitMessage(int exitCode) {
     MSG quit{};
     quit.message = WM_QUIT;
     quit.wParam = WPARAM(exitCode);
-    messageQueue().push_back(quit);
+    platform::kernel::failOnException(false, [&] {
+        messageQueue().push_back(quit);
+        return true;
+    });
 }
 
 // ---- input
@@ -772,11 +804,13 @@ SHORT GetKeyState(int key) {
 }
 
 BOOL GetCursorPos(LPPOINT point) {
-    if (!point) {
-        return FALSE;
-    }
-    *point = backend().cursorPosition();
-    return TRUE;
+    return platform::kernel::failOnException<BOOL>(FALSE, [&]() -> BOOL {
+        if (!point) {
+            return FALSE;
+        }
+        *point = backend().cursorPosition();
+        return TRUE;
+    });
 }
 
 // ---- rectangles

@@ -2,6 +2,7 @@
 #include "platform/LibraryTable.h"
 #include "platform/api/Gdi.h"
 #include "platform/api/Kernel.h"
+#include "platform/kernel/OutOfMemory.h"
 #include "platform/windowing/Backend.h"
 #include "platform/windowing/EditBox.h"
 
@@ -21,6 +22,9 @@ constinit LibraryTable<std::vector<Window*>> windowOrder;
 const FreedAtUnload freeWindowOrder(windowOrder);
 
 constinit LibraryTable<std::list<WindowClass>> classTable;
+
+constinit LibraryTable<std::deque<MSG>> queue;
+const FreedAtUnload freeQueue(queue);
 
 std::list<WindowClass>& classes() {
     std::list<WindowClass>& table = classTable();
@@ -68,34 +72,37 @@ bool sameName(const std::string& a, const char* b) {
     return i == a.size() && b[i] == 0;
 }
 
+// A procedure that throws is taken to have answered 0: nothing it threw gets past the window
+// system into the code that sent the message.
 LRESULT send(Window* window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return window && window->procedure
-               ? window->procedure(handleOf(window), message, wParam, lParam)
-               : 0;
+    if (!window || !window->procedure) {
+        return 0;
+    }
+    return kernel::failOnException(
+        LRESULT(0), [&] { return window->procedure(handleOf(window), message, wParam, lParam); });
 }
 
+// Destroying a window needs no memory, so that it always completes. The children are taken
+// one at a time, as each may be gone after the message to the one before.
 void sendDestroy(Window* window) {
     // The window first, then its children, top-down, as the system does.
     const HWND handle = handleOf(window);
     send(window, WM_DESTROY, 0, 0);
-    if (!findWindow(handle)) {
-        return;
-    }
-    std::vector<Window*> children = window->children;
-    for (Window* child : children) {
-        if (findWindow(handleOf(child)) && !child->destroying) {
-            child->destroying = true;
-            sendDestroy(child);
+    while (findWindow(handle)) {
+        auto next = std::find_if(window->children.begin(), window->children.end(),
+                                 [](const Window* child) { return !child->destroying; });
+        if (next == window->children.end()) {
+            return;
         }
+        (*next)->destroying = true;
+        sendDestroy(*next);
     }
 }
 
 void freeWindow(Window* window) {
-    std::vector<Window*> children = window->children;
-    for (Window* child : children) {
-        if (findWindow(handleOf(child))) {
-            freeWindow(child);
-        }
+    // A child leaves the list as it is freed.
+    while (!window->children.empty()) {
+        freeWindow(window->children.front());
     }
     send(window, WM_NCDESTROY, 0, 0);
     backend().windowDestroyed(*window);
@@ -106,10 +113,11 @@ void freeWindow(Window* window) {
     if (window->windowClass) {
         window->windowClass->windows--;
     }
-    auto& queue = messageQueue();
-    queue.erase(std::remove_if(queue.begin(), queue.end(),
-                               [&](const MSG& m) { return m.hwnd == handleOf(window); }),
-                queue.end());
+    if (auto* posted = queue.ifMade()) {
+        posted->erase(std::remove_if(posted->begin(), posted->end(),
+                                     [&](const MSG& m) { return m.hwnd == handleOf(window); }),
+                      posted->end());
+    }
     liveWindows().erase(window);
     auto& order = windowOrder();
     order.erase(std::remove(order.begin(), order.end(), window), order.end());
@@ -119,12 +127,14 @@ void freeWindow(Window* window) {
 } // namespace
 
 Window* findWindow(HWND handle) {
+    const auto* live = liveWindows.ifMade();
     auto* window = reinterpret_cast<Window*>(handle);
-    return liveWindows().count(window) ? window : nullptr;
+    return live && live->count(window) ? window : nullptr;
 }
 
 std::vector<Window*> allWindows() {
-    return windowOrder();
+    const auto* order = windowOrder.ifMade();
+    return order ? *order : std::vector<Window*>();
 }
 
 WindowClass* findClass(const char* name, HINSTANCE module) {
@@ -214,7 +224,8 @@ Window* createWindow(DWORD exStyle, const char* className, const char* name, DWO
         width = 640;
         height = 480;
     }
-    auto* window = new Window;
+    auto made = std::make_unique<Window>();
+    Window* window = made.get();
     window->windowClass = windowClass;
     window->procedure = windowClass->description.lpfnWndProc;
     window->module = module;
@@ -229,14 +240,26 @@ Window* createWindow(DWORD exStyle, const char* className, const char* name, DWO
     window->surface =
         std::make_shared<raster::Surface>(std::max(width, 0), std::max(height, 0), 32,
                                           raster::pixelFromColor(backgroundColor(window)));
-    windowClass->windows++;
+    // Room in every list first: once the window is in one, nothing may fail.
+    auto& order = windowOrder();
+    order.reserve(order.size() + 1);
+    if (parent) {
+        parent->children.reserve(parent->children.size() + 1);
+    }
     liveWindows().insert(window);
-    windowOrder().push_back(window);
+    made.release();
+    order.push_back(window);
     if (parent) {
         parent->children.push_back(window);
     }
+    windowClass->windows++;
     invalidate(window, nullptr, true);
-    backend().windowCreated(*window);
+    if (!kernel::failOnException(false, [&] { return backend().windowCreated(*window); })) {
+        // The native window system could not show it: no window, as the system would say.
+        freeWindow(window);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
 
     const HWND handle = handleOf(window);
     CREATESTRUCTA create{};
@@ -386,18 +409,16 @@ COLORREF backgroundColor(const Window* window) {
     return RGB(255, 255, 255);
 }
 
-namespace {
-constinit LibraryTable<std::deque<MSG>> queue;
-const FreedAtUnload freeQueue(queue);
-} // namespace
-
 std::deque<MSG>& messageQueue() {
     return queue();
 }
 
 Window* windowNeedingPaint(Window* within) {
-    std::vector<Window*> candidates = windowOrder();
-    for (Window* window : candidates) {
+    const auto* order = windowOrder.ifMade();
+    if (!order) {
+        return nullptr;
+    }
+    for (Window* window : *order) {
         if (!window->invalid || !window->visible()) {
             continue;
         }

@@ -185,10 +185,15 @@ bool X11Backend::hosts(const windowing::Window& window) const {
     return find(top) != nullptr;
 }
 
-void X11Backend::windowCreated(windowing::Window& window) {
-    if (window.nativeParent == 0 || !connect()) {
-        return;
+bool X11Backend::windowCreated(windowing::Window& window) {
+    if (window.nativeParent == 0) {
+        return true;
     }
+    if (!connect()) {
+        return false;
+    }
+    // Room for the record first: once the server has the window, nothing may fail.
+    hosted.reserve(hosted.size() + 1);
     ErrorTrap trap(display);
     const auto parent = static_cast<::Window>(window.nativeParent);
     XSetWindowAttributes attributes{};
@@ -208,21 +213,30 @@ void X11Backend::windowCreated(windowing::Window& window) {
     // protocol version 0, and mapped.
     const Atom embedInfo = XInternAtom(display, "_XEMBED_INFO", False);
     const long announcement[2] = {0, xembedMapped};
-    XChangeProperty(display, id, embedInfo, embedInfo, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(announcement), 2);
+    if (embedInfo != None) {
+        XChangeProperty(display, id, embedInfo, embedInfo, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(announcement), 2);
+    }
+    // Xlib keeps a context's record in its own memory: without that memory there is none, and
+    // nothing could be put on the window.
     GC gc = XCreateGC(display, id, 0, nullptr);
     int originX = 0, originY = 0;
     ::Window child = 0;
     XTranslateCoordinates(display, parent, root, 0, 0, &originX, &originY, &child);
-    if (window.visible()) {
+    if (gc != nullptr && embedInfo != None && window.visible()) {
         XMapWindow(display, id);
     }
-    if (!trap.succeeded()) {
-        // The window stays one of memory only; nothing of it reaches the server.
-        XFreeGC(display, gc);
-        XDestroyWindow(display, id);
+    if (id == 0 || gc == nullptr || embedInfo == None || !trap.succeeded()) {
+        // Nothing of the window stays on the server, and the window is not made.
+        if (gc != nullptr) {
+            XFreeGC(display, gc);
+        }
+        if (id != 0 && !connectionLost(display)) {
+            XDestroyWindow(display, id);
+        }
         trap.succeeded();
-        return;
+        closeIfUnused();
+        return false;
     }
     Hosted made;
     made.window = &window;
@@ -230,10 +244,11 @@ void X11Backend::windowCreated(windowing::Window& window) {
     made.parent = parent;
     made.gc = gc;
     made.parentOrigin = POINT{originX, originY};
-    hosted.push_back(made);
+    hosted.push_back(std::move(made));
     // Screen coordinates are the root window's: a hosted window's position is kept there.
     window.x += originX;
     window.y += originY;
+    return true;
 }
 
 void X11Backend::windowDestroyed(windowing::Window& window) {
@@ -605,6 +620,21 @@ void X11Backend::pump() {
         return;
     }
     ++pumpDepth;
+    try {
+        deliver();
+    } catch (...) {
+        // Out of memory part of the way: what is left waits for the next pump.
+        if (pumpDepth == 1) {
+            pressed = nullptr;
+        }
+        --pumpDepth;
+        throw;
+    }
+    --pumpDepth;
+    closeIfUnused();
+}
+
+void X11Backend::deliver() {
     readEvents();
     if (pumpDepth == 1) {
         destroyGoneWindows();
@@ -624,8 +654,6 @@ void X11Backend::pump() {
         }
     }
     paintInvalidWindows();
-    --pumpDepth;
-    closeIfUnused();
 }
 
 } // namespace platform::x11

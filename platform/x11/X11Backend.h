@@ -25,7 +25,7 @@ class X11Backend : public windowing::Backend {
 public:
     SHORT asyncKeyState(int key) override;
     POINT cursorPosition() override;
-    void windowCreated(windowing::Window& window) override;
+    bool windowCreated(windowing::Window& window) override;
     void windowDestroyed(windowing::Window& window) override;
     void windowChanged(windowing::Window& window) override;
     void windowDrawn(windowing::Window& window) override;
@@ -69,6 +69,8 @@ private:
     void readEvents();
     void queueButton(Hosted& hosted, bool press, unsigned button, unsigned state, int x, int y,
                      int rootX, int rootY);
+    // One pump's work: the events read and delivered, the invalid windows painted.
+    void deliver();
     void destroyGoneWindows();
     void paintInvalidWindows();
     // Puts the window's picture on the server when it differs from what the server shows.

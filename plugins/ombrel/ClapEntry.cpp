@@ -7,10 +7,8 @@
 namespace {
 
 const clap::PluginDescription& clapDescription() {
-    static const clap::PluginDescription description{OmbrelEffect::description.info(),
-                                                     clap::makeCore<OmbrelEffect>,
-                                                     clap::makeEditor<OmbrelEditor>};
-    return description;
+    static constexpr PluginParts parts = pluginParts<OmbrelEffect, OmbrelEditor>();
+    return parts;
 }
 
 } // namespace

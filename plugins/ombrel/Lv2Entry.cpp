@@ -5,10 +5,8 @@
 #include "plugins/ombrel/OmbrelEffect.h"
 
 const lv2::PluginDescription& lv2Description() {
-    static const lv2::PluginDescription description{OmbrelEffect::description.info(),
-                                                    lv2::makeCore<OmbrelEffect>,
-                                                    lv2::makeEditor<OmbrelEditor>};
-    return description;
+    static constexpr PluginParts parts = pluginParts<OmbrelEffect, OmbrelEditor>();
+    return parts;
 }
 
 LV2_EXPORT_ENTRY(lv2Description)

@@ -50,13 +50,20 @@ public:
         79,
         255,
     };
-    // A safety limit far above anything the effect gives at settings within 0 to 1 from input
-    // within full scale: below it it changes nothing. Each delay-line write, that of the input
-    // after the shaper too, stays within kSignalLimit (a value that is not a number becomes 0), and
-    // a radius below -1, where the resonators would be unstable, is taken at -1 (one that is
-    // not a number as 0); so no setting or input a host sends can leave a value in the state
-    // that is not a number, and the outputs stay finite.
+    // Safety limits far above anything the effect gives at settings within 0 to 1 from input
+    // within full scale: below them they change nothing. Each delay-line write, that of the
+    // input after the shaper too, stays within kSignalLimit (a value that is not a number
+    // becomes 0). The radius is taken within -kRadiusLimit to kRadiusLimit (one that is not a
+    // number as 0): at -1 and below the resonators' poles would sit on or outside the unit
+    // circle, where the moving sweep pumps them up. The sweep rate is taken within -1 to 1
+    // (a faster one would switch the frequencies every sample, which pumps even a resonator
+    // at 0.9). Each resonator's state goes back within kResonatorLimit at the end of every 64
+    // samples, for settings that a host changes faster than the resonators ring. So no
+    // setting or input a host sends can leave a value in the state that is not a number, and
+    // the outputs stay finite.
     static constexpr float kSignalLimit = DelayLine::kWriteLimit;
+    static constexpr float kRadiusLimit = 0.9f;
+    static constexpr float kResonatorLimit = 1048576.0f;
 
     // Everything the processing carries from one sample to the next.
     struct SignalState {

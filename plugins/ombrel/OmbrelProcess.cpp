@@ -11,6 +11,8 @@
 
 #include "framework/effect/dsp/DelayLine.h"
 #include "framework/effect/dsp/ProcessBlock.h"
+#include "framework/effect/dsp/SignalLimit.h"
+#include "framework/effect/dsp/WideVectors.h"
 #include "plugins/ombrel/OmbrelEffect.h"
 
 namespace {
@@ -42,6 +44,18 @@ float limitFrequency(float c) {
     return c;
 }
 
+// The square root of a value that is 0 or above (or -0), as the processor's instruction
+// gives it: without the library call that the compiler keeps beside it for negative values,
+// to set errno.
+double squareRoot(double value) {
+#if QMT_SSE2
+    const __m128d v = _mm_set_sd(value);
+    return _mm_cvtsd_f64(_mm_sqrt_sd(v, v));
+#else
+    return std::sqrt(value);
+#endif
+}
+
 // The coefficients for a frequency c (cycles per sample) and a radius r, from the cache
 // when both are bit for bit the last ones.
 const OmbrelEffect::Coefficients& coefficientsFor(OmbrelEffect::Coefficients& cache, float c,
@@ -53,29 +67,55 @@ const OmbrelEffect::Coefficients& coefficientsFor(OmbrelEffect::Coefficients& ca
         cache.frequencyBits = cBits;
         cache.radiusBits = rBits;
         cache.b1 = 2.0f * r * cs;
-        cache.g = static_cast<float>(
-            (1.0f - r) * std::sqrt(static_cast<double>(r * (r - 4.0f * cs * cs + 2.0f) + 1.0f)));
+        // The square root's argument, (r + 1)^2 - 4 r cs^2, is never below 0 for a radius
+        // from -1 to 1 but may round to just below it: its root is then 0.
+        float square = r * (r - 4.0f * cs * cs + 2.0f) + 1.0f;
+        square = 0.0f > square ? 0.0f : square;
+        cache.g = static_cast<float>((1.0f - r) * squareRoot(static_cast<double>(square)));
         cache.b2 = -r * r;
-        if (cache.g != cache.g) {
-            // The square root's argument is never below 0 but may round to just below it.
-            cache.g = 0.0f;
-        }
     }
     return cache;
+}
+
+// The sweep's rate within -1 to 1, so that the position moves at most a thousandth per
+// sample; one that is not a number stays so. A minimum and a maximum: no branch to predict.
+float rateWithinRange(float rate) {
+#if QMT_SSE2
+    const __m128 limited =
+        _mm_min_ss(_mm_set_ss(1.0f), _mm_max_ss(_mm_set_ss(-1.0f), _mm_set_ss(rate)));
+    return _mm_cvtss_f32(limited);
+#else
+    if (rate > 1.0f) {
+        return 1.0f;
+    }
+    return rate < -1.0f ? -1.0f : rate;
+#endif
 }
 
 } // namespace
 
 template <bool replacing>
 void OmbrelEffect::run(const float* input, float* left, float* right, std::int32_t sampleFrames) {
-    // Each chunk runs in two passes. The first reads the live values of each sample, moves
-    // the sweep and works out both resonators' coefficients, where the two cosines are; the
-    // second runs the shaper, the delay and the resonators, whose recursion then has no
-    // library call in between to spill its registers around.
+    // Each chunk runs in three passes. The first reads the live values of each sample, moves
+    // the sweep and places both resonators' frequencies; the second works out their
+    // coefficients, where the two cosines are, with every argument ready, so that one
+    // sample's cosines overlap the next one's; the third runs the shaper, the delay and the
+    // resonators, whose recursion then has no library call in between to spill its registers
+    // around.
     constexpr std::int32_t kChunk = 64;
+    // What the third pass needs of a resonator's coefficients. No initialisers: the plan is
+    // written before it is read, and filling it at every call costs as much as a limit.
+    struct Resonator {
+        float g;
+        float b1;
+        float b2;
+    };
     struct Sample {
-        Coefficients left;
-        Coefficients right;
+        float cLeft;
+        float cRight;
+        float radius;
+        Resonator left;
+        Resonator right;
         float drive;
         float delay;
         float feedback;
@@ -104,30 +144,37 @@ void OmbrelEffect::run(const float* input, float* left, float* right, std::int32
                 position = 0.0f;
                 rising = true;
             }
-            const float step = liveValue(sweepRate) / 1000.0f;
+            const float step = rateWithinRange(liveValue(sweepRate)) / 1000.0f;
             if (rising) {
                 position += step;
             } else {
                 position -= step;
             }
 
+            Sample& sample = plan[i];
             const float half = liveValue(filterFreq) / 2.0f;
             const float depth = liveValue(sweepDepth);
-            const float cLeft = limitFrequency(half - depth * position);
-            const float cRight = limitFrequency(half - (1.0f - position) * depth);
+            sample.cLeft = limitFrequency(half - depth * position);
+            sample.cRight = limitFrequency(half - (1.0f - position) * depth);
             float r = liveValue(filterRes);
-            if (r > 0.9f) {
-                r = 0.9f;
-            } else if (!(r >= -1.0f)) {
-                // Below -1 the resonators would be unstable; not a number counts as 0.
-                r = r != r ? 0.0f : -1.0f;
+            if (r > kRadiusLimit) {
+                r = kRadiusLimit;
+            } else if (!(r >= -kRadiusLimit)) {
+                // Not a number counts as 0.
+                r = r != r ? 0.0f : -kRadiusLimit;
             }
-            Sample& sample = plan[i];
-            sample.left = coefficientsFor(leftCache, cLeft, r);
-            sample.right = coefficientsFor(rightCache, cRight, r);
+            sample.radius = r;
             sample.drive = liveValue(distDepth);
             sample.delay = delayLengthTerm(liveValue(delayTime)) * 1764.0f;
             sample.feedback = liveValue(delayFeedback);
+        }
+
+        for (std::int32_t i = 0; i < count; ++i) {
+            Sample& sample = plan[i];
+            const Coefficients& lc = coefficientsFor(leftCache, sample.cLeft, sample.radius);
+            sample.left = {lc.g, lc.b1, lc.b2};
+            const Coefficients& rc = coefficientsFor(rightCache, sample.cRight, sample.radius);
+            sample.right = {rc.g, rc.b1, rc.b2};
         }
 
         for (std::int32_t i = 0; i < count; ++i) {
@@ -150,11 +197,11 @@ void OmbrelEffect::run(const float* input, float* left, float* right, std::int32
             line.write(line.written() + delayed * sample.feedback);
             line.advance();
 
-            const Coefficients& lc = sample.left;
+            const Resonator& lc = sample.left;
             const float yLeft = lc.g * delayed + lc.b1 * left1 + lc.b2 * left2;
             left2 = left1;
             left1 = yLeft;
-            const Coefficients& rc = sample.right;
+            const Resonator& rc = sample.right;
             const float yRight = rc.g * delayed + rc.b1 * right1 + rc.b2 * right2;
             right2 = right1;
             right1 = yRight;
@@ -162,6 +209,13 @@ void OmbrelEffect::run(const float* input, float* left, float* right, std::int32
             emit<replacing>(left[start + i], 2.0f * yLeft);
             emit<replacing>(right[start + i], 2.0f * yRight);
         }
+
+        // A resonator that settings changing faster than it rings have pumped up goes back
+        // within its limit; in 64 samples it cannot grow from there to infinity.
+        left1 = withinLimit(left1, kResonatorLimit);
+        left2 = withinLimit(left2, kResonatorLimit);
+        right1 = withinLimit(right1, kResonatorLimit);
+        right2 = withinLimit(right2, kResonatorLimit);
     }
 
     state.sweepPosition = position;

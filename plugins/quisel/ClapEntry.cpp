@@ -7,10 +7,8 @@
 namespace {
 
 const clap::PluginDescription& clapDescription() {
-    static const clap::PluginDescription description{QuiselEffect::description.info(),
-                                                     clap::makeCore<QuiselEffect>,
-                                                     clap::makeEditor<QuiselEditor>};
-    return description;
+    static constexpr PluginParts parts = pluginParts<QuiselEffect, QuiselEditor>();
+    return parts;
 }
 
 } // namespace

@@ -5,10 +5,8 @@
 #include "plugins/quisel/QuiselEffect.h"
 
 const lv2::PluginDescription& lv2Description() {
-    static const lv2::PluginDescription description{QuiselEffect::description.info(),
-                                                    lv2::makeCore<QuiselEffect>,
-                                                    lv2::makeEditor<QuiselEditor>};
-    return description;
+    static constexpr PluginParts parts = pluginParts<QuiselEffect, QuiselEditor>();
+    return parts;
 }
 
 LV2_EXPORT_ENTRY(lv2Description)

@@ -3,13 +3,17 @@
 // value is a 32-bit float; the tap positions especially must be, since one unit in the last
 // place there reads a neighbouring slot. The limits of QuiselEffect.h keep every value that
 // is carried over finite, whatever the settings and the input.
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 #include "framework/effect/dsp/DelayLine.h"
 #include "framework/effect/dsp/DenormalGuard.h"
 #include "framework/effect/dsp/ProcessBlock.h"
 #include "framework/effect/dsp/SignalLimit.h"
 #include "framework/effect/dsp/TriangleOscillator.h"
+#include "framework/effect/dsp/WideVectors.h"
 #include "plugins/quisel/QuiselEffect.h"
 
 namespace {
@@ -22,9 +26,19 @@ constexpr float kLastSlot = static_cast<float>(DelayLine::kSize - 1);
 // one still outside after that is reduced modulo the line length. A position that is not a
 // number reads slot 0.
 std::int32_t tapSlot(float position) {
+#if QMT_SSE2
+    // One conversion and one comparison for the usual position: the processor's conversion
+    // gives the lowest integer for one that is not a number or out of range, and -1 < position
+    // < 0 gives 0, as the general form below does.
+    const std::int32_t slot = _mm_cvtt_ss2si(_mm_set_ss(position));
+    if (static_cast<std::uint32_t>(slot) <= static_cast<std::uint32_t>(kLastSlot)) [[likely]] {
+        return slot;
+    }
+#else
     if (position >= 0.0f && position < kLastSlot + 1.0f) {
         return static_cast<std::int32_t>(position);
     }
+#endif
     float whole = std::fabs(std::trunc(position));
     if (whole <= kLastSlot) {
         return static_cast<std::int32_t>(whole);
@@ -40,12 +54,167 @@ std::int32_t tapSlot(float position) {
     return static_cast<std::int32_t>(whole);
 }
 
-// A value within -limit to limit, 0 for one that is not a number. Without branches, so that
-// the replacing loop stays vectorised and the adding one has no more to predict.
+// How far behind the write position the chorus's three taps lie, before the oscillator's
+// shift: the full delay length and its 0.6 and 0.4 shares.
+struct TapDistances {
+    std::uint32_t bits = 0;
+    float full = 0.0f;
+    float left = 0.0f;
+    float right = 0.0f;
+
+    // The distances for a delay parameter value; kept while its bits stay the same.
+    void update(float value) {
+        const auto valueBits = std::bit_cast<std::uint32_t>(value);
+        if (valueBits == bits) [[likely]] {
+            return;
+        }
+        bits = valueBits;
+        const float term = delayLengthTerm(value);
+        full = term * 1764.0f;
+        left = term * 0.6f * 1764.0f;
+        right = term * 0.4f * 1764.0f;
+    }
+};
+
+// A value within -limit to limit, 0 for one that is not a number. Without branches, as the
+// vector forms of the plain delay do it: a compare and a mask, a minimum and a maximum.
 float bounded(float value, float limit) {
     value = value == value ? value : 0.0f;
     value = value < limit ? value : limit;
     return value > -limit ? value : -limit;
+}
+
+// One run of the plain delay: `count` samples read from `from` and written to `to` in the
+// ring, none of the two passing its end.
+struct PlainRun {
+    const float* input;
+    const float* from;
+    float* to;
+    float* left;
+    float* right;
+    std::int32_t count;
+    float feedback;
+    float wet;
+};
+
+// The plain delay from sample `first` of a run on, one sample at a time; returns the meter's
+// level, the largest wet sample above `level`. Every vector form below gives exactly these
+// numbers.
+float plainDelay(const PlainRun& run, std::int32_t first, float level) {
+    for (std::int32_t i = first; i < run.count; ++i) {
+        const float x = run.input[i];
+        const float y = run.from[i] * run.wet;
+        if (y > level) {
+            level = y;
+        }
+        run.to[i] = bounded(y * run.feedback + x, QuiselEffect::kSignalLimit);
+        run.left[i] = y;
+        run.right[i] = y;
+    }
+    return level;
+}
+
+// Whether a loop that reads and writes `lanes` samples at a time gives what the sample loop
+// gives: no buffer a lane writes may be one that a later lane of the same step reads or
+// writes, so two buffers are either the same or `lanes` samples apart. The ring's read lies
+// behind its write (by the delay), or in front of it once it has wrapped.
+bool lanesApart(const PlainRun& run, std::ptrdiff_t lanes) {
+    const std::ptrdiff_t behind = run.to - run.from;
+    if (behind > 0 && behind < lanes) {
+        return false;
+    }
+    auto apart = [lanes](const float* a, const float* b) {
+        const auto distance = static_cast<std::ptrdiff_t>(reinterpret_cast<std::uintptr_t>(a) -
+                                                          reinterpret_cast<std::uintptr_t>(b));
+        const std::ptrdiff_t span = lanes * static_cast<std::ptrdiff_t>(sizeof(float));
+        return distance == 0 || distance >= span || distance <= -span;
+    };
+    return apart(run.input, run.left) && apart(run.input, run.right) && apart(run.left, run.right);
+}
+
+#if QMT_SSE2
+// The largest lane above `level`. Which lane saw a sample first does not matter: the level
+// starts at 0 or above, and only a larger sample replaces it, so no two candidates are equal
+// but for their bits (0 and -0 never compete).
+float largestLane(const float* lanes, int count, float level) {
+    for (int k = 0; k < count; ++k) {
+        if (lanes[k] > level) {
+            level = lanes[k];
+        }
+    }
+    return level;
+}
+
+// Four samples at a time. Lane by lane: the maximum keeps the level unless the wet sample is
+// above it (a sample that is not a number leaves it), the compare-and-mask turns a value that
+// is not a number into 0, and the minimum and maximum bound it as bounded() does.
+float plainDelaySse(const PlainRun& run, float level) {
+    const __m128 wet = _mm_set1_ps(run.wet);
+    const __m128 feedback = _mm_set1_ps(run.feedback);
+    const __m128 limit = _mm_set1_ps(QuiselEffect::kSignalLimit);
+    const __m128 negativeLimit = _mm_set1_ps(-QuiselEffect::kSignalLimit);
+    __m128 peak = _mm_set1_ps(level);
+    std::int32_t i = 0;
+    for (; i + 4 <= run.count; i += 4) {
+        const __m128 x = _mm_loadu_ps(run.input + i);
+        const __m128 y = _mm_mul_ps(_mm_loadu_ps(run.from + i), wet);
+        peak = _mm_max_ps(y, peak);
+        __m128 z = _mm_add_ps(_mm_mul_ps(y, feedback), x);
+        z = _mm_and_ps(z, _mm_cmpord_ps(z, z));
+        z = _mm_max_ps(_mm_min_ps(z, limit), negativeLimit);
+        _mm_storeu_ps(run.to + i, z);
+        _mm_storeu_ps(run.left + i, y);
+        _mm_storeu_ps(run.right + i, y);
+    }
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, peak);
+    return plainDelay(run, i, largestLane(lanes, 4, level));
+}
+#endif
+
+#if QMT_AVX_AT_RUN_TIME
+// Eight samples at a time, the same operations as plainDelaySse.
+QMT_TARGET_AVX float plainDelayAvx(const PlainRun& run, float level) {
+    const __m256 wet = _mm256_set1_ps(run.wet);
+    const __m256 feedback = _mm256_set1_ps(run.feedback);
+    const __m256 limit = _mm256_set1_ps(QuiselEffect::kSignalLimit);
+    const __m256 negativeLimit = _mm256_set1_ps(-QuiselEffect::kSignalLimit);
+    __m256 peak = _mm256_set1_ps(level);
+    std::int32_t i = 0;
+    for (; i + 8 <= run.count; i += 8) {
+        const __m256 x = _mm256_loadu_ps(run.input + i);
+        const __m256 y = _mm256_mul_ps(_mm256_loadu_ps(run.from + i), wet);
+        peak = _mm256_max_ps(y, peak);
+        __m256 z = _mm256_add_ps(_mm256_mul_ps(y, feedback), x);
+        z = _mm256_and_ps(z, _mm256_cmp_ps(z, z, _CMP_ORD_Q));
+        z = _mm256_max_ps(_mm256_min_ps(z, limit), negativeLimit);
+        _mm256_storeu_ps(run.to + i, z);
+        _mm256_storeu_ps(run.left + i, y);
+        _mm256_storeu_ps(run.right + i, y);
+    }
+    alignas(32) float lanes[8];
+    _mm256_store_ps(lanes, peak);
+    _mm256_zeroupper();
+    return plainDelay(run, i, largestLane(lanes, 8, level));
+}
+
+// Asked once, when the library is loaded.
+const bool useAvx = processorHasAvx();
+#endif
+
+// The widest form that gives the sample loop's numbers for this run.
+float runPlainDelay(const PlainRun& run, float level) {
+#if QMT_AVX_AT_RUN_TIME
+    if (useAvx && lanesApart(run, 8)) {
+        return plainDelayAvx(run, level);
+    }
+#endif
+#if QMT_SSE2
+    if (lanesApart(run, 4)) {
+        return plainDelaySse(run, level);
+    }
+#endif
+    return plainDelay(run, 0, level);
 }
 
 } // namespace
@@ -67,6 +236,9 @@ void QuiselEffect::runChorus(const float* input, float* left, float* right,
                              std::int32_t sampleFrames) {
     TriangleOscillator lfo(chorus.lfoPhase);
     DelayLine line(chorus.chorusLine, chorus.writePosition);
+    // The three taps' distances for the delay value last seen, worked out again only when
+    // the value changes, which it rarely does within a block.
+    TapDistances taps;
 
     for (std::int32_t i = 0; i < sampleFrames; ++i) {
         // The dry input passes as it is; only what enters the line is limited.
@@ -77,11 +249,11 @@ void QuiselEffect::runChorus(const float* input, float* left, float* right,
 
         // Each tap lies its share of the delay length behind the write position, and the
         // oscillator's shift further back.
-        const float term = delayLengthTerm(liveValue(delayTime));
+        taps.update(liveValue(delayTime));
         const float write = line.writePosition();
-        const float full = DelayLine::wrapped(write - term * 1764.0f - shift);
-        const float tapLeft = DelayLine::wrapped(write - term * 0.6f * 1764.0f - shift);
-        const float tapRight = DelayLine::wrapped(write - term * 0.4f * 1764.0f - shift);
+        const float full = DelayLine::wrapped(write - taps.full - shift);
+        const float tapLeft = DelayLine::wrapped(write - taps.left - shift);
+        const float tapRight = DelayLine::wrapped(write - taps.right - shift);
 
         // The full tap is read before this sample's write, the other two after it.
         const float d = line.at(tapSlot(full));
@@ -140,22 +312,16 @@ void QuiselEffect::processReplacing(float** inputs, float** outputs, std::int32_
         }
         const std::int32_t n = runLength(cursor, readPosition, remaining);
 
-        const float feedback = withinLimit(liveValue(delayFeedback), kSettingLimit);
-        const float wet = withinLimit(liveValue(mix), kSettingLimit);
-        float level = meterLevel.load(std::memory_order_relaxed);
-        const float* const from = ring + readPosition;
-        float* const to = ring + cursor;
-        for (std::int32_t i = 0; i < n; ++i) {
-            const float x = input[i];
-            const float y = from[i] * wet;
-            if (y > level) {
-                level = y;
-            }
-            to[i] = bounded(y * feedback + x, kSignalLimit);
-            left[i] = y;
-            right[i] = y;
-        }
-        meterLevel.store(level, std::memory_order_relaxed);
+        const PlainRun run{input,
+                           ring + readPosition,
+                           ring + cursor,
+                           left,
+                           right,
+                           n,
+                           withinLimit(liveValue(delayFeedback), kSettingLimit),
+                           withinLimit(liveValue(mix), kSettingLimit)};
+        const float level = meterLevel.load(std::memory_order_relaxed);
+        meterLevel.store(runPlainDelay(run, level), std::memory_order_relaxed);
 
         input += n;
         left += n;

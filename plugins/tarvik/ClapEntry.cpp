@@ -7,10 +7,8 @@
 namespace {
 
 const clap::PluginDescription& clapDescription() {
-    static const clap::PluginDescription description{TarvikEffect::description.info(),
-                                                     clap::makeCore<TarvikEffect>,
-                                                     clap::makeEditor<TarvikEditor>};
-    return description;
+    static constexpr PluginParts parts = pluginParts<TarvikEffect, TarvikEditor>();
+    return parts;
 }
 
 } // namespace

@@ -5,10 +5,8 @@
 #include "plugins/tarvik/TarvikEffect.h"
 
 const lv2::PluginDescription& lv2Description() {
-    static const lv2::PluginDescription description{TarvikEffect::description.info(),
-                                                    lv2::makeCore<TarvikEffect>,
-                                                    lv2::makeEditor<TarvikEditor>};
-    return description;
+    static constexpr PluginParts parts = pluginParts<TarvikEffect, TarvikEditor>();
+    return parts;
 }
 
 LV2_EXPORT_ENTRY(lv2Description)

@@ -279,7 +279,8 @@ class ClapPluginTest : public ::testing::TestWithParam<Plugin> {};
 TEST_P(ClapPluginTest, RendersWhatTheVst2LibraryRenders) {
     const Plugin& p = GetParam();
     std::system(("mkdir -p '" + outputFolder + "'").c_str());
-    const std::string in = outputFolder + "/noise.wav";
+    // One file per plug-in: ctest runs the cases side by side.
+    const std::string in = outputFolder + "/noise-" + p.name + ".wav";
     ASSERT_TRUE(fileformats::writeFloatWav(in, noise(3 * 44100), 1, 44100));
     const std::string vst =
         std::string(QMT_PLUGIN_FOLDER) + "/" + lower(p.name) + "/" + p.name + ".so";

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "framework/effect/dsp/DelayLine.h"
+#include "framework/effect/dsp/SignalLimit.h"
 #include "framework/effect/dsp/TriangleOscillator.h"
 
 namespace {
@@ -85,6 +88,35 @@ TEST(DelayLine, WritesStayFiniteAndWithinTheLimit) {
         line.write(c[0]);
         EXPECT_EQ((*f.slots)[7], c[1]);
     }
+}
+
+// The scan that lets a loop leave out its test at each sample: one sample beyond the limit,
+// or one that is not a number, anywhere in the block (also in the vector part or the tail of
+// the compiler's loop) makes it say no.
+TEST(SignalLimit, AllWithinLimitFindsTheOneSampleBeyond) {
+    constexpr float limit = 8192.0f;
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float odd;
+        bool within;
+    };
+    const Case cases[] = {
+        {0.5f, true},       {limit, true},       {-limit, true}, {-0.0f, true},
+        {8192.001f, false}, {-8192.001f, false}, {inf, false},   {-inf, false},
+        {nan, false},       {-nan, false},       {1e30f, false},
+    };
+    for (const Case& c : cases) {
+        for (const std::int32_t count : {1, 3, 4, 17, 512}) {
+            for (std::int32_t at = 0; at<count; at += count> 4 ? 5 : 1) {
+                std::vector<float> block(static_cast<std::size_t>(count), 0.25f);
+                block[static_cast<std::size_t>(at)] = c.odd;
+                EXPECT_EQ(allWithinLimit(block.data(), count, limit), c.within)
+                    << c.odd << " at " << at << " of " << count;
+            }
+        }
+    }
+    EXPECT_TRUE(allWithinLimit(nullptr, 0, limit));
 }
 
 struct OscillatorCase {

@@ -154,6 +154,9 @@ TEST_P(TarvikLimitsModes, InputThatIsNotANumberCountsAsSilence) {
         input[at] = at == 2000u ? inf : nan;
         silenced[at] = at == 2000u ? TarvikEffect::kInputLimit : 0.0f;
     }
+    // A finite sample beyond the limit is taken at the limit too.
+    input[3500] = -1e5f;
+    silenced[3500] = -TarvikEffect::kInputLimit;
     const Stereo out = render(withBad, GetParam(), input);
     const Stereo expected = render(withSilence, GetParam(), silenced);
     EXPECT_LE(peakOf(out), TarvikEffect::kOutputCeiling);

@@ -10,6 +10,9 @@
 # only them, each plug-in only its own folder of plugins/, and only the testing interface
 # itself includes platform/testing. The file formats (fileformats/: BMP, PNG, WAV) stand apart below them
 # all: they include nothing of ours, and the host and the testing interface may use them.
+# Inside platform/ the sub-layers run one way too, lowest first: the kernel services (with the
+# types and tables all share), the rasteriser and its drawing calls, and the window system
+# (windows, messages, the drawing helpers beside them, resources, backends, the whole API).
 # Prints every include against that as file:line and fails.
 #
 # Usage: check-includes.sh [root]   (the source root; the current folder by default)
@@ -35,6 +38,28 @@ layer_of() {
     esac
 }
 
+# The sub-layer of a file of platform/, lowest first.
+platform_level() {
+    case $1 in
+    platform/api/Types.h | platform/api/Kernel.h | platform/kernel/* | platform/LibraryTable.h | \
+        platform/WholeNumber.h | platform/ModuleHandle.h) echo 0 ;;
+    platform/api/Gdi.h | platform/raster/*) echo 1 ;;
+    *) echo 2 ;;
+    esac
+}
+
+# A layer's name in a report: platform/ by its sub-layer.
+label_of() {
+    local layer
+    layer=$(layer_of "$1")
+    if [[ $layer == platform ]]; then
+        local names=("platform kernel" "platform raster" "platform window system")
+        echo "${names[$(platform_level "$1")]}"
+    else
+        echo "$layer"
+    fi
+}
+
 # Whether a file of the layer may include the path; the file is given for the plug-ins' rule.
 allowed() {
     local file=$1 layer=$2 target=$3
@@ -42,7 +67,10 @@ allowed() {
     target_layer=$(layer_of "$target")
     case $layer in
     interface) [[ $target_layer == interface ]] ;;
-    platform) [[ $target_layer == platform ]] ;;
+    platform)
+        [[ $target_layer == platform ]] &&
+            (($(platform_level "$target") <= $(platform_level "$file")))
+        ;;
     testing) [[ $target_layer == platform || $target_layer == testing || $target_layer == fileformats ]] ;;
     fileformats) [[ $target_layer == fileformats ]] ;;
     gui) [[ $target_layer == platform || $target_layer == gui ]] ;;
@@ -102,7 +130,7 @@ while IFS= read -r hit; do
     checked=$((checked + 1))
     layer=$(layer_of "$file")
     if ! allowed "$file" "$layer" "$target"; then
-        echo "$file:$line: $layer includes \"$target\" ($(layer_of "$target")), against the layers"
+        echo "$file:$line: $(label_of "$file") includes \"$target\" ($(label_of "$target")), against the layers"
         bad=$((bad + 1))
     fi
 done < <(find "${folders[@]}" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.c' -o \

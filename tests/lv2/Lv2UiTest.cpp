@@ -45,9 +45,7 @@ int resizeTo(LV2UI_Feature_Handle handle, int width, int height) {
 }
 
 const lv2::PluginDescription& description() {
-    static const lv2::PluginDescription d{TarvikEffect::description.info(),
-                                          lv2::makeCore<TarvikEffect>,
-                                          lv2::makeEditor<TarvikEditor>};
+    static constexpr PluginParts d = pluginParts<TarvikEffect, TarvikEditor>();
     return d;
 }
 

@@ -17,28 +17,14 @@
 #pragma once
 
 #include <cstdint>
-#include <new>
 
 #include "framework/effect/clapabi/Interface.h"
-#include "framework/effect/core/EffectCore.h"
-#include "framework/effect/editors/EditController.h"
-#include "framework/effect/editors/GuiEditor.h"
+#include "framework/effect/editors/PluginParts.h"
 
 namespace clap {
 
-struct PluginDescription {
-    EffectInfo info;
-    EffectCore* (*makeCore)();
-    GuiEditor* (*makeEditor)(EditController& controller);
-};
-
-template <class Core> EffectCore* makeCore() {
-    return new (std::nothrow) Core;
-}
-
-template <class Editor> GuiEditor* makeEditor(EditController& controller) {
-    return new (std::nothrow) Editor(controller);
-}
+// What the adapter makes the plug-in from.
+using PluginDescription = PluginParts;
 
 // What the library's clap_entry does, for the description.
 bool entryInit(const PluginDescription& description);

@@ -74,7 +74,7 @@ std::int32_t SliderPanelEditor::open(void* parentWindow) {
     frame = new (std::nothrow)
         Frame(Rect(0, 0, backgroundBitmap->getWidth(), backgroundBitmap->getHeight()), parentWindow,
               this);
-    if (frame == nullptr) {
+    if (frame == nullptr || !frame->isOpen()) {
         close();
         return 0;
     }

@@ -17,15 +17,12 @@
 #pragma once
 
 #include <cstdint>
-#include <new>
 #include <string>
 
 #include <lv2/core/lv2.h>
 #include <lv2/ui/ui.h>
 
-#include "framework/effect/core/EffectCore.h"
-#include "framework/effect/editors/EditController.h"
-#include "framework/effect/editors/GuiEditor.h"
+#include "framework/effect/editors/PluginParts.h"
 
 namespace lv2 {
 
@@ -37,21 +34,8 @@ constexpr std::uint32_t kFirstControlPort = 3;
 // The symbols of the audio ports, in port order.
 inline constexpr const char* kAudioSymbols[] = {"in", "out_left", "out_right"};
 
-struct PluginDescription {
-    // The plug-in's names, URI and parameters.
-    EffectInfo info;
-    // A new core (null when it cannot be made) and a new editor over a controller.
-    EffectCore* (*makeCore)();
-    GuiEditor* (*makeEditor)(EditController& controller);
-};
-
-template <class Core> EffectCore* makeCore() {
-    return new (std::nothrow) Core;
-}
-
-template <class Editor> GuiEditor* makeEditor(EditController& controller) {
-    return new (std::nothrow) Editor(controller);
-}
+// What the adapter makes the plug-in from.
+using PluginDescription = PluginParts;
 
 // The user interface's URI: the plug-in's followed by ":ui".
 std::string uiUri(const EffectInfo& info);
