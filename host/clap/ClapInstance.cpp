@@ -314,7 +314,9 @@ void ClapInstance::serviceMainThread() {
         ClapHost::Timer& timer = hostRecord->timers()[i];
         if (timer.due <= now) {
             timer.due = now + std::chrono::milliseconds(timer.periodMs);
-            timerExtension->on_timer(pluginRecord, timer.id);
+            const clap_id id = timer.id;
+            ++timerCalls;
+            timerExtension->on_timer(pluginRecord, id);
         }
     }
 }

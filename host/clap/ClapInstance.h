@@ -113,6 +113,8 @@ public:
 
     // Calls on_main_thread if the plug-in asked for it, and every timer that is due.
     void serviceMainThread();
+    // How many on_timer calls serviceMainThread has made.
+    std::size_t timerCallsServed() const { return timerCalls; }
 
 private:
     ClapInstance() = default;
@@ -122,6 +124,7 @@ private:
     const clap_plugin* pluginRecord = nullptr;
     bool isActive = false;
     bool isProcessing = false;
+    std::size_t timerCalls = 0;
     const clap_plugin_params* paramsExtension = nullptr;
     const clap_plugin_audio_ports* portsExtension = nullptr;
     const clap_plugin_state* stateExtension = nullptr;

@@ -94,8 +94,10 @@ CheckOutcome runIsolated(const ConformanceCheck& check, int) {
 }
 #endif
 
+} // namespace
+
 bool parseCheckArguments(const Arguments& arguments, std::string& path, bool& json,
-                         CheckOptions& options) {
+                         CheckOptions& options, std::string* pluginId) {
     std::vector<std::string> positional;
     auto apply = [&](const std::string& option, const std::string& value) {
         if (option == "--json") {
@@ -111,6 +113,10 @@ bool parseCheckArguments(const Arguments& arguments, std::string& path, bool& js
             options.level = static_cast<int>(level);
             return true;
         }
+        if (option == "--id") {
+            *pluginId = value;
+            return true;
+        }
         float ceiling = 0.0f;
         if (!parseFloat(value, ceiling) || !std::isfinite(ceiling) || !(ceiling > 0.0f)) {
             reportError("--ceiling wants a positive number, got " + value);
@@ -119,7 +125,12 @@ bool parseCheckArguments(const Arguments& arguments, std::string& path, bool& js
         options.ceiling = ceiling;
         return true;
     };
-    if (!scanArguments(arguments, {"--json"}, {"--level", "--ceiling"}, positional, apply)) {
+    const bool scanned =
+        pluginId != nullptr
+            ? scanArguments(arguments, {"--json"}, {"--level", "--ceiling", "--id"}, positional,
+                            apply)
+            : scanArguments(arguments, {"--json"}, {"--level", "--ceiling"}, positional, apply);
+    if (!scanned) {
         return false;
     }
     if (positional.size() > 1) {
@@ -134,13 +145,11 @@ bool parseCheckArguments(const Arguments& arguments, std::string& path, bool& js
     return true;
 }
 
-} // namespace
-
 int checkCommand(const Arguments& arguments) {
     bool json = false;
     std::string path;
     CheckOptions options;
-    if (!parseCheckArguments(arguments, path, json, options)) {
+    if (!parseCheckArguments(arguments, path, json, options, nullptr)) {
         return exitUsage;
     }
     // The library must load and give a record at all before any check means anything.
@@ -156,10 +165,15 @@ int checkCommand(const Arguments& arguments) {
         return exitFailure;
     }
 
+    return runChecks(path, conformanceChecks(library, options), options, json);
+}
+
+int runChecks(const std::string& path, const std::vector<ConformanceCheck>& checks,
+              const CheckOptions& options, bool json) {
     int passed = 0;
     int failed = 0;
     nlohmann::ordered_json results = nlohmann::ordered_json::array();
-    for (const ConformanceCheck& check : conformanceChecks(library, options)) {
+    for (const ConformanceCheck& check : checks) {
         const CheckOutcome outcome = runIsolated(check, checkTimeoutSeconds(options.level));
         (outcome.passed ? passed : failed) += 1;
         if (json) {

@@ -74,6 +74,14 @@ std::optional<int> clapCommand(const std::string& command, const Arguments& argu
     if (command == "bench") {
         return clapBenchCommand(arguments);
     }
+    if (command == "check") {
+        return clapCheckCommand(arguments);
+    }
+#if defined(PLUGHOST_SHOT)
+    if (command == "shot") {
+        return clapShotCommand(arguments);
+    }
+#endif
     reportError("plughost " + command + " does not take CLAP plug-ins yet (" + *plugin + ")");
     return exitUsage;
 }

@@ -21,6 +21,10 @@ std::optional<int> clapCommand(const std::string& command, const Arguments& argu
 int clapInfoCommand(const Arguments& arguments);
 int clapRenderCommand(const Arguments& arguments);
 int clapBenchCommand(const Arguments& arguments);
+int clapCheckCommand(const Arguments& arguments);
+#if defined(PLUGHOST_SHOT)
+int clapShotCommand(const Arguments& arguments);
+#endif
 
 // "INDEX=VALUE" for a CLAP parameter: the index in the params extension's order, the value
 // a plain value of the parameter's own range.

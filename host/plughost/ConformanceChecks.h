@@ -34,6 +34,17 @@ struct CheckOptions {
     float ceiling = defaultCeiling;
 };
 
+// The arguments of plughost check; --id (a CLAP file's plug-in) only where pluginId is given.
+// Reports what is wrong and returns false.
+bool parseCheckArguments(const std::vector<std::string>& arguments, std::string& path, bool& json,
+                         CheckOptions& options, std::string* pluginId);
+
+// Runs the checks in turn, each in a process of its own where the platform has them (a
+// check that crashes or hangs fails alone), prints one line per check and the counts, or
+// the JSON report; returns the exit status.
+int runChecks(const std::string& path, const std::vector<ConformanceCheck>& checks,
+              const CheckOptions& options, bool json);
+
 // The checks for one library, in the order they run.
 std::vector<ConformanceCheck> conformanceChecks(std::shared_ptr<vsthost::PluginLibrary> library,
                                                 const CheckOptions& options);

@@ -35,11 +35,11 @@ void printUsage(std::ostream& out) {
            "      rates, block sizes, inputs, programs and parameter sets go; --ceiling is\n"
            "      the largest output magnitude accepted (default 1000)\n"
            "\n"
-           "A CLAP plug-in (PLUGIN.clap) takes info, render and bench, each with --id ID to\n"
-           "choose one of several plug-ins in the file; render takes --set, --at (applied at\n"
-           "the frame itself), --block and --rate, with values in each parameter's own range,\n"
-           "--preset KEY (a preset the plug-in holds) and --load-state FILE / --save-state\n"
-           "FILE instead of --program and --mode.\n";
+           "A CLAP plug-in (PLUGIN.clap) takes info, render, bench, check and shot, each with\n"
+           "--id ID to choose one of several plug-ins in the file; render takes --set, --at\n"
+           "(applied at the frame itself), --block and --rate, with values in each parameter's\n"
+           "own range, --preset KEY (a preset the plug-in holds) and --load-state FILE /\n"
+           "--save-state FILE instead of --program and --mode; shot takes --set and --wait.\n";
 #ifdef _WIN32
     out << plughost::windowsCommandsUsage;
 #elif defined(PLUGHOST_SHOT)

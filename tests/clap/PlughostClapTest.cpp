@@ -468,7 +468,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {"render", CLAP_FIXTURE_WRONG_THREAD, "IN", "OUT"},
                 1,
                 "state.mark_dirty called off the main thread"},
-        Failure{"check_not_yet", {"check", CLAP_FIXTURE}, 2, "does not take CLAP plug-ins"},
+        Failure{"edit_not_yet", {"edit", CLAP_FIXTURE}, 2, "does not take CLAP plug-ins"},
+        Failure{
+            "check_two_plugins_without_id", {"check", CLAP_FIXTURE_TWO}, 1, "choose one with --id"},
         Failure{"not_a_library", {"info", "IN.clap"}, 1, "cannot load"}),
     [](const testing::TestParamInfo<Failure>& info) { return std::string(info.param.label); });
 
@@ -486,6 +488,96 @@ TEST(ClapBench, MeasuresTheProcessCall) {
 
     const CommandResult bad = runPlughost({"bench", CLAP_FIXTURE, "--set", "9=1"});
     EXPECT_EQ(bad.exitCode, 2) << bad.err;
+}
+
+// --- check
+
+struct CheckCase {
+    const char* label;
+    std::vector<std::string> arguments;
+    // The checks that must fail (each a prefix of its line's name); every other one passes.
+    std::vector<std::string> failing;
+    // Text every failing line carries, where one reason fails them all.
+    std::string reason;
+};
+
+void PrintTo(const CheckCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class ClapCheck : public testing::TestWithParam<CheckCase> {};
+
+// One line per check in the VST 2 check's format and the counts after them; the exit status
+// says whether all passed. A broken fixture fails the check that covers its fault, and only
+// that one.
+TEST_P(ClapCheck, PassesOrFailsExactlyTheChecksThatCoverAFault) {
+    const CheckCase& c = GetParam();
+    std::vector<std::string> arguments = {"check"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const CommandResult result = runPlughost(arguments);
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, c.failing.empty() ? 0 : 1) << result.out << result.err;
+    const std::vector<std::string> lines = linesOf(result.out);
+    ASSERT_GE(lines.size(), 10u) << result.out << result.err;
+    int passed = 0;
+    int failed = 0;
+    std::vector<std::string> unexpected;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        const bool pass = line.starts_with("PASS  ");
+        ASSERT_TRUE(pass || line.starts_with("FAIL  ")) << line;
+        (pass ? passed : failed) += 1;
+        const std::string name = line.substr(6);
+        const bool expectedToFail =
+            std::any_of(c.failing.begin(), c.failing.end(),
+                        [&](const std::string& prefix) { return name.starts_with(prefix); });
+        if (pass == expectedToFail) {
+            unexpected.push_back(line);
+        }
+        if (!pass && !c.reason.empty()) {
+            EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+        }
+    }
+    EXPECT_TRUE(unexpected.empty()) << testing::PrintToString(unexpected);
+    EXPECT_EQ(lines.back(),
+              std::to_string(passed) + " passed, " + std::to_string(failed) + " failed");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, ClapCheck,
+    testing::Values(
+        CheckCase{"sound", {CLAP_FIXTURE}, {}, ""},
+        CheckCase{
+            "second_plugin_by_id", {CLAP_FIXTURE_TWO, "--id", "test.fixture.half-gain"}, {}, ""},
+        // NaN while the gain is above 1: the sweep meets it in a random set, the other checks
+        // wherever they send the gain's maximum.
+        CheckCase{"nan_when_loud",
+                  {CLAP_FIXTURE_NAN},
+                  {"finite output within", "parameters at their minimum and maximum",
+                   "parameters beyond their ranges", "value events at every frame",
+                   "bad states refused"},
+                  "NaN"},
+        CheckCase{
+            "accepts_bad_states", {CLAP_FIXTURE_LAX_STATE}, {"bad states refused"}, "accepted"},
+        // mark_dirty from process: every check that processes on the audio thread says so; the
+        // host without extensions has no state extension to call, and the fixture has no
+        // editor.
+        CheckCase{"main_thread_call_from_process",
+                  {CLAP_FIXTURE_WRONG_THREAD},
+                  {"create, init and destroy", "activate and deactivate", "the same output",
+                   "finite output", "parameters at", "parameters beyond", "value events",
+                   "state saved and loaded", "bad states", "thread rules"},
+                  "state.mark_dirty called off the main thread"}),
+    [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.label); });
+
+TEST(ClapCheckJson, ReportsEachCheckAndTheCounts) {
+    const CommandResult result = runPlughost({"check", CLAP_FIXTURE, "--level", "1", "--json"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto json = nlohmann::json::parse(result.out, nullptr, false);
+    ASSERT_FALSE(json.is_discarded()) << result.out;
+    EXPECT_EQ(json["level"], 1);
+    EXPECT_EQ(json["failed"], 0);
+    EXPECT_EQ(json["passed"].get<std::size_t>(), json["checks"].size());
 }
 
 // --- Qtractor's scanner

@@ -1,0 +1,164 @@
+// plughost check and shot on our own CLAP plug-ins, on a virtual X server of the program's
+// own: every check passes at the ceiling each plug-in states, with the editor in an X11 window
+// and without a display, and shot's picture is the editor's golden picture at the defaults.
+#include "fileformats/Png.h"
+#include "tests/host/CommandRunner.h"
+#include "tests/x11/SharedServer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Plugin {
+    const char* name;   // the .clap file's name
+    const char* golden; // tests/editors/golden/<golden>.png
+    const char* ceiling;
+};
+
+const Plugin plugins[] = {{"Tarvik", "tarvik", CEILING_TARVIK},
+                          {"Ombrel", "ombrel", CEILING_OMBREL},
+                          {"Quisel", "quisel", CEILING_QUISEL}};
+
+void PrintTo(const Plugin& p, std::ostream* out) {
+    *out << p.name;
+}
+
+std::string clapPath(const Plugin& p) {
+    return std::string(CLAP_FOLDER) + "/" + p.name + ".clap";
+}
+
+class ClapPluginCheck : public testing::TestWithParam<Plugin> {
+protected:
+    void SetUp() override {
+        if (!xvfb::sharedServerProblem().empty()) {
+            FAIL() << xvfb::sharedServerProblem();
+        }
+    }
+};
+
+// The whole battery at its default level, once with the editor in a window on the server and
+// once with no display at all.
+TEST_P(ClapPluginCheck, PassesEveryCheckWithAndWithoutADisplay) {
+    const Plugin& p = GetParam();
+    for (const bool withDisplay : {true, false}) {
+        SCOPED_TRACE(withDisplay ? "with a display" : "without a display");
+        std::vector<std::string> command = {PLUGHOST, "check", clapPath(p), "--ceiling", p.ceiling};
+        if (!withDisplay) {
+            command.insert(command.begin(), {"env", "-u", "DISPLAY"});
+        }
+        const CommandResult result = runCommand(command);
+        ASSERT_FALSE(result.timedOut);
+        EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+        const std::vector<std::string> lines = linesOf(result.out);
+        ASSERT_FALSE(lines.empty()) << result.err;
+        EXPECT_TRUE(lines.back().ends_with(" passed, 0 failed")) << result.out;
+        const auto editorLine = std::find_if(lines.begin(), lines.end(), [](const auto& line) {
+            return line.starts_with("PASS  editor: create");
+        });
+        ASSERT_NE(editorLine, lines.end()) << result.out;
+        EXPECT_NE(editorLine->find(withDisplay ? "in an X11 window" : "without a display"),
+                  std::string::npos)
+            << *editorLine;
+    }
+}
+
+TEST_P(ClapPluginCheck, ShotIsTheGoldenPictureAtTheDefaults) {
+    const Plugin& p = GetParam();
+    const std::string folder = freshOutputFolder(std::string("shot-") + p.golden);
+    const std::string out = folder + "/editor.png";
+    const CommandResult result = runPlughost({"shot", clapPath(p), out});
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    fileformats::Picture shown;
+    fileformats::Picture golden;
+    ASSERT_TRUE(fileformats::readPng(out, shown));
+    ASSERT_TRUE(fileformats::readPng(std::string(GOLDEN_DIR) + "/" + p.golden + ".png", golden));
+    EXPECT_EQ(shown.width, golden.width);
+    EXPECT_EQ(shown.height, golden.height);
+    EXPECT_TRUE(shown == golden) << "plughost shot's picture of " << p.name
+                                 << " differs from its golden picture";
+}
+
+// A value moved away from its default shows: the picture is no longer the golden one.
+TEST(ClapPluginShot, ShowsTheValuesSet) {
+    if (!xvfb::sharedServerProblem().empty()) {
+        FAIL() << xvfb::sharedServerProblem();
+    }
+    const Plugin& p = plugins[0];
+    const std::string out = freshOutputFolder("shot-set") + "/editor.png";
+    const CommandResult result = runPlughost({"shot", clapPath(p), out, "--set", "0=0.1"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    fileformats::Picture shown;
+    fileformats::Picture golden;
+    ASSERT_TRUE(fileformats::readPng(out, shown));
+    ASSERT_TRUE(fileformats::readPng(std::string(GOLDEN_DIR) + "/" + p.golden + ".png", golden));
+    EXPECT_FALSE(shown == golden);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, ClapPluginCheck, testing::ValuesIn(plugins),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ShotFailure {
+    const char* label;
+    std::vector<std::string> arguments;
+    std::vector<std::pair<std::string, std::string>> environment;
+    int exitCode;
+    const char* message;
+};
+
+void PrintTo(const ShotFailure& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class ClapShotFailure : public testing::TestWithParam<ShotFailure> {};
+
+// Each fails with its reason and writes no picture.
+TEST_P(ClapShotFailure, ReportsTheReason) {
+    const ShotFailure& c = GetParam();
+    const std::string out = freshOutputFolder(std::string("shot-failure-") + c.label) + "/x.png";
+    std::vector<std::string> arguments = {"env"};
+    for (const auto& [name, value] : c.environment) {
+        arguments.push_back(value.empty() ? "-u" : name + "=" + value);
+        if (value.empty()) {
+            arguments.push_back(name);
+        }
+    }
+    arguments.insert(arguments.end(), {PLUGHOST, "shot"});
+    for (const std::string& argument : c.arguments) {
+        arguments.push_back(argument == "OUT" ? out : argument);
+    }
+    const CommandResult result = runCommand(arguments);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClapShotFailure,
+    testing::Values(ShotFailure{"no_display",
+                                {std::string(CLAP_FOLDER) + "/Tarvik.clap", "OUT"},
+                                {{"DISPLAY", ""}},
+                                1,
+                                "no X display"},
+                    // The fixture announces an X11 editor but has no size or parent to give it.
+                    ShotFailure{"no_editor", {CLAP_FIXTURE, "OUT"}, {}, 1, "has no editor"},
+                    ShotFailure{
+                        "index_out_of_range",
+                        {std::string(CLAP_FOLDER) + "/Tarvik.clap", "OUT", "--set", "9=0.5"},
+                        {},
+                        2,
+                        "parameters are 0 to 8"}),
+    [](const testing::TestParamInfo<ShotFailure>& info) { return std::string(info.param.label); });
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new xvfb::SharedServerEnvironment);
+    return RUN_ALL_TESTS();
+}
