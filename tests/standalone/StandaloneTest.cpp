@@ -125,8 +125,10 @@ protected:
         std::system(("mkdir -p '" + outputFolder + "'").c_str());
         jackName = "qmt-play-" + std::to_string(getpid());
         jack = std::make_unique<support::Child>(
-            std::vector<std::string>{QMT_JACKD, "-n", jackName, "-d", "dummy", "-r", "44100", "-p",
-                                     std::to_string(kPeriod)},
+            // Synchronous, with a generous client timeout: on a loaded machine the server waits
+            // for a slow client instead of leaving it out of a cycle, which would drop samples.
+            std::vector<std::string>{QMT_JACKD, "-n", jackName, "-S", "-t", "10000", "-d", "dummy",
+                                     "-r", "44100", "-p", std::to_string(kPeriod)},
             std::vector<std::string>{}, outputFolder + "/jackd.log");
         setenv("JACK_DEFAULT_SERVER", jackName.c_str(), 1);
         setenv("JACK_NO_START_SERVER", "1", 1);
