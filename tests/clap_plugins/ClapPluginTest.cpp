@@ -248,7 +248,9 @@ public:
                                 auto& r = *static_cast<Reading*>(s->ctx);
                                 const std::size_t n = std::min<std::size_t>(
                                     {static_cast<std::size_t>(size), 100, r.bytes->size() - r.at});
-                                std::memcpy(data, r.bytes->data() + r.at, n);
+                                if (n > 0) {
+                                    std::memcpy(data, r.bytes->data() + r.at, n);
+                                }
                                 r.at += n;
                                 return static_cast<std::int64_t>(n);
                             }};
@@ -449,6 +451,9 @@ TEST_P(ClapPluginTest, ValueTextsBothWays) {
 // Qtractor's plug-in scanner lists each plug-in with its ports, its parameters, its editor and
 // its state: "CLAP|name|audio in:out|midi in:out|parameters:read-only|flags|path|index|id".
 TEST_P(ClapPluginTest, QtractorsScannerListsItWithItsParametersAndEditor) {
+#ifdef SANITIZED_BUILD
+    GTEST_SKIP() << "the scanner cannot load libraries built with sanitizers";
+#endif
     const Plugin& p = GetParam();
     const std::string command =
         "echo 'CLAP:" + clapPath(p) + "' | " + std::string(QMT_QTRACTOR_SCAN) + " 2>/dev/null";
