@@ -68,11 +68,27 @@ TEST_P(ClapPluginCheck, PassesEveryCheckWithAndWithoutADisplay) {
     }
 }
 
+// plughost shot in a sanitizer build, its leak checker quiet: an editor that draws text loads
+// fontconfig with the library, and fontconfig's process-wide caches are lost as the library is
+// unloaded, with frames the suppressions cannot name (as for the VST 2 shot in tests/x11).
+CommandResult runShot(const std::vector<std::string>& arguments) {
+    const char* before = std::getenv("ASAN_OPTIONS");
+    const std::string saved = before != nullptr ? before : "";
+    setenv("ASAN_OPTIONS", (saved + ":detect_leaks=0").c_str(), 1);
+    CommandResult result = runPlughost(arguments);
+    if (before != nullptr) {
+        setenv("ASAN_OPTIONS", saved.c_str(), 1);
+    } else {
+        unsetenv("ASAN_OPTIONS");
+    }
+    return result;
+}
+
 TEST_P(ClapPluginCheck, ShotIsTheGoldenPictureAtTheDefaults) {
     const Plugin& p = GetParam();
     const std::string folder = freshOutputFolder(std::string("shot-") + p.golden);
     const std::string out = folder + "/editor.png";
-    const CommandResult result = runPlughost({"shot", clapPath(p), out});
+    const CommandResult result = runShot({"shot", clapPath(p), out});
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     fileformats::Picture shown;
     fileformats::Picture golden;
@@ -91,7 +107,7 @@ TEST(ClapPluginShot, ShowsTheValuesSet) {
     }
     const Plugin& p = plugins[0];
     const std::string out = freshOutputFolder("shot-set") + "/editor.png";
-    const CommandResult result = runPlughost({"shot", clapPath(p), out, "--set", "0=0.1"});
+    const CommandResult result = runShot({"shot", clapPath(p), out, "--set", "0=0.1"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     fileformats::Picture shown;
     fileformats::Picture golden;
