@@ -220,8 +220,17 @@ TEST(ChangeDuringABlock, CutoffFollowsFromTheSampleFollowerHoldsForTheBlock) {
     const std::vector<float> input = noise.block(longBlock);
     auto plain = newEffect(Kind::tarvik);
     const Stereo unchanged = processBlock(*plain, Mode::replace, input);
+    // Both changes before the block read anything (the block may look over its input before
+    // it reads the follower's coefficients): that proves nothing either.
+    auto early = newEffect(Kind::tarvik);
+    early->setParameter(TarvikEffect::filterFreq, cutoff);
+    early->setParameter(TarvikEffect::followAttack, attack);
+    const Stereo changedBefore = processBlock(*early, Mode::replace, input);
 
-    constexpr int attempts = 10;
+    // How long to let the block run before the change: longer after a change that came too
+    // early, shorter after one that came too late (a slow build, a loaded machine).
+    std::chrono::microseconds wait{5000};
+    constexpr int attempts = 16;
     for (int attempt = 0; attempt < attempts; ++attempt) {
         auto effect = newEffect(Kind::tarvik);
         // Everything is in place before the audio thread starts, so that the change lands in
@@ -238,7 +247,7 @@ TEST(ChangeDuringABlock, CutoffFollowsFromTheSampleFollowerHoldsForTheBlock) {
         while (!started.load()) {
             std::this_thread::yield();
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(wait);
         effect->setParameter(TarvikEffect::filterFreq, cutoff);
         effect->setParameter(TarvikEffect::followAttack, attack);
         audio.join();
@@ -247,7 +256,12 @@ TEST(ChangeDuringABlock, CutoffFollowsFromTheSampleFollowerHoldsForTheBlock) {
         while (k < longBlock && out.left[k] == unchanged.left[k]) {
             ++k;
         }
-        if (k == 0 || k == longBlock) {
+        if (k == 0 || out.left == changedBefore.left) {
+            wait *= 2;
+            continue;
+        }
+        if (k == longBlock) {
+            wait = wait * 2 / 3;
             continue;
         }
         // The same block processed in two calls, the cutoff changed between them at sample k
