@@ -8,6 +8,7 @@
 
 #include "framework/effect/clap/ClapState.h"
 #include "framework/effect/clap/EditQueue.h"
+#include "framework/effect/core/TextCopy.h"
 
 namespace effect {
 
@@ -313,10 +314,7 @@ bool CLAP_CALL paramInfo(const clap_plugin* plugin, std::uint32_t index, clap_pa
     info->id = index;
     info->flags = CLAP_PARAM_IS_AUTOMATABLE;
     // The name without the spaces the host texts carry around it.
-    std::string name = parameter.name.text;
-    name.erase(0, name.find_first_not_of(' '));
-    name.erase(name.find_last_not_of(' ') + 1);
-    std::snprintf(info->name, sizeof info->name, "%s", name.c_str());
+    std::snprintf(info->name, sizeof info->name, "%s", trimmedName(parameter.name.text).c_str());
     info->min_value = 0.0;
     info->max_value = 1.0;
     info->default_value = parameter.programDefault;

@@ -22,6 +22,7 @@
 #include <lv2/core/lv2.h>
 #include <lv2/ui/ui.h>
 
+#include "framework/effect/core/TextCopy.h"
 #include "framework/effect/editors/PluginParts.h"
 
 namespace effect {
@@ -42,7 +43,7 @@ using PluginDescription = PluginParts;
 // The user interface's URI: the plug-in's followed by ":ui".
 std::string uiUri(const EffectInfo& info);
 // The name without the spaces around it: the port names hosts show.
-std::string trimmedName(const char* name);
+using ::effect::trimmedName;
 
 // The descriptors the library exports, for the description the plug-in gives.
 const LV2_Descriptor* pluginDescriptor(const PluginDescription& description);
