@@ -75,6 +75,9 @@ public:
     bool isOpen() const { return open; }
     bool isFirstPaintPending() const { return firstPaintPending; }
     bool isHostWindowMode() const { return hostWindowMode; }
+    // Whether the frame's idle is handing the window system's events to the window (a view
+    // may be acting on one further up the stack).
+    bool isDeliveringEvents() const { return deliveringEvents; }
     const HostWindowRequest& getHostWindow() const { return hostWindow; }
     std::int32_t getViewCount() const { return viewCount; }
     std::int32_t getViewCapacity() const { return capacity; }

@@ -30,6 +30,9 @@ public:
     // a time. closeHostWindow gives it back.
     virtual void* openHostWindow(const gui::HostWindowRequest&) { return nullptr; }
     virtual void closeHostWindow() {}
+    // The open editor changed its size (in device pixels: its scale changed): the host is
+    // asked to make room. False when the host cannot resize.
+    virtual bool resizeHostWindow(std::int32_t /*width*/, std::int32_t /*height*/) { return false; }
 
 protected:
     ~EditController() = default;

@@ -50,6 +50,7 @@ public:
     void closeFromHost();
 
     void beginMouseTracking() { ++trackingDepth; }
+    bool isTrackingMouse() const { return trackingDepth > 0; }
     void endMouseTracking() { --trackingDepth; }
     bool closeRequested() const { return closePending; }
     // Where no tracking control is on the stack any more: the close the host asked for, if

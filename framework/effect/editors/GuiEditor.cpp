@@ -1,6 +1,7 @@
 #include "framework/effect/editors/GuiEditor.h"
 
 #include "framework/gui/Frame.h"
+#include "framework/gui/Scale.h"
 #include "platform/NativeEvents.h"
 #include "platform/WinApi.h"
 
@@ -31,9 +32,37 @@ bool GuiEditor::getSize(std::int32_t& w, std::int32_t& h) {
     if (width <= 0 || height <= 0) {
         return false;
     }
-    w = width;
-    h = height;
+    w = toDevice(width, scale);
+    h = toDevice(height, scale);
     return true;
+}
+
+void GuiEditor::setScale(double factor) {
+    const double chosen = nearestScale(factor);
+    if (chosen == scale) {
+        return;
+    }
+    scale = chosen;
+    scaleChangePending = frame != nullptr;
+}
+
+void GuiEditor::applyScaleChange() {
+    // Not while a control follows the mouse (it is on the stack of the frame to be replaced),
+    // nor while the frame hands out its events: the next idle does it.
+    if (!scaleChangePending || isTrackingMouse() || frame == nullptr ||
+        frame->isDeliveringEvents()) {
+        return;
+    }
+    scaleChangePending = false;
+    void* parent = parentWindow;
+    close();
+    if (open(parent) != 0) {
+        std::int32_t w = 0;
+        std::int32_t h = 0;
+        if (getSize(w, h)) {
+            controller.resizeHostWindow(w, h);
+        }
+    }
 }
 
 std::int32_t GuiEditor::open(void* parent) {
@@ -46,10 +75,12 @@ void GuiEditor::close() {
 }
 
 void GuiEditor::idle() {
+    applyScaleChange();
     EditorBase::idle();
     if (frame != nullptr) {
         frame->idle();
     }
+    applyScaleChange();
 }
 
 void GuiEditor::update() {

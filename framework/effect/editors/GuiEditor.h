@@ -29,6 +29,7 @@ public:
     explicit GuiEditor(EditController& controller);
     ~GuiEditor() override;
 
+    // The size in device pixels: the logical size at the editor's scale.
     bool getSize(std::int32_t& width, std::int32_t& height) override;
     std::int32_t open(void* parentWindow) override;
     void close() override;
@@ -41,6 +42,12 @@ public:
     virtual void syncParameter(std::int32_t index, float value);
     // Draws the whole frame at once.
     virtual void redraw(void* unused);
+
+    // The factor the editor draws at, the supported one nearest to the one given. While closed
+    // it applies at the next open; while open the editor opens again at the new size at its
+    // next idle outside a drag, and asks the host for room (EditController::resizeHostWindow).
+    void setScale(double factor);
+    double getScale() const { return scale; }
 
     EditController& getController() const { return controller; }
     gui::Frame* getFrame() const { return frame; }
@@ -65,10 +72,14 @@ protected:
     std::int32_t width = 0;
     std::int32_t height = 0;
     gui::Frame* frame = nullptr; // owned while open
+    double scale = 1.0;
     std::uint32_t lastIdleTime;
 
 private:
+    void applyScaleChange();
+
     gui::Frame* hostWindowFrame = nullptr;
+    bool scaleChangePending = false;
 };
 
 } // namespace effect
