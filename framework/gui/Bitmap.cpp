@@ -111,7 +111,8 @@ void Bitmap::release() {
 }
 
 POINT Bitmap::logicalSize(HDC dc) const {
-    POINT size{width, height};
+    // The image's own pixels, whatever the scale.
+    POINT size{deviceWidth, deviceHeight};
     DPtoLP(dc, &size, 1);
     return size;
 }
