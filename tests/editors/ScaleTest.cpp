@@ -225,7 +225,7 @@ TEST_P(EditorScaleTest, WithoutAllThreeBitmapsAtItsScaleTheEditorOpensAt1) {
         close();
         if (!c.opensScaled) {
             const platform::testing::Image picture = snapshot::pictureOfEditor(*effect);
-            EXPECT_EQ(picture.pixels, at1.pixels) << c.name;
+            EXPECT_TRUE(picture.pixels == at1.pixels) << c.name << ": not the 1x picture";
         }
     }
 }
