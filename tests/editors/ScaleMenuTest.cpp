@@ -2,6 +2,8 @@
 // Auto, marks the current choice, and a choice resizes the editor at its next idle.
 #include "tests/editors/EditorFixture.h"
 
+#include <string>
+
 #include "framework/gui/Scale.h"
 #include "framework/gui/controls/PopupList.h"
 
@@ -11,10 +13,16 @@ namespace {
 
 class ScaleMenuTest : public EditorTest {
 protected:
+    // Presses at a point of the editor's logical coordinates (the window's are device pixels).
     void rightClick(int x, int y) {
-        platform::testing::pressMouse(frameWindow(), x, y, platform::testing::Button::right);
+        const double scale = editor()->getScale();
+        platform::testing::pressMouse(frameWindow(), toDevice(x, scale), toDevice(y, scale),
+                                      platform::testing::Button::right);
     }
-    void leftClick(int x, int y) { platform::testing::pressMouse(frameWindow(), x, y); }
+    void leftClick(int x, int y) {
+        const double scale = editor()->getScale();
+        platform::testing::pressMouse(frameWindow(), toDevice(x, scale), toDevice(y, scale));
+    }
     PopupList* menu() { return editor()->getScaleMenu(); }
     // The middle of an entry of the shown menu.
     Point entryCentre(std::int32_t entry) {
@@ -91,6 +99,48 @@ TEST_P(ScaleMenuTest, EachEntrySetsTheChoiceAndAPressElsewhereChangesNothing) {
         EXPECT_EQ(editor()->chosenScale(), c.chosen) << c.entry;
     }
     EXPECT_TRUE(automation().empty());
+}
+
+TEST_P(ScaleMenuTest, TheMenuIsDrawnAtTheEditorsScale) {
+    // Its outline covers the device pixels of its logical outline, its inside is white, and
+    // every entry has text in it. The pictures are left in the test's output folder.
+    for (double scale : {1.0, 1.5, 2.0}) {
+        editor()->chooseScale(scale);
+        if (editor()->getFrame() == nullptr) {
+            ASSERT_EQ(open(), 1);
+        }
+        idle();
+        paint();
+        rightClick(40, 40);
+        ASSERT_TRUE(menu() != nullptr && menu()->isShown()) << scale;
+        const platform::testing::Image picture = platform::testing::windowPicture(frameWindow());
+        platform::testing::savePng(picture, std::string(EDITOR_TEST_OUTPUT_DIR) + "/menu-" +
+                                                GetParam() + "-" +
+                                                std::to_string(int(scale * 100)) + ".png");
+        const Rect box = menu()->getBox();
+        const auto at = [&](int x, int y) { return picture.at(x, y) & 0xFFFFFF; };
+        const int left = toDevice(box.left, scale);
+        const int top = toDevice(box.top, scale);
+        const int right = toDevice(box.right + 1, scale) - 1;
+        const int bottom = toDevice(box.bottom + 1, scale) - 1;
+        EXPECT_EQ(at(left, top), 0u) << scale;
+        EXPECT_EQ(at(right, bottom), 0u) << scale;
+        EXPECT_EQ(at(left + toDevice(2, scale), top + toDevice(2, scale)), 0xFFFFFFu) << scale;
+        for (std::int32_t entry = 0; entry < 6; ++entry) {
+            int dark = 0;
+            const int rowTop = toDevice(box.top + 1 + entry * PopupList::entryHeight, scale);
+            const int rowBottom =
+                toDevice(box.top + 1 + (entry + 1) * PopupList::entryHeight, scale);
+            for (int y = rowTop; y < rowBottom; ++y) {
+                for (int x = toDevice(box.left + 14, scale); x < right; ++x) {
+                    dark += (at(x, y) & 0xFF) < 128 ? 1 : 0;
+                }
+            }
+            EXPECT_GT(dark, int(10 * scale * scale)) << scale << " entry " << entry;
+        }
+        leftClick(box.left - 2 > 0 ? box.left - 2 : box.right + 2, box.top);
+        EXPECT_FALSE(menu()->isShown());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, ScaleMenuTest, ::testing::Values("tarvik", "ombrel", "quisel"),
