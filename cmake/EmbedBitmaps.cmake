@@ -62,8 +62,8 @@ foreach(entry ${BITMAPS})
     string(APPEND declarations
            "extern const unsigned char ${symbol}[];\nextern const unsigned char ${symbol}_end[];\n")
     string(APPEND calls
-           "    registerBitmapResource(module, ${id}, ${symbol},\n"
-           "                           static_cast<std::size_t>(${symbol}_end - ${symbol}));\n")
+           "    registerBuiltInBitmapResource(module, ${id}, ${symbol},\n"
+           "                                  static_cast<std::size_t>(${symbol}_end - ${symbol}));\n")
 endforeach()
 
 set(content "// Generated at build time from the plug-in's BMP files; edit those, not this.
@@ -84,11 +84,7 @@ ${open_namespace}void ${function}(HINSTANCE module) {
 ${calls}}
 ${close_namespace}")
 
-# Only touch the output when it changes, so a rebuild does not recompile it for nothing.
-if(EXISTS "${OUTPUT}")
-    file(READ "${OUTPUT}" previous)
-    if(previous STREQUAL content)
-        return()
-    endif()
-endif()
+# Written even when it has not changed: the build runs this when a bitmap is newer than the
+# output, and an output left older would have it run again on every build. Compiling it again
+# costs next to nothing (and a compiler cache finds the same source).
 file(WRITE "${OUTPUT}" "${content}")

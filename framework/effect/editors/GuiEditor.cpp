@@ -2,8 +2,11 @@
 
 #include "framework/gui/Frame.h"
 #include "framework/gui/Scale.h"
+
 #include "platform/NativeEvents.h"
 #include "platform/WinApi.h"
+#include <iterator>
+#include <new>
 
 namespace effect {
 
@@ -12,6 +15,11 @@ using namespace gui;
 namespace {
 
 constexpr std::uint32_t idleInterval = 50; // milliseconds
+
+// The size menu's entries: editorScales in order, then Auto.
+constexpr const char* scaleMenuEntries[] = {"100 %", "125 %", "150 %", "175 %", "200 %", "Auto"};
+constexpr std::int32_t autoEntry = 5;
+static_assert(sizeof(scaleMenuEntries) / sizeof(scaleMenuEntries[0]) == editorScales.size() + 1);
 
 } // namespace
 
@@ -140,6 +148,44 @@ void GuiEditor::closeHostWindow(Frame& window) {
     }
     hostWindowFrame = nullptr;
     controller.closeHostWindow();
+}
+
+void GuiEditor::contextPress(Frame& pressed, DrawContext& context, const Point& where) {
+    if (&pressed != frame) {
+        return;
+    }
+    // A new list each time: the frame it was last shown on may be gone (the list never
+    // outlives its use on the stack, so the old one can go now).
+    scaleMenu.reset(new (std::nothrow) PopupList(pressed.getSize(), scaleMenuEntries,
+                                                 std::int32_t(std::size(scaleMenuEntries)), this));
+    if (scaleMenu == nullptr) {
+        return;
+    }
+    const double chosen = chosenScale();
+    const std::int32_t marked = chosen > 0 ? scaleIndex(chosen) : autoEntry;
+    scaleMenu->show(pressed, context, where, marked);
+}
+
+void GuiEditor::entryChosen(DrawContext& context, PopupList& list, std::int32_t entry) {
+    list.hide(context);
+    if (entry >= 0 && entry < std::int32_t(editorScales.size())) {
+        chooseScale(editorScales[std::size_t(entry)]);
+    } else if (entry == autoEntry) {
+        chooseScale(0);
+    }
+}
+
+void GuiEditor::listDismissed(DrawContext& context, PopupList& list) {
+    list.hide(context);
+}
+
+void GuiEditor::chooseScale(double factor) {
+    userScale = factor > 0 ? nearestScale(factor) : 0;
+    setScale(userScale > 0 ? userScale : 1.0);
+}
+
+double GuiEditor::chosenScale() const {
+    return userScale;
 }
 
 } // namespace effect

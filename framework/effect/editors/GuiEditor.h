@@ -13,10 +13,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "framework/effect/editors/EditController.h"
 #include "framework/effect/editors/EditorBase.h"
 #include "framework/gui/FrameOwner.h"
+#include "framework/gui/controls/PopupList.h"
 
 namespace gui {
 class Frame;
@@ -24,7 +26,7 @@ class Frame;
 
 namespace effect {
 
-class GuiEditor : public EditorBase, public gui::FrameOwner {
+class GuiEditor : public EditorBase, public gui::FrameOwner, private gui::PopupListListener {
 public:
     explicit GuiEditor(EditController& controller);
     ~GuiEditor() override;
@@ -66,6 +68,16 @@ public:
     // window (another is refused).
     void* openHostWindow(gui::Frame& frame, const gui::HostWindowRequest& request) override;
     void closeHostWindow(gui::Frame& frame) override;
+    // A right click on the editor's background offers the sizes (100 % to 200 %, Auto).
+    void contextPress(gui::Frame& frame, gui::DrawContext& context,
+                      const gui::Point& where) override;
+
+    // The user's own choice of size: one of gui::editorScales, or 0 for Auto (the host's or
+    // the desktop's factor decides). Choosing applies it and remembers it for the user.
+    virtual void chooseScale(double factor);
+    virtual double chosenScale() const;
+    // The open size menu, if any (tests press on its entries).
+    gui::PopupList* getScaleMenu() const { return scaleMenu.get(); }
 
 protected:
     EditController& controller;
@@ -77,6 +89,11 @@ protected:
 
 private:
     void applyScaleChange();
+    void entryChosen(gui::DrawContext& context, gui::PopupList& list, std::int32_t entry) override;
+    void listDismissed(gui::DrawContext& context, gui::PopupList& list) override;
+
+    std::unique_ptr<gui::PopupList> scaleMenu;
+    double userScale = 0; // Auto
 
     gui::Frame* hostWindowFrame = nullptr;
     bool scaleChangePending = false;
