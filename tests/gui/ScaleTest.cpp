@@ -339,6 +339,15 @@ TEST_F(ScaleTest, TheFramesWindowHasTheDeviceSizeAndPressesArriveInLogicalPixels
     }
 }
 
+TEST_F(ScaleTest, AHostWindowIsAskedForAtTheDeviceSize) {
+    for (double scale : fractionalAndWhole) {
+        Frame frame(Rect(0, 0, 350, 290), "Editor", nullptr, 0, scale);
+        EXPECT_EQ(frame.getHostWindow().width, toDevice(350, scale)) << scale;
+        EXPECT_EQ(frame.getHostWindow().height, toDevice(290, scale)) << scale;
+        EXPECT_EQ(frame.getSize().width(), 350);
+    }
+}
+
 TEST_F(ScaleTest, TheCursorIsReportedInLogicalPixels) {
     HostWindow host(400, 300, 100, 50);
     for (const PressCase& c : {PressCase{1.5, 31, 16, 20, 10}, PressCase{2.0, 31, 16, 15, 8},
