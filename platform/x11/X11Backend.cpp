@@ -2,6 +2,7 @@
 #include "platform/api/Kernel.h"
 #include "platform/x11/ErrorTrap.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -178,6 +179,51 @@ void X11Backend::closeIfUnused() {
     queriedOnce = false;
     std::vector<std::uint32_t>().swap(picture);
     std::vector<std::uint32_t>().swap(converted);
+}
+
+std::string X11Backend::desktopResources() {
+    Display* connection = display;
+    const bool ownConnection = connection == nullptr;
+    if (ownConnection) {
+        connection = openDisplay();
+        if (connection == nullptr) {
+            return {};
+        }
+        watchConnection(connection);
+    } else if (connectionLost(connection)) {
+        return {};
+    }
+    std::string text;
+    {
+        ErrorTrap trap(connection);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        // Up to 1 MB of resources (the length counts 32-bit units).
+        const int status = XGetWindowProperty(connection, DefaultRootWindow(connection),
+                                              XA_RESOURCE_MANAGER, 0, 1L << 18, False, XA_STRING,
+                                              &type, &format, &count, &remaining, &data);
+        if (status == Success && data != nullptr && type == XA_STRING && format == 8) {
+            try {
+                text.assign(reinterpret_cast<const char*>(data), count);
+            } catch (const std::bad_alloc&) {
+                // Out of memory the desktop says nothing.
+                text.clear();
+            }
+        }
+        if (data != nullptr) {
+            XFree(data);
+        }
+        if (ownConnection) {
+            XCloseDisplay(connection);
+        }
+    }
+    if (ownConnection) {
+        forgetConnection(connection);
+    }
+    return text;
 }
 
 bool X11Backend::acceptsParent(std::uintptr_t parent) {

@@ -32,6 +32,10 @@ bool GuiEditor::getSize(std::int32_t& w, std::int32_t& h) {
     if (width <= 0 || height <= 0) {
         return false;
     }
+    if (frame == nullptr) {
+        // A host asks the size before it opens the editor: the size it will open at.
+        refreshScale(nullptr);
+    }
     w = toDevice(width, scale);
     h = toDevice(height, scale);
     return true;
@@ -44,6 +48,23 @@ void GuiEditor::setScale(double factor) {
     }
     scale = chosen;
     scaleChangePending = frame != nullptr;
+}
+
+void GuiEditor::setHostScale(double factor) {
+    sources.setHostScale(factor);
+    setScale(sources.chosen());
+}
+
+void GuiEditor::setUserChoice(double factor) {
+    sources.setUserChoice(factor);
+    writeUserChoice(userSettingsPath(), sources.userChoice());
+    setScale(sources.chosen());
+}
+
+void GuiEditor::refreshScale(void* nativeParent) {
+    sources.setUserChoice(readUserChoice(userSettingsPath()));
+    sources.setDesktopScale(desktopScaleFor(nativeParent));
+    setScale(sources.chosen());
 }
 
 void GuiEditor::applyScaleChange() {
@@ -66,6 +87,7 @@ void GuiEditor::applyScaleChange() {
 }
 
 std::int32_t GuiEditor::open(void* parent) {
+    refreshScale(parent);
     postUpdate();
     return EditorBase::open(parent);
 }

@@ -16,6 +16,7 @@
 
 #include "framework/effect/editors/EditController.h"
 #include "framework/effect/editors/EditorBase.h"
+#include "framework/effect/editors/EditorScale.h"
 #include "framework/gui/FrameOwner.h"
 
 namespace gui {
@@ -49,6 +50,15 @@ public:
     void setScale(double factor);
     double getScale() const { return scale; }
 
+    // The sources of the factor (see EditorScale.h); each change applies at once through
+    // setScale. The host's factor, or autoScale when the host withdraws it:
+    void setHostScale(double factor);
+    // The user's choice (a factor, or autoScale for Auto): saved in the user's settings file
+    // (silently kept for this editor alone when the file cannot be written) and applied.
+    void setUserChoice(double factor);
+    // The choice in effect, autoScale for Auto (what a menu marks as chosen).
+    double userChoice() const { return sources.userChoice(); }
+
     EditController& getController() const { return controller; }
     gui::Frame* getFrame() const { return frame; }
     // The native window of the open editor (an X11 window id on Linux, a window handle on
@@ -77,6 +87,10 @@ protected:
 
 private:
     void applyScaleChange();
+    // Reads the user's choice and asks the desktop again (where the window is), then applies.
+    void refreshScale(void* nativeParent);
+
+    EditorScale sources;
 
     gui::Frame* hostWindowFrame = nullptr;
     bool scaleChangePending = false;
