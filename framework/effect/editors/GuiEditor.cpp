@@ -57,12 +57,15 @@ void GuiEditor::setHostScale(double factor) {
 
 void GuiEditor::setUserChoice(double factor) {
     sources.setUserChoice(factor);
-    writeUserChoice(userSettingsPath(), sources.userChoice());
+    // A choice that could not be saved holds for this editor alone.
+    userChoiceUnsaved = !writeUserChoice(userSettingsPath(), sources.userChoice());
     setScale(sources.chosen());
 }
 
 void GuiEditor::refreshScale(void* nativeParent) {
-    sources.setUserChoice(readUserChoice(userSettingsPath()));
+    if (!userChoiceUnsaved) {
+        sources.setUserChoice(readUserChoice(userSettingsPath()));
+    }
     sources.setDesktopScale(desktopScaleFor(nativeParent));
     setScale(sources.chosen());
 }
@@ -77,7 +80,11 @@ void GuiEditor::applyScaleChange() {
     scaleChangePending = false;
     void* parent = parentWindow;
     close();
-    if (open(parent) != 0) {
+    // At the factor just chosen, not asking the sources again.
+    reopening = true;
+    const std::int32_t opened = open(parent);
+    reopening = false;
+    if (opened != 0) {
         std::int32_t w = 0;
         std::int32_t h = 0;
         if (getSize(w, h)) {
@@ -87,7 +94,9 @@ void GuiEditor::applyScaleChange() {
 }
 
 std::int32_t GuiEditor::open(void* parent) {
-    refreshScale(parent);
+    if (!reopening) {
+        refreshScale(parent);
+    }
     postUpdate();
     return EditorBase::open(parent);
 }

@@ -54,7 +54,7 @@ public:
     // setScale. The host's factor, or autoScale when the host withdraws it:
     void setHostScale(double factor);
     // The user's choice (a factor, or autoScale for Auto): saved in the user's settings file
-    // (silently kept for this editor alone when the file cannot be written) and applied.
+    // and applied; when the file cannot be written it holds for this editor alone, silently.
     void setUserChoice(double factor);
     // The choice in effect, autoScale for Auto (what a menu marks as chosen).
     double userChoice() const { return sources.userChoice(); }
@@ -91,6 +91,8 @@ private:
     void refreshScale(void* nativeParent);
 
     EditorScale sources;
+    bool userChoiceUnsaved = false;
+    bool reopening = false;
 
     gui::Frame* hostWindowFrame = nullptr;
     bool scaleChangePending = false;
