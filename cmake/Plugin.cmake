@@ -40,6 +40,8 @@ function(add_plugin name)
             DEPENDS ${bitmap_files} ${QMT_EMBED_BITMAPS_SCRIPT}
             COMMENT "Embedding the bitmaps of ${name}"
             VERBATIM)
+        # The assembler reads the files themselves as it compiles the generated source.
+        set_source_files_properties(${embedded} PROPERTIES OBJECT_DEPENDS "${bitmap_files}")
     endif()
     add_library(${core} STATIC ${PLUGIN_CORE_SOURCES} ${PLUGIN_DSP_SOURCES} ${embedded})
     target_link_libraries(${core} PUBLIC framework_effect)

@@ -1,7 +1,10 @@
 #include "framework/gui/Bitmap.h"
 
+#include <cmath>
+
 #include "framework/gui/Color.h"
 #include "framework/gui/DrawContext.h"
+#include "framework/gui/Scale.h"
 #include "platform/ModuleHandle.h"
 
 namespace gui {
@@ -56,15 +59,35 @@ private:
 
 } // namespace
 
-Bitmap::Bitmap(std::int32_t resourceId) : resourceId(resourceId) {
-    image = LoadBitmapA(static_cast<HINSTANCE>(moduleHandle), MAKEINTRESOURCEA(resourceId));
+std::int32_t Bitmap::scaledResourceId(std::int32_t resourceId, double scale) {
+    return resourceId + 1000 * scaleIndex(scale);
+}
+
+bool Bitmap::isAvailable(std::int32_t resourceId, double scale) {
+    HBITMAP probe = LoadBitmapA(static_cast<HINSTANCE>(moduleHandle),
+                                MAKEINTRESOURCEA(scaledResourceId(resourceId, scale)));
+    if (probe == nullptr) {
+        return false;
+    }
+    DeleteObject(probe);
+    return true;
+}
+
+Bitmap::Bitmap(std::int32_t resourceId, double scale)
+    : resourceId(resourceId), scale(nearestScale(scale)) {
+    image = LoadBitmapA(static_cast<HINSTANCE>(moduleHandle),
+                        MAKEINTRESOURCEA(scaledResourceId(resourceId, this->scale)));
     if (image == nullptr) {
         return;
     }
     BITMAP description{};
     if (GetObjectA(image, sizeof(description), &description) != 0) {
-        width = description.bmWidth;
-        height = description.bmHeight;
+        deviceWidth = description.bmWidth;
+        deviceHeight = description.bmHeight;
+        // The logical size whose device size this is: toDevice moves a coordinate by less
+        // than half a pixel, less than half a logical pixel after the division.
+        width = std::int32_t(std::lround(double(deviceWidth) / this->scale));
+        height = std::int32_t(std::lround(double(deviceHeight) / this->scale));
     }
 }
 
@@ -88,9 +111,32 @@ void Bitmap::release() {
 }
 
 POINT Bitmap::logicalSize(HDC dc) const {
-    POINT size{width, height};
+    // The image's own pixels, whatever the scale.
+    POINT size{deviceWidth, deviceHeight};
     DPtoLP(dc, &size, 1);
     return size;
+}
+
+bool Bitmap::deviceBlock(const DrawContext& context, const Rect& destination, const Point& offset,
+                         RECT& block, POINT& source) const {
+    if (scale == 1.0 && context.getScale() == 1.0) {
+        block = RECT{destination.left, destination.top, destination.right, destination.bottom};
+        source = POINT{offset.h, offset.v};
+        return true;
+    }
+    block.left = context.toDevice(destination.left);
+    block.top = context.toDevice(destination.top);
+    block.right = context.toDevice(destination.right);
+    block.bottom = context.toDevice(destination.bottom);
+    source.x = toDevice(offset.h, scale);
+    source.y = toDevice(offset.v, scale);
+    if (offset.h + destination.width() >= width && source.x < deviceWidth) {
+        block.right = block.left + (deviceWidth - source.x);
+    }
+    if (offset.v + destination.height() >= height && source.y < deviceHeight) {
+        block.bottom = block.top + (deviceHeight - source.y);
+    }
+    return block.right > block.left && block.bottom > block.top;
 }
 
 void Bitmap::draw(DrawContext& context, const Rect& destination, const Point& offset) {
@@ -98,9 +144,14 @@ void Bitmap::draw(DrawContext& context, const Rect& destination, const Point& of
     if (image == nullptr || target == nullptr) {
         return;
     }
+    RECT block{};
+    POINT corner{};
+    if (!deviceBlock(context, destination, offset, block, corner)) {
+        return;
+    }
     MemoryContext source(target, image);
-    BitBlt(target, destination.left, destination.top, destination.width(), destination.height(),
-           source.get(), offset.h, offset.v, SRCCOPY);
+    BitBlt(target, block.left, block.top, block.right - block.left, block.bottom - block.top,
+           source.get(), corner.x, corner.y, SRCCOPY);
 }
 
 void Bitmap::makeMask(HDC target) {
@@ -152,10 +203,15 @@ void Bitmap::drawMasked(DrawContext& context, const Rect& destination, const Poi
     MemoryContext workContext(target, workBitmap.get());
     MemoryContext saveContext(target, saveBitmap.get());
 
+    RECT block{};
+    POINT corner{};
+    if (!deviceBlock(context, destination, offset, block, corner)) {
+        return;
+    }
     // The block goes where the image's pixel at the offset lands on the destination's
     // top-left corner, so a non-zero offset shows the same part of the image as draw does.
-    const int blockLeft = destination.left - offset.h;
-    const int blockTop = destination.top - offset.v;
+    const int blockLeft = block.left - corner.x;
+    const int blockTop = block.top - corner.y;
 
     BitBlt(saveContext.get(), 0, 0, w, h, imageContext.get(), 0, 0, SRCCOPY);
     BitBlt(inverseContext.get(), 0, 0, w, h, maskContext.get(), 0, 0, NOTSRCCOPY);
@@ -166,8 +222,8 @@ void Bitmap::drawMasked(DrawContext& context, const Rect& destination, const Poi
     // The image is cleared where it has the key colour; its own pixels are put back below.
     BitBlt(imageContext.get(), 0, 0, w, h, inverseContext.get(), 0, 0, SRCAND);
     BitBlt(workContext.get(), 0, 0, w, h, imageContext.get(), 0, 0, SRCPAINT);
-    BitBlt(target, destination.left, destination.top, destination.width(), destination.height(),
-           workContext.get(), offset.h, offset.v, SRCCOPY);
+    BitBlt(target, block.left, block.top, block.right - block.left, block.bottom - block.top,
+           workContext.get(), corner.x, corner.y, SRCCOPY);
     BitBlt(imageContext.get(), 0, 0, w, h, saveContext.get(), 0, 0, SRCCOPY);
 }
 

@@ -4,6 +4,8 @@
 #include <new>
 
 #include "framework/gui/FontTable.h"
+#include "framework/gui/Frame.h"
+#include "framework/gui/Scale.h"
 
 namespace gui {
 
@@ -26,10 +28,11 @@ private:
     HGDIOBJ previous;
 };
 
-// The points in the system's form; small lists stay on the stack.
+// The points in the system's form, at the device corners of their logical pixels; small lists
+// stay on the stack.
 class PointList {
 public:
-    PointList(const Point* points, std::int32_t count) {
+    PointList(const Point* points, std::int32_t count, double scale) {
         if (points == nullptr || count <= 0) {
             return;
         }
@@ -40,8 +43,8 @@ public:
             return;
         }
         for (std::int32_t i = 0; i < count; ++i) {
-            data[i].x = points[i].h;
-            data[i].y = points[i].v;
+            data[i].x = toDevice(points[i].h, scale);
+            data[i].y = toDevice(points[i].v, scale);
         }
         size = count;
     }
@@ -65,7 +68,11 @@ private:
 } // namespace
 
 DrawContext::DrawContext(Frame* frame, HDC deviceContext, HWND window)
-    : deviceContext(deviceContext), window(window), frame(frame) {
+    : DrawContext(frame, deviceContext, window, frame != nullptr ? frame->getScale() : 1.0) {}
+
+DrawContext::DrawContext(Frame* frame, HDC deviceContext, HWND window, double scale)
+    : deviceContext(deviceContext), window(window), frame(frame), scale(nearestScale(scale)),
+      scaled(this->scale != 1.0) {
     if (deviceContext == nullptr) {
         return;
     }
@@ -102,6 +109,10 @@ DrawContext::~DrawContext() {
     }
 }
 
+std::int32_t DrawContext::toDevice(std::int32_t logical) const {
+    return gui::toDevice(logical, scale);
+}
+
 void DrawContext::setLineColor(Color color) {
     lineColor = color;
     rebuildPen();
@@ -124,7 +135,9 @@ void DrawContext::rebuildPen() {
     }
     LOGPEN description{};
     description.lopnStyle = UINT(systemPenStyle);
-    description.lopnWidth.x = lineWidth;
+    // A width of 0 or 1 is one pixel at 1; at a scale, one logical pixel.
+    description.lopnWidth.x =
+        scaled ? gui::toDevice(lineWidth > 1 ? lineWidth : 1, scale) : lineWidth;
     description.lopnWidth.y = 0;
     description.lopnColor = systemColor(lineColor);
     HPEN newPen = CreatePenIndirect(&description);
@@ -172,7 +185,9 @@ void DrawContext::selectFont(std::int32_t fontId, std::int32_t size) {
     }
     FontDescription found = lookupFont(fontId, size);
     LOGFONTA description{};
-    description.lfHeight = -found.size; // a character height, not a cell height
+    // A character height, not a cell height; the rasteriser draws the glyphs at the scaled
+    // size itself.
+    description.lfHeight = -(scaled ? gui::toDevice(found.size, scale) : found.size);
     description.lfWidth = 0;
     description.lfEscapement = 0;
     description.lfOrientation = 0;
@@ -197,23 +212,92 @@ void DrawContext::selectFont(std::int32_t fontId, std::int32_t size) {
     font = newFont;
 }
 
+void DrawContext::fillBlock(std::int32_t left, std::int32_t top, std::int32_t right,
+                            std::int32_t bottom, Color color) {
+    if (deviceContext == nullptr || left >= right || top >= bottom) {
+        return;
+    }
+    RECT area{toDevice(left), toDevice(top), toDevice(right), toDevice(bottom)};
+    HBRUSH solid = CreateSolidBrush(systemColor(color));
+    if (solid == nullptr) {
+        return; // out of memory: this block stays undrawn
+    }
+    FillRect(deviceContext, &area, solid);
+    DeleteObject(solid);
+}
+
+POINT DrawContext::centreOf(const Point& point) const {
+    // The middle of the device block of the logical pixel, rounded toward its start.
+    const std::int32_t h = toDevice(point.h);
+    const std::int32_t v = toDevice(point.v);
+    return POINT{h + (toDevice(point.h + 1) - h - 1) / 2, v + (toDevice(point.v + 1) - v - 1) / 2};
+}
+
+void DrawContext::scaledSegment(const Point& a, const Point& b) {
+    if (a == b) {
+        return;
+    }
+    if (thinSolidLines() && (a.h == b.h || a.v == b.v)) {
+        // The logical pixels from a up to b, b left out, as device blocks.
+        if (a.v == b.v) {
+            const std::int32_t first = a.h < b.h ? a.h : b.h + 1;
+            const std::int32_t last = a.h < b.h ? b.h - 1 : a.h;
+            fillBlock(first, a.v, last + 1, a.v + 1, lineColor);
+        } else {
+            const std::int32_t first = a.v < b.v ? a.v : b.v + 1;
+            const std::int32_t last = a.v < b.v ? b.v - 1 : a.v;
+            fillBlock(a.h, first, a.h + 1, last + 1, lineColor);
+        }
+        return;
+    }
+    const POINT from = centreOf(a);
+    const POINT to = centreOf(b);
+    MoveToEx(deviceContext, from.x, from.y, nullptr);
+    LineTo(deviceContext, to.x, to.y);
+}
+
 void DrawContext::moveTo(const Point& point) {
+    penPosition = point;
+    if (scaled) {
+        const POINT device = centreOf(point);
+        MoveToEx(deviceContext, device.x, device.y, nullptr);
+        return;
+    }
     MoveToEx(deviceContext, point.h, point.v, nullptr);
 }
 
 void DrawContext::lineTo(const Point& point) {
+    if (scaled) {
+        scaledSegment(penPosition, point);
+        penPosition = point;
+        const POINT device = centreOf(point);
+        MoveToEx(deviceContext, device.x, device.y, nullptr);
+        return;
+    }
+    penPosition = point;
     LineTo(deviceContext, point.h, point.v);
 }
 
 void DrawContext::drawPolyline(const Point* points, std::int32_t count) {
-    PointList list(points, count);
+    if (scaled) {
+        if (points == nullptr || count <= 0) {
+            return;
+        }
+        // Each segment leaves out its end pixel, which the next one starts with: the
+        // polyline's pixels as at 1.
+        for (std::int32_t i = 1; i < count; ++i) {
+            scaledSegment(points[i - 1], points[i]);
+        }
+        return;
+    }
+    PointList list(points, count, 1.0);
     if (list.count() > 0) {
         Polyline(deviceContext, list.points(), list.count());
     }
 }
 
 void DrawContext::fillPolygon(const Point* points, std::int32_t count) {
-    PointList list(points, count);
+    PointList list(points, count, scale);
     if (list.count() > 0) {
         NullPenScope noOutline(deviceContext);
         Polygon(deviceContext, list.points(), list.count());
@@ -236,33 +320,46 @@ void DrawContext::fillRect(const Rect& rect) {
         brush != nullptr ? brush : static_cast<HBRUSH>(GetCurrentObject(deviceContext, OBJ_BRUSH));
     // The system fills exclude the right and bottom edges; moving the top-left corner in by
     // one keeps the outline's pixels free on all four sides.
-    RECT area{rect.left + 1, rect.top + 1, rect.right, rect.bottom};
+    RECT area{toDevice(rect.left + 1), toDevice(rect.top + 1), toDevice(rect.right),
+              toDevice(rect.bottom)};
     FillRect(deviceContext, &area, current);
 }
 
 void DrawContext::drawEllipse(const Rect& rect) {
-    const int startH = rect.left + rect.width() / 2;
-    Arc(deviceContext, rect.left, rect.top, rect.right + 1, rect.bottom + 1, startH, rect.top,
-        startH, rect.top);
+    const int startH = toDevice(rect.left + rect.width() / 2);
+    Arc(deviceContext, toDevice(rect.left), toDevice(rect.top), toDevice(rect.right + 1),
+        toDevice(rect.bottom + 1), startH, toDevice(rect.top), startH, toDevice(rect.top));
 }
 
 void DrawContext::fillEllipse(const Rect& rect) {
     NullPenScope noOutline(deviceContext);
-    Ellipse(deviceContext, rect.left + 1, rect.top + 1, rect.right, rect.bottom);
+    Ellipse(deviceContext, toDevice(rect.left + 1), toDevice(rect.top + 1), toDevice(rect.right),
+            toDevice(rect.bottom));
 }
 
 void DrawContext::drawArc(const Rect& rect, const Point& start, const Point& end) {
-    Arc(deviceContext, rect.left, rect.top, rect.right + 1, rect.bottom + 1, start.h, start.v,
-        end.h, end.v);
+    Arc(deviceContext, toDevice(rect.left), toDevice(rect.top), toDevice(rect.right + 1),
+        toDevice(rect.bottom + 1), toDevice(start.h), toDevice(start.v), toDevice(end.h),
+        toDevice(end.v));
 }
 
 void DrawContext::fillPie(const Rect& rect, const Point& start, const Point& end) {
     NullPenScope noOutline(deviceContext);
-    Pie(deviceContext, rect.left + 1, rect.top + 1, rect.right, rect.bottom, start.h, start.v,
-        end.h, end.v);
+    Pie(deviceContext, toDevice(rect.left + 1), toDevice(rect.top + 1), toDevice(rect.right),
+        toDevice(rect.bottom), toDevice(start.h), toDevice(start.v), toDevice(end.h),
+        toDevice(end.v));
 }
 
 void DrawContext::drawPixel(const Point& point, Color color) {
+    if (scaled) {
+        // The logical pixel's device block, a few pixels: no brush needed.
+        for (std::int32_t y = toDevice(point.v); y < toDevice(point.v + 1); ++y) {
+            for (std::int32_t x = toDevice(point.h); x < toDevice(point.h + 1); ++x) {
+                SetPixel(deviceContext, x, y, systemColor(color));
+            }
+        }
+        return;
+    }
     SetPixel(deviceContext, point.h, point.v, systemColor(color));
 }
 
@@ -272,7 +369,7 @@ void DrawContext::drawText(const char* text, const Rect& rect, bool opaque,
         return;
     }
     SetBkMode(deviceContext, opaque ? OPAQUE : TRANSPARENT);
-    RECT area{rect.left, rect.top, rect.right, rect.bottom};
+    RECT area{toDevice(rect.left), toDevice(rect.top), toDevice(rect.right), toDevice(rect.bottom)};
     UINT format = DT_SINGLELINE | DT_VCENTER;
     if (alignment == alignCenter) {
         format |= DT_CENTER;
@@ -280,7 +377,8 @@ void DrawContext::drawText(const char* text, const Rect& rect, bool opaque,
         format |= DT_RIGHT;
     } else {
         format |= DT_LEFT;
-        area.left += 1;
+        // One logical pixel in.
+        area.left = toDevice(rect.left + 1);
     }
     DrawTextA(deviceContext, text, -1, &area, format);
     SetBkMode(deviceContext, TRANSPARENT);
@@ -314,7 +412,7 @@ void DrawContext::getMousePosition(Point& where) {
     POINT cursor{0, 0};
     GetCursorPos(&cursor);
     MapWindowPoints(nullptr, window, &cursor, 1);
-    where(cursor.x, cursor.y);
+    where(gui::toLogical(cursor.x, scale), gui::toLogical(cursor.y, scale));
 }
 
 } // namespace gui

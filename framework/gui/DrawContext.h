@@ -2,6 +2,16 @@
 // pens, brushes and fonts that realise them, the drawing vocabulary of the toolkit, and the
 // two input queries that mouse tracking needs.
 //
+// Every call takes logical coordinates (the layouts' numbers) and draws at the context's
+// scale (its frame's, unless given): logical pixel x covers the device pixels from
+// toDevice(x) up to toDevice(x + 1). So a rectangle, a fill, an outline, a solid one-pixel
+// line or a pixel covers the device area of exactly the logical pixels it covers at 1, and
+// neighbouring shapes meet as they do at 1; an outline or a thin line is therefore as wide as
+// the logical pixel it lies on (1 or 2 device pixels at 1.25 to 1.75, 2 at 2). Wider or dotted
+// lines, slanted lines and curves go through a pen of the scaled width between the centres
+// of their end pixels. Text is set in the font at the scaled size, so the rasteriser draws it
+// at that size. At scale 1 every call is exactly the system call it always was.
+//
 // The context never owns the device context: whoever obtained it releases it after the
 // context is destroyed. Everything the context creates it deletes at its end, after putting
 // back the objects the device context had selected when the context took it over.
@@ -38,8 +48,15 @@ class DrawContext {
 public:
     // Without a device context (nullptr) the settings are only stored: nothing is selected,
     // remembered or created until a derived context supplies one.
+    // The scale is the frame's (1 without a frame), or the one given (a supported factor,
+    // see Scale.h).
     DrawContext(Frame* frame, HDC deviceContext, HWND window);
+    DrawContext(Frame* frame, HDC deviceContext, HWND window, double scale);
     virtual ~DrawContext();
+
+    double getScale() const { return scale; }
+    // The device pixel where a logical coordinate starts, at this context's scale.
+    std::int32_t toDevice(std::int32_t logical) const;
 
     HDC getDeviceContext() const { return deviceContext; }
     HWND getWindow() const { return window; }
@@ -79,7 +96,8 @@ public:
     // The buttons and modifier keys held at this moment, also while a drag keeps the message
     // loop from running.
     std::int32_t getButtonState();
-    // The cursor in client coordinates of the context's window.
+    // The cursor in client coordinates of the context's window, in logical pixels (the
+    // logical pixel the cursor's device pixel lies in).
     void getMousePosition(Point& where);
 
     DrawContext(const DrawContext&) = delete;
@@ -87,6 +105,14 @@ public:
 
 protected:
     void rebuildPen();
+    // Logical pixel blocks of a solid colour, in device pixels: [left, right) by [top, bottom)
+    // of logical coordinates.
+    void fillBlock(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                   Color color);
+    // The scaled form of a line from a to b that leaves out b's pixel.
+    void scaledSegment(const Point& a, const Point& b);
+    bool thinSolidLines() const { return lineWidth <= 1 && lineStyle == lineSolid; }
+    POINT centreOf(const Point& point) const;
 
     HDC deviceContext;
     HWND window;
@@ -103,6 +129,9 @@ protected:
     HGDIOBJ priorPen = nullptr;
     HGDIOBJ priorFont = nullptr;
     std::int32_t systemPenStyle = PS_SOLID;
+    double scale = 1.0;
+    bool scaled = false;     // scale is not 1
+    Point penPosition{0, 0}; // where the next lineTo starts, in logical pixels
 };
 
 } // namespace gui

@@ -7,6 +7,7 @@
 
 #include "framework/gui/Bitmap.h"
 #include "framework/gui/DrawContext.h"
+#include "framework/gui/Scale.h"
 #include "platform/ModuleHandle.h"
 #ifndef _WIN32
 #include "platform/NativeEvents.h"
@@ -56,22 +57,24 @@ const char* Frame::windowClassName() {
     return name;
 }
 
-Frame::Frame(const Rect& size, void* parentWindow, FrameOwner* owner)
-    : View(size), owner(owner), parentWindow(static_cast<HWND>(parentWindow)), open(true) {
+Frame::Frame(const Rect& size, void* parentWindow, FrameOwner* owner, double scale)
+    : View(size), owner(owner), scale(nearestScale(scale)),
+      parentWindow(static_cast<HWND>(parentWindow)), open(true) {
     if (this->parentWindow != nullptr && !createWindow()) {
         open = false;
     }
 }
 
-Frame::Frame(const Rect& size, const char* title, FrameOwner* owner, std::int32_t style)
-    : View(size), owner(owner), hostWindowMode(true) {
+Frame::Frame(const Rect& size, const char* title, FrameOwner* owner, std::int32_t style,
+             double scale)
+    : View(size), owner(owner), scale(nearestScale(scale)), hostWindowMode(true) {
     if (title != nullptr) {
         std::strncpy(hostWindow.title, title, sizeof(hostWindow.title) - 1);
     }
     hostWindow.x = std::int16_t(size.left);
     hostWindow.y = std::int16_t(size.top);
-    hostWindow.width = std::int16_t(size.width());
-    hostWindow.height = std::int16_t(size.height());
+    hostWindow.width = std::int16_t(toDevice(size.width(), this->scale));
+    hostWindow.height = std::int16_t(toDevice(size.height(), this->scale));
     hostWindow.style = style;
 }
 
@@ -118,8 +121,8 @@ bool Frame::createWindow() {
         holdsWindowClass = acquireWindowClass(&Frame::windowProcedure);
     }
     window = CreateWindowExA(0, windowClassName(), "Window", WS_CHILD | WS_VISIBLE, 0, 0,
-                             size.width(), size.height(), parentWindow, nullptr,
-                             static_cast<HINSTANCE>(moduleHandle), nullptr);
+                             toDevice(size.width(), scale), toDevice(size.height(), scale),
+                             parentWindow, nullptr, static_cast<HINSTANCE>(moduleHandle), nullptr);
     if (window == nullptr) {
         // Out of memory, or the host's window system refused it: the frame is not open.
         releaseWindowClass();
@@ -166,7 +169,8 @@ LRESULT Frame::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
             HDC dc = GetDC(window);
             {
                 DrawContext context(frame, dc, window);
-                const Point where(LOWORD(lParam), HIWORD(lParam));
+                const Point where(toLogical(std::int32_t(LOWORD(lParam)), frame->scale),
+                                  toLogical(std::int32_t(HIWORD(lParam)), frame->scale));
                 frame->onMouseDown(context, where);
             }
             ReleaseDC(window, dc);
@@ -396,6 +400,8 @@ bool Frame::resizeWindow(std::int32_t width, std::int32_t height) {
     }
     size.right = size.left + width;
     size.bottom = size.top + height;
+    width = toDevice(width, scale);
+    height = toDevice(height, scale);
 
     // Each enclosing window grows by what it had around the one inside it, until a window
     // has more than a border's worth around it (a host's own layout) or the difference

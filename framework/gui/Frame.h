@@ -6,6 +6,11 @@
 // order over the whole window, however small the part that asked for the paint. Between paints the
 // editor's idle calls idle(), which redraws the controls whose values changed, and only after the
 // first paint; with none changed it draws nothing and takes no device context.
+//
+// The frame's size and its views are in logical pixels; the frame draws at its scale (fixed
+// when it is made): its window is the device size (toDevice of the logical size), its draw
+// contexts draw at the scale, and the mouse positions of its messages reach the views in
+// logical pixels (the logical pixel the device pixel lies in).
 #pragma once
 
 #include <cstdint>
@@ -25,11 +30,15 @@ public:
     // window; the frame still counts as open, and redraws and idle passes draw nothing. A
     // window that cannot be made (out of memory, or refused by the host's window system)
     // leaves the frame not open.
-    Frame(const Rect& size, void* parentWindow, FrameOwner* owner);
+    // The scale is one of editorScales (anything else gives the nearest).
+    Frame(const Rect& size, void* parentWindow, FrameOwner* owner, double scale = 1.0);
     // A frame whose window the host provides on openHostWindow (through the owner), with the
-    // given title and window style.
-    Frame(const Rect& size, const char* title, FrameOwner* owner, std::int32_t style);
+    // given title and window style; the request carries the device size.
+    Frame(const Rect& size, const char* title, FrameOwner* owner, std::int32_t style,
+          double scale = 1.0);
     ~Frame() override;
+
+    double getScale() const { return scale; }
 
     void draw(DrawContext& context) override;
     void onMouseDown(DrawContext& context, const Point& where) override;
@@ -62,6 +71,7 @@ public:
 
     bool getWindowPosition(std::int32_t& x, std::int32_t& y);
     bool getWindowRect(Rect& rect);
+    // The new logical size; the windows grow by its device size.
     bool resizeWindow(std::int32_t width, std::int32_t height);
 
     bool openHostWindow(const Point* where);
@@ -93,6 +103,7 @@ private:
     void releaseWindowClass();
 
     FrameOwner* owner;
+    double scale = 1.0;
     HWND parentWindow = nullptr;
     Ref<Bitmap> background;
     std::int32_t viewCount = 0;

@@ -12,7 +12,7 @@ OffscreenContext::OffscreenContext(Frame* frame, std::int32_t width, std::int32_
     HWND screenWindow = frame != nullptr ? frame->getWindowHandle() : nullptr;
     HDC screen = GetDC(screenWindow);
     deviceContext = CreateCompatibleDC(screen);
-    memoryBitmap = CreateCompatibleBitmap(screen, width, height);
+    memoryBitmap = CreateCompatibleBitmap(screen, toDevice(width), toDevice(height));
     if (deviceContext != nullptr && memoryBitmap != nullptr) {
         priorBitmap = SelectObject(deviceContext, memoryBitmap);
     }
@@ -30,12 +30,13 @@ OffscreenContext::OffscreenContext(Frame* frame, std::int32_t width, std::int32_
 }
 
 OffscreenContext::OffscreenContext(DrawContext* context, Bitmap* background)
-    : DrawContext(context != nullptr ? context->getFrame() : nullptr, nullptr, nullptr),
+    : DrawContext(context != nullptr ? context->getFrame() : nullptr, nullptr, nullptr,
+                  context != nullptr ? context->getScale() : 1.0),
       height(background != nullptr ? background->getHeight() : 20),
       width(background != nullptr ? background->getWidth() : 20) {
     HDC compatible = context != nullptr ? context->getDeviceContext() : nullptr;
     deviceContext = CreateCompatibleDC(compatible);
-    memoryBitmap = CreateCompatibleBitmap(compatible, width, height);
+    memoryBitmap = CreateCompatibleBitmap(compatible, toDevice(width), toDevice(height));
     if (deviceContext != nullptr && memoryBitmap != nullptr) {
         priorBitmap = SelectObject(deviceContext, memoryBitmap);
     }
@@ -68,8 +69,11 @@ void OffscreenContext::blitTo(DrawContext& target, const Rect& destination, cons
     if (targetDc == nullptr || deviceContext == nullptr) {
         return;
     }
-    BitBlt(targetDc, destination.left, destination.top, destination.width(), destination.height(),
-           deviceContext, offset.h, offset.v, SRCCOPY);
+    const std::int32_t left = target.toDevice(destination.left);
+    const std::int32_t top = target.toDevice(destination.top);
+    BitBlt(targetDc, left, top, target.toDevice(destination.right) - left,
+           target.toDevice(destination.bottom) - top, deviceContext, toDevice(offset.h),
+           toDevice(offset.v), SRCCOPY);
 }
 
 } // namespace gui

@@ -12,12 +12,15 @@ class Bitmap;
 
 class OffscreenContext : public DrawContext {
 public:
-    // A width by height bitmap compatible with the frame's window, every pixel in the
-    // background colour. The memory context keeps its own defaults for background mode, text
-    // colour and font until they are set through the context.
+    // Sizes are logical, as everywhere; the memory bitmap is their device size at the
+    // context's scale.
+    //
+    // A width by height bitmap compatible with the frame's window, at the frame's scale,
+    // every pixel in the background colour. The memory context keeps its own defaults for
+    // background mode, text colour and font until they are set through the context.
     OffscreenContext(Frame* frame, std::int32_t width, std::int32_t height, Color background);
-    // A bitmap compatible with the given context, of the background bitmap's size with the
-    // background drawn in, or 20 by 20 filled black without one.
+    // A bitmap compatible with the given context, at its scale, of the background bitmap's
+    // size with the background drawn in, or 20 by 20 filled black without one.
     OffscreenContext(DrawContext* context, Bitmap* background);
     ~OffscreenContext() override;
 
@@ -26,7 +29,8 @@ public:
     HBITMAP getBitmap() const { return memoryBitmap; }
 
     // Copies a block of the destination's size from the bitmap at the offset to the
-    // destination's top-left corner in the target.
+    // destination's top-left corner in the target (all logical; the target should be at the
+    // same scale).
     void blitTo(DrawContext& target, const Rect& destination, const Point& offset);
 
 private:

@@ -1,4 +1,4 @@
-// Quisel's three editor bitmaps, for builds without a resource section: the build embeds the
+// Quisel's editor bitmaps, for builds without a resource section: the build embeds the
 // BMP files in the library and generates this function, which registers them.
 #pragma once
 
@@ -8,7 +8,8 @@ namespace plugins {
 
 #ifndef _WIN32
 // Registers the background (128), the slider track (129) and the slider handle (130) as
-// bitmap resources of the module.
+// bitmap resources of the module, and the same drawn at the editor's larger factors: id + 1000
+// at 1.25, + 2000 at 1.5, + 3000 at 1.75, + 4000 at 2.
 void registerQuiselBitmaps(HINSTANCE module);
 #endif
 

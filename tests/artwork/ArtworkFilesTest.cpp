@@ -1,110 +1,41 @@
+#include "tests/artwork/BitmapFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+namespace artwork_tests {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+const std::vector<Case> cases = allCases();
 
-Bytes readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::uint32_t le32(const Bytes& b, size_t at) {
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
-           (static_cast<std::uint32_t>(b[at + 3]) << 24);
-}
-
-std::uint16_t le16(const Bytes& b, size_t at) {
-    return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
-}
-
-struct Pixel {
-    std::uint8_t r, g, b;
-};
-
-// The parts of a Windows bitmap file the editor's loader relies on.
-struct BitmapFile {
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    int bitsPerPixel = 0;
-    std::vector<Pixel> pixels; // top row first
-};
-
-// Parses an uncompressed bottom-up bitmap; a malformed one fails the calling test.
-void parse(const Bytes& file, BitmapFile& out) {
-    ASSERT_GE(file.size(), 54u);
-    ASSERT_EQ(file[0], 'B');
-    ASSERT_EQ(file[1], 'M');
-    ASSERT_EQ(le32(file, 2), file.size()) << "bfSize";
-    ASSERT_EQ(le32(file, 14), 40u) << "BITMAPINFOHEADER";
-    out.width = static_cast<std::int32_t>(le32(file, 18));
-    out.height = static_cast<std::int32_t>(le32(file, 22));
-    ASSERT_GT(out.height, 0) << "rows bottom-up";
-    ASSERT_EQ(le16(file, 26), 1) << "planes";
-    out.bitsPerPixel = le16(file, 28);
-    ASSERT_EQ(le32(file, 30), 0u) << "BI_RGB";
-    const std::uint32_t colours = le32(file, 46);
-    const std::uint32_t paletteEntries = out.bitsPerPixel == 8 ? (colours == 0 ? 256 : colours) : 0;
-    ASSERT_LE(paletteEntries, 256u);
-    const std::uint32_t offset = le32(file, 10);
-    ASSERT_EQ(offset, 54 + paletteEntries * 4);
-    const std::uint32_t stride = ((out.width * out.bitsPerPixel + 31) / 32) * 4;
-    ASSERT_EQ(file.size(), offset + static_cast<size_t>(stride) * out.height);
-    ASSERT_TRUE(out.bitsPerPixel == 8 || out.bitsPerPixel == 24);
-
-    out.pixels.clear();
-    for (std::int32_t y = 0; y < out.height; ++y) {
-        const size_t row = offset + static_cast<size_t>(out.height - 1 - y) * stride;
-        for (std::int32_t x = 0; x < out.width; ++x) {
-            if (out.bitsPerPixel == 24) {
-                const size_t at = row + static_cast<size_t>(x) * 3;
-                out.pixels.push_back({file[at + 2], file[at + 1], file[at]});
-            } else {
-                const std::uint8_t index = file[row + static_cast<size_t>(x)];
-                ASSERT_LT(index, paletteEntries);
-                const size_t at = 54 + static_cast<size_t>(index) * 4;
-                out.pixels.push_back({file[at + 2], file[at + 1], file[at]});
-            }
-        }
+TEST(ArtworkFiles, HaveTheEditorsSizesAndDepthsAtEveryScale) {
+    ASSERT_EQ(cases.size(), 45u);
+    // A few sizes worked out by hand, so that the table is not only the formula again.
+    struct Known {
+        const char* file;
+        int width;
+        int height;
+    };
+    for (const Known& k :
+         {Known{"tarvik/background-175.bmp", 613, 508}, Known{"tarvik/track-125.bmp", 20, 200},
+          Known{"ombrel/handle-175.bmp", 25, 21}, Known{"quisel/background-150.bmp", 323, 405},
+          Known{"quisel/background-200.bmp", 430, 540}}) {
+        SCOPED_TRACE(k.file);
+        BitmapFile bitmap;
+        parse(readFile(std::filesystem::path(SOURCE_ROOT) / "plugins" /
+                       std::filesystem::path(k.file).parent_path() / "resources" /
+                       std::filesystem::path(k.file).filename()),
+              bitmap);
+        EXPECT_EQ(bitmap.width, k.width);
+        EXPECT_EQ(bitmap.height, k.height);
     }
-}
-
-struct Case {
-    const char* plugin;
-    const char* file;
-    int width;
-    int height;
-    int bitsPerPixel;
-};
-
-// The background's size is the editor's size; track and handle set the slider geometry.
-const Case cases[] = {
-    {"tarvik", "background.bmp", 350, 290, 24}, {"tarvik", "track.bmp", 16, 160, 8},
-    {"tarvik", "handle.bmp", 14, 12, 8},        {"ombrel", "background.bmp", 285, 290, 24},
-    {"ombrel", "track.bmp", 16, 160, 8},        {"ombrel", "handle.bmp", 14, 12, 8},
-    {"quisel", "background.bmp", 215, 270, 24}, {"quisel", "track.bmp", 16, 160, 8},
-    {"quisel", "handle.bmp", 14, 12, 8},
-};
-
-std::filesystem::path committed(const Case& c) {
-    return std::filesystem::path(SOURCE_ROOT) / "plugins" / c.plugin / "resources" / c.file;
-}
-
-std::string name(const Case& c) {
-    return std::string(c.plugin) + "/" + c.file;
-}
-
-TEST(ArtworkFiles, HaveTheEditorsSizesAndDepths) {
     for (const Case& c : cases) {
         SCOPED_TRACE(name(c));
         BitmapFile bitmap;
@@ -115,18 +46,21 @@ TEST(ArtworkFiles, HaveTheEditorsSizesAndDepths) {
     }
 }
 
-// Masked drawing leaves white pixels out; the handle must be drawn whole.
-TEST(ArtworkFiles, HandlesHaveNoKeyColouredPixel) {
+// Masked drawing leaves white pixels out; the handle must be drawn whole at every scale, and
+// no pixel of it may come near white, where a display with fewer colour bits would round it
+// to the key.
+TEST(ArtworkFiles, HandlesHaveNoPixelNearWhite) {
     for (const Case& c : cases) {
-        if (std::string(c.file) != "handle.bmp") {
+        if (!c.handle) {
             continue;
         }
         SCOPED_TRACE(name(c));
         BitmapFile bitmap;
         parse(readFile(committed(c)), bitmap);
-        ASSERT_EQ(bitmap.pixels.size(), 14u * 12u);
+        ASSERT_EQ(bitmap.pixels.size(), static_cast<size_t>(c.width) * c.height);
         for (const Pixel& p : bitmap.pixels) {
-            EXPECT_FALSE(p.r == 255 && p.g == 255 && p.b == 255);
+            EXPECT_FALSE(p.r > 240 && p.g > 240 && p.b > 240)
+                << int(p.r) << "," << int(p.g) << "," << int(p.b);
         }
     }
 }
@@ -149,3 +83,4 @@ TEST(ArtworkFiles, GeneratorReproducesThemByteForByte) {
 }
 
 } // namespace
+} // namespace artwork_tests

@@ -11,6 +11,7 @@
 #include "framework/effect/boundary/PluginEntry.h"
 #include "framework/gui/Bitmap.h"
 #include "tests/editors/EditorFixture.h"
+#include "tests/editors/ScaledArtwork.h"
 
 using namespace gui;
 using namespace effect;
@@ -57,6 +58,11 @@ namespace {
 
 class AllocationFailureTest : public editortest::EditorTest {
 protected:
+    void SetUp() override {
+        unregisterBitmapResources(editortest::thisModule());
+        EditorTest::SetUp();
+        editortest::fillInScaledArtwork();
+    }
     void TearDown() override {
         allocationsLeft = -1;
         EditorTest::TearDown();
@@ -64,35 +70,43 @@ protected:
 };
 
 TEST_P(AllocationFailureTest, AFailedOpenLeavesTheEditorClosedAndCanBeRetried) {
-    const std::size_t windowsBefore = platform::testing::allWindows().size();
-    const int objectsBefore = platform::testing::liveObjectCount();
-    bool opened = false;
-    int failures = 0;
-    for (int budget = 0; budget < 500 && !opened; ++budget) {
-        allocationsLeft = budget;
-        const std::intptr_t result = open();
-        allocationsLeft = -1;
-        if (result == 1) {
-            opened = true;
-            break;
+    // At 1.5 the editor loads its scaled background as well.
+    for (double scale : {1.0, 1.5}) {
+        editor()->setScale(scale);
+        const std::size_t windowsBefore = platform::testing::allWindows().size();
+        const int objectsBefore = platform::testing::liveObjectCount();
+        bool opened = false;
+        int failures = 0;
+        for (int budget = 0; budget < 500 && !opened; ++budget) {
+            allocationsLeft = budget;
+            const std::intptr_t result = open();
+            allocationsLeft = -1;
+            if (result == 1) {
+                opened = true;
+                break;
+            }
+            ++failures;
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(editor()->getFrame(), nullptr) << budget;
+            EXPECT_EQ(editor()->getTrackBitmap(), nullptr) << budget;
+            EXPECT_EQ(editor()->getHandleBitmap(), nullptr) << budget;
+            EXPECT_EQ(editor()->getSlider(0), nullptr) << budget;
+            EXPECT_EQ(editor()->getBackgroundBitmap()->getReferenceCount(), 1) << budget;
+            EXPECT_EQ(editor()->getBackgroundBitmap()->getScale(), 1.0) << budget;
+            EXPECT_EQ(platform::testing::allWindows().size(), windowsBefore) << budget;
+            EXPECT_EQ(platform::testing::liveObjectCount(), objectsBefore) << budget;
+            // The host goes on using the closed editor.
+            idle();
+            hostSets(0, 0.3f);
         }
-        ++failures;
-        EXPECT_EQ(result, 0);
-        EXPECT_EQ(editor()->getFrame(), nullptr) << budget;
-        EXPECT_EQ(editor()->getTrackBitmap(), nullptr) << budget;
-        EXPECT_EQ(editor()->getHandleBitmap(), nullptr) << budget;
-        EXPECT_EQ(editor()->getSlider(0), nullptr) << budget;
-        EXPECT_EQ(editor()->getBackgroundBitmap()->getReferenceCount(), 1) << budget;
-        EXPECT_EQ(platform::testing::allWindows().size(), windowsBefore) << budget;
-        EXPECT_EQ(platform::testing::liveObjectCount(), objectsBefore) << budget;
-        // The host goes on using the closed editor.
-        idle();
-        hostSets(0, 0.3f);
+        // One failure per allocation: two bitmaps (three at a scale), the frame and every
+        // control at least.
+        EXPECT_GE(failures, (scale == 1.0 ? 3 : 4) + 2 * parameterCount()) << scale;
+        ASSERT_TRUE(opened) << scale;
+        EXPECT_EQ(editor()->getFrame()->getScale(), scale);
+        EXPECT_EQ(editor()->getFrame()->getViewCount(), 2 * parameterCount());
+        close();
     }
-    // One failure per allocation: two bitmaps, the frame and every control at least.
-    EXPECT_GE(failures, 3 + 2 * parameterCount());
-    ASSERT_TRUE(opened);
-    EXPECT_EQ(editor()->getFrame()->getViewCount(), 2 * parameterCount());
 }
 
 // How many nothrow allocations making the plug-in takes; the last two are the editor and

@@ -26,49 +26,54 @@ std::string displayText(const Slot& slot) {
     return text;
 }
 
-void paintSlider(Canvas& canvas, const Design& design, int slot, const Canvas& track,
-                 const Canvas& handle) {
+void paintSlider(Canvas& canvas, const Design& design, const Grid& grid, int slot,
+                 const Canvas& track, const Canvas& handle) {
     const int left = sliderLeft(slot);
-    canvas.paste(track, left, design.sliderTop);
+    canvas.paste(track, grid.at(left), grid.at(design.sliderTop));
     // The vertical slider with its origin at the bottom: value 1 puts the handle's top at
     // the slider's top, value 0 at the end of the travel.
     const float norm =
         1.0f - static_cast<float>(design.slots[static_cast<size_t>(slot)].previewValue);
     const float range = static_cast<float>(trackHeight - handleHeight - 1);
-    const int top = design.sliderTop + static_cast<int>(static_cast<double>(norm) * range);
+    const int top = grid.at(design.sliderTop + static_cast<int>(static_cast<double>(norm) * range));
+    const int handleLeft = grid.at(left + 1);
     for (int y = 0; y < handle.height(); ++y) {
         for (int x = 0; x < handle.width(); ++x) {
             if (!isKey(handle.get(x, y))) {
-                canvas.set(left + 1 + x, top + y, handle.get(x, y));
+                canvas.set(handleLeft + x, top + y, handle.get(x, y));
             }
         }
     }
 }
 
-void paintDisplay(Canvas& canvas, const Design& design, Fonts& fonts, int slot) {
+void paintDisplay(Canvas& canvas, const Design& design, Fonts& fonts, const Grid& grid, int slot) {
     const int left = displayLeft(slot);
     const int top = design.displayTop;
     // A white box with a black border covering columns left..right and rows top..bottom;
     // the text is clipped to the box, as the editor's text drawing clips it.
-    Canvas box(displayWidth + 1, displayHeight + 1, {0, 0, 0});
-    box.fillRect(1, 1, displayWidth, displayHeight, {255, 255, 255});
-    const TextStyle style{.size = 11, .tracking = 0, .align = Align::centre};
+    const int width = grid.at(left + displayWidth) - grid.at(left);
+    const int height = grid.at(top + displayHeight) - grid.at(top);
+    const int border = grid.at(1);
+    Canvas box(grid.at(left + displayWidth + 1) - grid.at(left),
+               grid.at(top + displayHeight + 1) - grid.at(top), {0, 0, 0});
+    box.fillRect(border, border, box.width() - border, box.height() - border, {255, 255, 255});
+    const TextStyle style = grid.text({.size = 11, .tracking = 0, .align = Align::centre});
     const double ascent = fonts.display->ascent(style.size);
-    const double height = ascent + fonts.display->descent(style.size);
-    const int baseline = static_cast<int>(std::lround((displayHeight - height) / 2 + ascent));
+    const double textHeight = ascent + fonts.display->descent(style.size);
+    const int baseline = static_cast<int>(std::lround((height - textHeight) / 2 + ascent));
     fonts.display->draw(box, displayText(design.slots[static_cast<size_t>(slot)]), style,
-                        displayWidth / 2.0, baseline, {0, 0, 0});
-    canvas.paste(box, left, top);
+                        width / 2.0, baseline, {0, 0, 0});
+    canvas.paste(box, grid.at(left), grid.at(top));
 }
 
 } // namespace
 
-Canvas composePreview(const Design& design, Fonts& fonts, const Canvas& background,
-                      const Canvas& track, const Canvas& handle) {
+Canvas composePreview(const Design& design, Fonts& fonts, const Grid& grid,
+                      const Canvas& background, const Canvas& track, const Canvas& handle) {
     Canvas canvas = background;
     for (int slot = 0; slot < static_cast<int>(design.slots.size()); ++slot) {
-        paintSlider(canvas, design, slot, track, handle);
-        paintDisplay(canvas, design, fonts, slot);
+        paintSlider(canvas, design, grid, slot, track, handle);
+        paintDisplay(canvas, design, fonts, grid, slot);
     }
     return canvas;
 }

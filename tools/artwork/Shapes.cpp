@@ -55,19 +55,19 @@ void fillBox(Canvas& canvas, const Box& box, double radius, Rgb colour, double o
     });
 }
 
-void recess(Canvas& canvas, const Box& box, double radius, const RecessLook& look) {
-    const Box wall = box.moved(1.5, 1.5);
-    const Box softWall = box.moved(3, 3);
-    const Box lip = box.moved(1, 1);
-    const Box ring = box.inset(1);
-    forBox(canvas, box, 2, [&](int x, int y) {
+void recess(Canvas& canvas, const Box& box, double radius, const RecessLook& look, double unit) {
+    const Box wall = box.moved(1.5 * unit, 1.5 * unit);
+    const Box softWall = box.moved(3 * unit, 3 * unit);
+    const Box lip = box.moved(unit, unit);
+    const Box ring = box.inset(unit);
+    forBox(canvas, box, 1 + unit, [&](int x, int y) {
         const double inside = coverage(box, radius, x, y);
         if (inside > 0) {
             canvas.shade(x, y, 1 + (look.floorShade - 1) * inside);
             const double nearWall = inside * (1 - coverage(wall, radius, x, y));
             const double farWall = inside * (1 - coverage(softWall, radius, x, y));
             canvas.shade(x, y, 1 - look.wallShadow * (0.7 * nearWall + 0.3 * farWall));
-            const double edge = inside - coverage(ring, std::max(radius - 1, 0.0), x, y);
+            const double edge = inside - coverage(ring, std::max(radius - unit, 0.0), x, y);
             canvas.blend(x, y, look.outlineColour, look.outline * edge);
         }
         const double lit = coverage(lip, radius, x, y) * (1 - inside);
@@ -75,9 +75,9 @@ void recess(Canvas& canvas, const Box& box, double radius, const RecessLook& loo
     });
 }
 
-void raise(Canvas& canvas, const Box& box, double radius, double light, double dark) {
-    const Box upper = box.moved(1, 1);
-    const Box lower = box.moved(-1, -1);
+void raise(Canvas& canvas, const Box& box, double radius, double light, double dark, double unit) {
+    const Box upper = box.moved(unit, unit);
+    const Box lower = box.moved(-unit, -unit);
     forBox(canvas, box, 1, [&](int x, int y) {
         const double inside = coverage(box, radius, x, y);
         if (inside <= 0) {

@@ -23,7 +23,8 @@ void shadeBox(Canvas& canvas, const Box& box, double radius, double factor);
 void fillBox(Canvas& canvas, const Box& box, double radius, Rgb colour, double opacity = 1.0);
 
 // A panel pressed into the surface: a darker floor, a shadow along its upper and left inner
-// walls, a hair line round it, and the lit lip at its lower and right outer edges.
+// walls, a hair line round it, and the lit lip at its lower and right outer edges. unit is
+// the width of one of those lines in device pixels (the editor's factor).
 struct RecessLook {
     double floorShade = 0.9;
     double wallShadow = 0.3;
@@ -32,9 +33,11 @@ struct RecessLook {
     Rgb highlight{250, 250, 250};
     Rgb outlineColour{0, 0, 0};
 };
-void recess(Canvas& canvas, const Box& box, double radius, const RecessLook& look);
+void recess(Canvas& canvas, const Box& box, double radius, const RecessLook& look, double unit = 1);
 
-// A plate standing out of the surface: lit upper and left edges, shaded lower and right edges.
-void raise(Canvas& canvas, const Box& box, double radius, double light, double dark);
+// A plate standing out of the surface: lit upper and left edges, shaded lower and right edges,
+// unit device pixels wide.
+void raise(Canvas& canvas, const Box& box, double radius, double light, double dark,
+           double unit = 1);
 
 } // namespace artwork

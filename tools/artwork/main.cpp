@@ -1,11 +1,14 @@
-// Draws the three bitmaps of each plug-in's editor and, on request, a preview of each editor.
+// Draws the three bitmaps of each plug-in's editor at every editor factor and, on request, a
+// preview of each editor.
 //
 //   artwork --out ROOT [--preview DIR] [--zoom N] [--detail X Y W H]
 //
-// writes ROOT/plugins/<name>/resources/{background,track,handle}.bmp and, with --preview,
-// DIR/<name>.png, magnified N times; --detail adds DIR/<name>-detail.png, a cut-out of the
-// preview for a close look at the slider seats. The output depends only on this program and the
-// named fonts, so running it again reproduces the committed files byte for byte.
+// writes ROOT/plugins/<name>/resources/{background,track,handle}.bmp for the factor 1 and
+// {background,track,handle}-<percent>.bmp for the others (-125, -150, -175, -200), each drawn
+// at its own resolution. With --preview it writes DIR/<name>.png, magnified N times, and
+// DIR/<name>-200.png, the editor drawn at 2; --detail adds DIR/<name>-detail.png, a cut-out of
+// the 1x preview for a close look at the slider seats. The output depends only on this program
+// and the named fonts, so running it again reproduces the committed files byte for byte.
 
 #include "fileformats/Bmp.h"
 #include "tools/artwork/Bitmap.h"
@@ -15,6 +18,7 @@
 #include "tools/artwork/Png.h"
 #include "tools/artwork/Preview.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +38,11 @@ bool save(const std::filesystem::path& path, const std::vector<std::uint8_t>& by
         return false;
     }
     return true;
+}
+
+// "" at the factor 1, "-125" at 1.25 and so on: what the file names of a factor end with.
+std::string suffix(double factor) {
+    return factor == 1 ? std::string() : "-" + std::to_string(std::lround(factor * 100));
 }
 
 } // namespace
@@ -74,36 +83,44 @@ int main(int argc, char** argv) {
     for (const artwork::Design& design : artwork::designs()) {
         const std::filesystem::path folder = root / "plugins" / design.id / "resources";
         std::filesystem::create_directories(folder, error);
-        const artwork::Canvas background = artwork::paintBackground(design, fonts);
-        const artwork::Canvas track = artwork::paintTrack(design);
-        const artwork::Canvas handle = artwork::paintHandle(design);
-        if (!save(folder / "background.bmp", artwork::encodeBmp24(background)) ||
-            !save(folder / "track.bmp", artwork::encodeBmp8(track)) ||
-            !save(folder / "handle.bmp", artwork::encodeBmp8(handle))) {
-            return 1;
-        }
-        if (!previews.empty()) {
-            std::filesystem::create_directories(previews, error);
-            const artwork::Canvas preview =
-                artwork::composePreview(design, fonts, background, track, handle);
-            const std::filesystem::path file = previews / (design.id + ".png");
-            if (!artwork::writePng(file.string(), preview, zoom)) {
-                std::fprintf(stderr, "artwork: cannot write %s\n", file.string().c_str());
+        for (double factor : gui::editorScales) {
+            const artwork::Grid grid{factor};
+            const artwork::Canvas background = artwork::paintBackground(design, fonts, grid);
+            const artwork::Canvas track = artwork::paintTrack(design, grid);
+            const artwork::Canvas handle = artwork::paintHandle(design, grid);
+            const std::string end = suffix(factor) + ".bmp";
+            if (!save(folder / ("background" + end), artwork::encodeBmp24(background)) ||
+                !save(folder / ("track" + end), artwork::encodeBmp8(track)) ||
+                !save(folder / ("handle" + end), artwork::encodeBmp8(handle))) {
                 return 1;
             }
-            if (detail[2] > 0 && detail[3] > 0) {
-                artwork::Canvas cut(detail[2], detail[3]);
-                for (int y = 0; y < detail[3]; ++y) {
-                    for (int x = 0; x < detail[2]; ++x) {
-                        if (preview.contains(detail[0] + x, detail[1] + y)) {
-                            cut.set(x, y, preview.get(detail[0] + x, detail[1] + y));
-                        }
-                    }
-                }
-                const std::filesystem::path cutFile = previews / (design.id + "-detail.png");
-                if (!artwork::writePng(cutFile.string(), cut, zoom)) {
+            if (!previews.empty() && (factor == 1 || factor == 2)) {
+                std::filesystem::create_directories(previews, error);
+                const artwork::Canvas preview =
+                    artwork::composePreview(design, fonts, grid, background, track, handle);
+                const std::filesystem::path file = previews / (design.id + suffix(factor) + ".png");
+                if (!artwork::writePng(file.string(), preview, factor == 1 ? zoom : 1)) {
+                    std::fprintf(stderr, "artwork: cannot write %s\n", file.string().c_str());
                     return 1;
                 }
+            }
+        }
+        if (!previews.empty() && detail[2] > 0 && detail[3] > 0) {
+            const artwork::Grid grid{1};
+            const artwork::Canvas preview = artwork::composePreview(
+                design, fonts, grid, artwork::paintBackground(design, fonts, grid),
+                artwork::paintTrack(design, grid), artwork::paintHandle(design, grid));
+            artwork::Canvas cut(detail[2], detail[3]);
+            for (int y = 0; y < detail[3]; ++y) {
+                for (int x = 0; x < detail[2]; ++x) {
+                    if (preview.contains(detail[0] + x, detail[1] + y)) {
+                        cut.set(x, y, preview.get(detail[0] + x, detail[1] + y));
+                    }
+                }
+            }
+            const std::filesystem::path cutFile = previews / (design.id + "-detail.png");
+            if (!artwork::writePng(cutFile.string(), cut, zoom)) {
+                return 1;
             }
         }
     }

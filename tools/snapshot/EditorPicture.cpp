@@ -68,7 +68,11 @@ void setAllParameters(EffectBase& effect, float value) {
     }
 }
 
-platform::testing::Image pictureOfEditor(EffectBase& effect) {
+platform::testing::Image pictureOfEditor(EffectBase& effect, double scale) {
+    auto* editor = static_cast<GuiEditor*>(effect.getEditor());
+    if (editor != nullptr && scale > 0.0) {
+        editor->setScale(scale);
+    }
     ERect* size = nullptr;
     if (effect.dispatcher(effEditGetRect, 0, 0, &size, 0.0f) == 0 || size == nullptr ||
         hostWindowClass() == nullptr) {
@@ -79,7 +83,6 @@ platform::testing::Image pictureOfEditor(EffectBase& effect) {
                                 nullptr, nullptr, nullptr);
     platform::testing::Image picture;
     if (host != nullptr && effect.dispatcher(effEditOpen, 0, 0, host, 0.0f) == 1) {
-        auto* editor = static_cast<GuiEditor*>(effect.getEditor());
         HWND window = editor->getFrame()->getWindowHandle();
         platform::testing::paint(window);
         // What the host's next idle would draw, so that values set after the paint show too.

@@ -22,9 +22,10 @@ const std::vector<EditorPlugin>& editorPlugins();
 // A host callback that answers the version query and nothing else.
 audioMasterCallback quietHost();
 
-// Opens the effect's editor in a host window of the editor's size, paints it and returns its
-// picture; the editor is closed again. An empty image when the editor does not open.
-platform::testing::Image pictureOfEditor(effect::EffectBase& effect);
+// Sets the editor's scale (a scale of 0 keeps the editor's own), opens it in a host window of
+// the size it then reports, paints it and returns its picture; the editor is closed again. An
+// empty image when the editor does not open.
+platform::testing::Image pictureOfEditor(effect::EffectBase& effect, double scale = 0.0);
 
 // Sets every parameter of the effect to the value.
 void setAllParameters(effect::EffectBase& effect, float value);

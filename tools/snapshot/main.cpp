@@ -3,7 +3,8 @@
 //   snapshot OUTDIR
 //
 // writes OUTDIR/<name>.png, the editor as a new instance shows it (program 0), and
-// OUTDIR/<name>-half.png, with every parameter at 0.5, for tarvik, ombrel and quisel.
+// OUTDIR/<name>-half.png, with every parameter at 0.5, for tarvik, ombrel and quisel; and the
+// new instance's editor at 1.5 and 2, OUTDIR/<name>-150.png and OUTDIR/<name>-200.png.
 
 #include <cstdio>
 #include <filesystem>
@@ -43,9 +44,11 @@ int main(int argc, char** argv) {
             continue;
         }
         const std::string name = plugin.name;
-        ok = write(snapshot::pictureOfEditor(*effect), folder / (name + ".png")) && ok;
+        ok = write(snapshot::pictureOfEditor(*effect, 1.0), folder / (name + ".png")) && ok;
+        ok = write(snapshot::pictureOfEditor(*effect, 1.5), folder / (name + "-150.png")) && ok;
+        ok = write(snapshot::pictureOfEditor(*effect, 2.0), folder / (name + "-200.png")) && ok;
         snapshot::setAllParameters(*effect, 0.5f);
-        ok = write(snapshot::pictureOfEditor(*effect), folder / (name + "-half.png")) && ok;
+        ok = write(snapshot::pictureOfEditor(*effect, 1.0), folder / (name + "-half.png")) && ok;
     }
     return ok ? 0 : 1;
 }

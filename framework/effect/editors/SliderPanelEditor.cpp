@@ -6,6 +6,7 @@
 #include "framework/gui/Bitmap.h"
 #include "framework/gui/FontTable.h"
 #include "framework/gui/Frame.h"
+#include "framework/gui/Scale.h"
 #include "framework/gui/controls/ValueDisplay.h"
 #include "framework/gui/controls/VerticalSlider.h"
 
@@ -65,11 +66,19 @@ std::int32_t SliderPanelEditor::open(void* parentWindow) {
         close();
     }
     GuiEditor::open(parentWindow);
+    const double at = drawingScale();
+    if (at != 1.0) {
+        scaledBackground = Ref<Bitmap>::adopt(new (std::nothrow) Bitmap(bitmapBackground, at));
+        if (scaledBackground == nullptr) {
+            close();
+            return 0;
+        }
+    }
     if (bodyBitmap == nullptr) {
-        bodyBitmap = Ref<Bitmap>::adopt(new (std::nothrow) Bitmap(bitmapSliderTrack));
+        bodyBitmap = Ref<Bitmap>::adopt(new (std::nothrow) Bitmap(bitmapSliderTrack, at));
     }
     if (handleBitmap == nullptr) {
-        handleBitmap = Ref<Bitmap>::adopt(new (std::nothrow) Bitmap(bitmapSliderHandle));
+        handleBitmap = Ref<Bitmap>::adopt(new (std::nothrow) Bitmap(bitmapSliderHandle, at));
     }
     if (backgroundBitmap == nullptr || bodyBitmap == nullptr || handleBitmap == nullptr) {
         close();
@@ -77,17 +86,42 @@ std::int32_t SliderPanelEditor::open(void* parentWindow) {
     }
     frame = new (std::nothrow)
         Frame(Rect(0, 0, backgroundBitmap->getWidth(), backgroundBitmap->getHeight()), parentWindow,
-              this);
+              this, at);
     if (frame == nullptr || !frame->isOpen()) {
         close();
         return 0;
     }
-    frame->setBackgroundBitmap(backgroundBitmap.get());
+    frame->setBackgroundBitmap(getBackgroundBitmap());
     if (!makeControls()) {
         close();
         return 0;
     }
     return 1;
+}
+
+double SliderPanelEditor::drawingScale() {
+    const std::int32_t k = scaleIndex(scale);
+    if (k == 0) {
+        return 1.0;
+    }
+    std::int8_t& known = artworkAt[std::size_t(k)];
+    if (known == 0) {
+        const bool all = Bitmap::isAvailable(bitmapBackground, scale) &&
+                         Bitmap::isAvailable(bitmapSliderTrack, scale) &&
+                         Bitmap::isAvailable(bitmapSliderHandle, scale);
+        known = all ? 1 : -1;
+    }
+    return known > 0 ? scale : 1.0;
+}
+
+bool SliderPanelEditor::getSize(std::int32_t& w, std::int32_t& h) {
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    const double at = drawingScale();
+    w = toDevice(width, at);
+    h = toDevice(height, at);
+    return true;
 }
 
 bool SliderPanelEditor::makeControls() {
@@ -159,6 +193,7 @@ void SliderPanelEditor::close() {
     displays.fill(nullptr);
     bodyBitmap.reset();
     handleBitmap.reset();
+    scaledBackground.reset();
 }
 
 void SliderPanelEditor::showParameter(std::int32_t parameter) {

@@ -15,9 +15,14 @@
 // is not drawn twice. While a slider is dragged its loop runs that idle (at most every 50 ms),
 // so the rest of the panel keeps up with the host.
 //
-// Lifetime: the background bitmap is loaded with the editor and kept; the track and handle
-// bitmaps, the frame and the controls exist only while the editor is open. Opening an open
-// editor closes it first; an open where anything cannot be made returns 0 and leaves the
+// Scale: the editor opens at its scale (GuiEditor::getScale), its frame and its three bitmaps
+// at that scale, when the library has all three bitmaps at that scale; otherwise it opens at
+// 1, and reports the size at 1, rather than draw half-size artwork in a window of twice the
+// size. The layout stays in logical pixels.
+//
+// Lifetime: the 1x background bitmap is loaded with the editor and kept (it gives the size); the
+// track and handle bitmaps, the frame and the controls exist only while the editor is open. Opening
+// an open editor closes it first; an open where anything cannot be made returns 0 and leaves the
 // editor closed; destroying an open editor closes it.
 #pragma once
 
@@ -51,6 +56,10 @@ public:
     // could not be made.
     std::int32_t open(void* parentWindow) override;
     void close() override;
+    // The device size at the scale the editor opens at (drawingScale).
+    bool getSize(std::int32_t& width, std::int32_t& height) override;
+    // The scale the editor opens at: its scale, or 1 when a bitmap is missing at that scale.
+    double drawingScale();
     // Read the plug-in's current values back into the sliders and displays of every
     // parameter, or of the marked ones; nothing while the editor is closed.
     void update() override;
@@ -64,7 +73,10 @@ public:
     // The controls of a parameter while the editor is open; none otherwise.
     gui::VerticalSlider* getSlider(std::int32_t parameter) const;
     gui::ValueDisplay* getDisplay(std::int32_t parameter) const;
-    gui::Bitmap* getBackgroundBitmap() const { return backgroundBitmap.get(); }
+    // The background the open editor draws (at 1 while closed).
+    gui::Bitmap* getBackgroundBitmap() const {
+        return scaledBackground != nullptr ? scaledBackground.get() : backgroundBitmap.get();
+    }
     gui::Bitmap* getTrackBitmap() const { return bodyBitmap.get(); }
     gui::Bitmap* getHandleBitmap() const { return handleBitmap.get(); }
 
@@ -74,15 +86,19 @@ private:
     void showParameter(std::int32_t parameter);
     bool makeControls();
 
+    // Per entry of editorScales: 0 not yet looked at, 1 all three bitmaps there, -1 not.
+    std::array<std::int8_t, 5> artworkAt{};
+
     const SliderPanelLayout& layout;
     std::int32_t parameterCount;
     // The layout column of each parameter.
     std::array<const SliderPanelColumn*, maxColumns> columnOf{};
     std::array<gui::VerticalSlider*, maxColumns> sliders{}; // owned by the frame
     std::array<gui::ValueDisplay*, maxColumns> displays{};  // owned by the frame
-    gui::Ref<gui::Bitmap> backgroundBitmap;
-    gui::Ref<gui::Bitmap> bodyBitmap;   // while open
-    gui::Ref<gui::Bitmap> handleBitmap; // while open
+    gui::Ref<gui::Bitmap> backgroundBitmap;                 // at 1
+    gui::Ref<gui::Bitmap> scaledBackground;                 // while open at another scale
+    gui::Ref<gui::Bitmap> bodyBitmap;                       // while open
+    gui::Ref<gui::Bitmap> handleBitmap;                     // while open
 };
 
 } // namespace effect
