@@ -52,14 +52,14 @@ void GuiEditor::setScale(double factor) {
 
 void GuiEditor::setHostScale(double factor) {
     sources.setHostScale(factor);
-    setScale(sources.chosen());
+    applySources(true);
 }
 
 void GuiEditor::setUserChoice(double factor) {
     sources.setUserChoice(factor);
     // A choice that could not be saved holds for this editor alone.
     userChoiceUnsaved = !writeUserChoice(userSettingsPath(), sources.userChoice());
-    setScale(sources.chosen());
+    applySources(true);
 }
 
 void GuiEditor::refreshScale(void* nativeParent) {
@@ -67,7 +67,16 @@ void GuiEditor::refreshScale(void* nativeParent) {
         sources.setUserChoice(readUserChoice(userSettingsPath()));
     }
     sources.setDesktopScale(desktopScaleFor(nativeParent));
-    setScale(sources.chosen());
+    applySources(false);
+}
+
+void GuiEditor::applySources(bool always) {
+    // A factor set straight through setScale holds until a source changes the outcome.
+    const double chosen = sources.chosen();
+    if (always || chosen != lastChosen) {
+        lastChosen = chosen;
+        setScale(chosen);
+    }
 }
 
 void GuiEditor::applyScaleChange() {

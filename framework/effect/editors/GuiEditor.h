@@ -44,7 +44,8 @@ public:
     // Draws the whole frame at once.
     virtual void redraw(void* unused);
 
-    // The factor the editor draws at, the supported one nearest to the one given. While closed
+    // The factor the editor draws at, the supported one nearest to the one given (it holds
+    // until one of the sources below changes what they give). While closed
     // it applies at the next open; while open the editor opens again at the new size at its
     // next idle outside a drag, and asks the host for room (EditController::resizeHostWindow).
     void setScale(double factor);
@@ -90,7 +91,10 @@ private:
     // Reads the user's choice and asks the desktop again (where the window is), then applies.
     void refreshScale(void* nativeParent);
 
+    void applySources(bool always);
+
     EditorScale sources;
+    double lastChosen = 1.0; // what the sources gave last
     bool userChoiceUnsaved = false;
     bool reopening = false;
 
