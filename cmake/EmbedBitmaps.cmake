@@ -84,11 +84,7 @@ ${open_namespace}void ${function}(HINSTANCE module) {
 ${calls}}
 ${close_namespace}")
 
-# Only touch the output when it changes, so a rebuild does not recompile it for nothing.
-if(EXISTS "${OUTPUT}")
-    file(READ "${OUTPUT}" previous)
-    if(previous STREQUAL content)
-        return()
-    endif()
-endif()
+# Written even when it has not changed: the build runs this when a bitmap is newer than the
+# output, and an output left older would have it run again on every build. Compiling it again
+# costs next to nothing (and a compiler cache finds the same source).
 file(WRITE "${OUTPUT}" "${content}")

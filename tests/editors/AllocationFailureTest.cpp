@@ -61,7 +61,6 @@ protected:
     void SetUp() override {
         unregisterBitmapResources(editortest::thisModule());
         EditorTest::SetUp();
-        editortest::fillInScaledArtwork();
     }
     void TearDown() override {
         allocationsLeft = -1;

@@ -3,9 +3,12 @@
 // versions and font packages: inside the displays the test compares how much ink there is and
 // where, outside them it compares pixels.
 //
+// Each editor is compared at 1 (<name>.png), 1.5 (<name>-150.png) and 2 (<name>-200.png).
+//
 // To renew the pictures after an intended change: build the snapshot tool and run
 //   <build>/tools/snapshot/snapshot /tmp/pictures
-// then copy /tmp/pictures/<name>.png into tests/editors/golden/ and look at them first.
+// then copy /tmp/pictures/<name>.png, <name>-150.png and <name>-200.png into
+// tests/editors/golden/ and look at them first.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +17,7 @@
 #include <string>
 #include <utility>
 
+#include "framework/gui/Scale.h"
 #include "tests/editors/EditorFixture.h"
 #include "tests/support/HeadlessEditor.h"
 
@@ -53,36 +57,54 @@ Ink inkInside(const Image& image, const Rect& r) {
 
 class GoldenPictureTest : public editortest::EditorTest {};
 
+struct GoldenCase {
+    double scale;
+    const char* suffix;
+};
+
 TEST_P(GoldenPictureTest, TheNewEditorLooksAsCommitted) {
-    const std::string name = GetParam();
-    const Image golden =
-        headless::readPicture(std::string(EDITOR_GOLDEN_DIR) + "/" + name + ".png");
-    ASSERT_GT(golden.width, 0) << "no golden picture for " << name;
+    const GoldenCase cases[] = {{1.0, ""}, {1.5, "-150"}, {2.0, "-200"}};
+    for (const GoldenCase& c : cases) {
+        const std::string name = GetParam() + c.suffix;
+        const Image golden =
+            headless::readPicture(std::string(EDITOR_GOLDEN_DIR) + "/" + name + ".png");
+        ASSERT_GT(golden.width, 0) << "no golden picture for " << name;
 
-    const Image actual = snapshot::pictureOfEditor(*effect);
-    platform::testing::savePng(actual, std::string(EDITOR_TEST_OUTPUT_DIR) + "/" + name + ".png");
-    ASSERT_EQ(actual.width, golden.width);
-    ASSERT_EQ(actual.height, golden.height);
+        const Image actual = snapshot::pictureOfEditor(*effect, c.scale);
+        platform::testing::savePng(actual,
+                                   std::string(EDITOR_TEST_OUTPUT_DIR) + "/" + name + ".png");
+        ASSERT_EQ(actual.width, golden.width) << name;
+        ASSERT_EQ(actual.height, golden.height) << name;
 
-    // The displays' rectangles, to tell text from artwork.
-    ASSERT_EQ(open(), 1);
-    std::vector<Rect> displays;
-    for (ValueDisplay* display : displaysLeftToRight()) {
-        displays.push_back(display->getSize());
-    }
-    close();
-    const headless::Difference difference = headless::differenceOutside(actual, golden, displays);
-    // A handle one row off already changes several hundred pixels.
-    EXPECT_LE(difference.differing, difference.compared / 1000)
-        << name << ": " << difference.differing << " pixels differ";
+        // The displays' device rectangles (right and bottom inclusive, as they are drawn), to
+        // tell text from artwork.
+        ASSERT_EQ(open(), 1);
+        std::vector<Rect> displays;
+        for (ValueDisplay* display : displaysLeftToRight()) {
+            const Rect r = display->getSize();
+            displays.emplace_back(toDevice(r.left, c.scale), toDevice(r.top, c.scale),
+                                  toDevice(r.right + 1, c.scale) - 1,
+                                  toDevice(r.bottom + 1, c.scale) - 1);
+        }
+        close();
+        const headless::Difference difference =
+            headless::differenceOutside(actual, golden, displays);
+        // A handle one row off already changes several hundred pixels.
+        EXPECT_LE(difference.differing, difference.compared / 1000)
+            << name << ": " << difference.differing << " pixels differ";
 
-    for (std::size_t k = 0; k < displays.size(); ++k) {
-        const Ink expected = inkInside(golden, displays[k]);
-        const Ink drawn = inkInside(actual, displays[k]);
-        ASSERT_GT(expected.amount, 0) << name << " display " << k;
-        EXPECT_NEAR(drawn.amount / expected.amount, 1.0, 0.25) << name << " display " << k;
-        EXPECT_NEAR(drawn.centreX, expected.centreX, 1.5) << name << " display " << k;
-        EXPECT_NEAR(drawn.centreY, expected.centreY, 1.5) << name << " display " << k;
+        // Inside the border, which is as wide as a logical pixel.
+        const int border = toDevice(1, c.scale) - 1;
+        for (std::size_t k = 0; k < displays.size(); ++k) {
+            const Rect inside(displays[k].left + border, displays[k].top + border,
+                              displays[k].right - border, displays[k].bottom - border);
+            const Ink expected = inkInside(golden, inside);
+            const Ink drawn = inkInside(actual, inside);
+            ASSERT_GT(expected.amount, 0) << name << " display " << k;
+            EXPECT_NEAR(drawn.amount / expected.amount, 1.0, 0.25) << name << " display " << k;
+            EXPECT_NEAR(drawn.centreX, expected.centreX, 1.5 * c.scale) << name << " display " << k;
+            EXPECT_NEAR(drawn.centreY, expected.centreY, 1.5 * c.scale) << name << " display " << k;
+        }
     }
 }
 

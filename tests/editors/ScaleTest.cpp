@@ -3,6 +3,8 @@
 // whose library lacks a scaled bitmap opening at 1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,6 @@ protected:
         // Only the bitmaps of the plug-in made here (all three register under one handle).
         unregisterBitmapResources(editortest::thisModule());
         EditorTest::SetUp();
-        editortest::fillInScaledArtwork();
     }
 
     std::intptr_t openAt(double scale) {
@@ -211,7 +212,6 @@ TEST_P(EditorScaleTest, WithoutAllThreeBitmapsAtItsScaleTheEditorOpensAt1) {
         unregisterBitmapResources(editortest::thisModule());
         effect.reset(editortest::pluginNamed(GetParam()).make(host.callback()));
         ASSERT_NE(effect, nullptr);
-        editortest::fillInScaledArtwork();
         editortest::keepOnlyBaseArtwork(c.kept);
 
         editor()->setScale(2.0);
@@ -225,8 +225,131 @@ TEST_P(EditorScaleTest, WithoutAllThreeBitmapsAtItsScaleTheEditorOpensAt1) {
         close();
         if (!c.opensScaled) {
             const platform::testing::Image picture = snapshot::pictureOfEditor(*effect);
-            EXPECT_EQ(picture.pixels, at1.pixels) << c.name;
+            EXPECT_TRUE(picture.pixels == at1.pixels) << c.name << ": not the 1x picture";
         }
+    }
+}
+
+// Pictures as planes of channel values, to compare.
+struct Planes {
+    int width = 0;
+    int height = 0;
+    std::vector<double> values; // three per pixel: red, green, blue
+
+    double& at(int x, int y, int c) { return values[(std::size_t(y) * width + x) * 3 + c]; }
+    double at(int x, int y, int c) const { return values[(std::size_t(y) * width + x) * 3 + c]; }
+};
+
+Planes planesOf(const platform::testing::Image& image) {
+    Planes planes{image.width, image.height,
+                  std::vector<double>(std::size_t(image.width) * image.height * 3)};
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                planes.at(x, y, c) = double((image.at(x, y) >> (16 - 8 * c)) & 0xFF);
+            }
+        }
+    }
+    return planes;
+}
+
+// Each 2 x 2 block averaged into one pixel.
+Planes reducedByHalf(const Planes& p) {
+    Planes r{p.width / 2, p.height / 2,
+             std::vector<double>(std::size_t(p.width / 2) * std::size_t(p.height / 2) * 3)};
+    for (int y = 0; y < r.height; ++y) {
+        for (int x = 0; x < r.width; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                r.at(x, y, c) = (p.at(2 * x, 2 * y, c) + p.at(2 * x + 1, 2 * y, c) +
+                                 p.at(2 * x, 2 * y + 1, c) + p.at(2 * x + 1, 2 * y + 1, c)) /
+                                4.0;
+            }
+        }
+    }
+    return r;
+}
+
+// Twice the size, each pixel a 2 x 2 block; or smoothly (bilinear, pixel centres aligned).
+Planes enlargedTwice(const Planes& p, bool smooth) {
+    Planes e{2 * p.width, 2 * p.height, std::vector<double>(std::size_t(p.width) * p.height * 12)};
+    for (int y = 0; y < e.height; ++y) {
+        for (int x = 0; x < e.width; ++x) {
+            const double fx = smooth ? std::clamp((x + 0.5) / 2 - 0.5, 0.0, p.width - 1.0) : x / 2;
+            const double fy = smooth ? std::clamp((y + 0.5) / 2 - 0.5, 0.0, p.height - 1.0) : y / 2;
+            const int x0 = int(fx);
+            const int y0 = int(fy);
+            const int x1 = std::min(x0 + 1, p.width - 1);
+            const int y1 = std::min(y0 + 1, p.height - 1);
+            const double ax = fx - x0;
+            const double ay = fy - y0;
+            for (int c = 0; c < 3; ++c) {
+                e.at(x, y, c) = (p.at(x0, y0, c) * (1 - ax) + p.at(x1, y0, c) * ax) * (1 - ay) +
+                                (p.at(x0, y1, c) * (1 - ax) + p.at(x1, y1, c) * ax) * ay;
+            }
+        }
+    }
+    return e;
+}
+
+// The mean absolute difference per channel (0 to 255).
+double meanDifference(const Planes& a, const Planes& b) {
+    double sum = 0;
+    for (std::size_t i = 0; i < a.values.size(); ++i) {
+        sum += std::fabs(a.values[i] - b.values[i]);
+    }
+    return sum / double(a.values.size());
+}
+
+// The share of pixels with a channel more than the limit apart.
+double shareApart(const Planes& a, const Planes& b, double limit) {
+    int apart = 0;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            bool far = false;
+            for (int c = 0; c < 3; ++c) {
+                far = far || std::fabs(a.at(x, y, c) - b.at(x, y, c)) > limit;
+            }
+            apart += far ? 1 : 0;
+        }
+    }
+    return double(apart) / (a.width * a.height);
+}
+
+// What a picture holds below the size of a 1x pixel: each pixel less the mean of its 2 x 2
+// block. The root mean square of the difference of two pictures' details.
+double detailDifference(const Planes& a, const Planes& b) {
+    const Planes meanA = enlargedTwice(reducedByHalf(a), false);
+    const Planes meanB = enlargedTwice(reducedByHalf(b), false);
+    double sum = 0;
+    for (std::size_t i = 0; i < a.values.size(); ++i) {
+        const double d = (a.values[i] - meanA.values[i]) - (b.values[i] - meanB.values[i]);
+        sum += d * d;
+    }
+    return std::sqrt(sum / double(a.values.size()));
+}
+
+// The picture at 2, split into the means of its 2 x 2 blocks and the detail within them. The
+// means must be the 1x picture: a mean absolute difference of at most 6 of 255 per channel
+// (3.4 to 3.6 measured; the text, rasterised at each size on its own, makes most of it), and
+// at most 3 % of the pixels more than 48 apart in a channel (1.3 to 1.4 %). The detail must
+// be its own: an enlarged 1x picture has none (pixel-doubled) or only its interpolation's
+// (smoothly enlarged), the picture drawn at 2 has text, edges and artwork finer than that: the
+// root mean square of the detail's difference at least 6 (11.7 to 12.9 measured; 0 for the
+// enlarged pictures themselves).
+TEST_P(EditorScaleTest, ThePictureAt2IsThe1xPictureInDetailDrawnAt2NotEnlarged) {
+    const Planes at1 = planesOf(snapshot::pictureOfEditor(*effect, 1.0));
+    const Planes at2 = planesOf(snapshot::pictureOfEditor(*effect, 2.0));
+    ASSERT_GT(at1.width, 0);
+    ASSERT_EQ(at2.width, 2 * at1.width);
+    ASSERT_EQ(at2.height, 2 * at1.height);
+
+    const Planes reduced = reducedByHalf(at2);
+    EXPECT_LE(meanDifference(reduced, at1), 6.0);
+    EXPECT_LE(shareApart(reduced, at1, 48.0), 0.03);
+
+    for (bool smooth : {false, true}) {
+        EXPECT_GE(detailDifference(at2, enlargedTwice(at1, smooth)), 6.0)
+            << (smooth ? "smoothly enlarged" : "pixel-doubled");
     }
 }
 

@@ -1,5 +1,5 @@
 // The plug-ins' bitmaps at the editor scales, as the tests see them: the ones the plug-in
-// registered, stand-ins for scales it has none of, or none at all but the 1x ones.
+// registered, or only some of them, as in a library that lacks the others.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +7,6 @@
 
 #include "fileformats/Bmp.h"
 #include "framework/effect/editors/SliderPanelLayout.h"
-#include "framework/gui/Bitmap.h"
-#include "framework/gui/Scale.h"
 #include "platform/ModuleHandle.h"
 #include "platform/Resources.h"
 #include "platform/WinApi.h"
@@ -38,29 +36,6 @@ inline void registerImage(std::int32_t id, int width, int height,
                           const fileformats::PixelSource& pixel) {
     const std::vector<std::uint8_t> file = fileformats::encodeBmp24(width, height, pixel);
     registerBitmapResource(thisModule(), id, file.data(), file.size());
-}
-
-// For every scale at which a bitmap of the editor is missing: the 1x bitmap enlarged to the
-// scaled size, nearest pixel, under the scaled id. Where the plug-in has its own scaled
-// artwork this does nothing.
-inline void fillInScaledArtwork() {
-    for (std::int32_t id : editorBitmapIds) {
-        const platform::testing::Image base = registeredBitmap(id);
-        if (base.width == 0) {
-            continue;
-        }
-        for (std::size_t k = 1; k < gui::editorScales.size(); ++k) {
-            const double scale = gui::editorScales[k];
-            if (gui::Bitmap::isAvailable(id, scale)) {
-                continue;
-            }
-            registerImage(gui::Bitmap::scaledResourceId(id, scale),
-                          gui::toDevice(base.width, scale), gui::toDevice(base.height, scale),
-                          [&](int x, int y) {
-                              return base.at(gui::toLogical(x, scale), gui::toLogical(y, scale));
-                          });
-        }
-    }
 }
 
 // Leaves only the 1x bitmaps registered, and of the scaled ones those the ids name.

@@ -1,5 +1,5 @@
 // What can be checked of the Windows builds without running them: each DLL exports its entry
-// under the two names and nothing else, needs only system DLLs, carries its three bitmaps and
+// under the two names and nothing else, needs only system DLLs, carries its bitmaps and
 // is built for the right machine; the interface's 32-bit layout holds for the 32-bit compiler.
 #include "tests/windows/Processes.h"
 #include "tests/windows/WindowsArtifacts.h"
@@ -131,17 +131,25 @@ TEST_P(WindowsDll, NeedsOnlySystemLibraries) {
     EXPECT_TRUE(headers.imports.contains("GDI32.DLL"));
 }
 
-TEST_P(WindowsDll, CarriesItsThreeBitmaps) {
+// The background, track and handle at each editor factor: the id at 1, plus 1000 for each
+// step to 1.25, 1.5, 1.75 and 2.
+TEST_P(WindowsDll, CarriesItsBitmapsAtEveryScale) {
     const auto& [target, plugin] = GetParam();
     const PeHeaders headers = readHeaders(target, windowsPlugin(target.machine, plugin));
     const std::string folder =
         std::string(QMT_SOURCE_ROOT) + "/plugins/" + plugin.lower + "/resources/";
+    const std::pair<int, const char*> scales[] = {
+        {0, ""}, {1000, "-125"}, {2000, "-150"}, {3000, "-175"}, {4000, "-200"}};
     const std::pair<int, const char*> bitmaps[] = {
-        {128, "background.bmp"}, {129, "track.bmp"}, {130, "handle.bmp"}};
-    for (const auto& [id, name] : bitmaps) {
-        // A bitmap resource is the BMP file without its 14-byte file header.
-        const auto fileSize = static_cast<long>(std::filesystem::file_size(folder + name));
-        EXPECT_EQ(bitmapResourceSize(headers.text, id), fileSize - 14) << "bitmap " << id;
+        {128, "background"}, {129, "track"}, {130, "handle"}};
+    for (const auto& [step, suffix] : scales) {
+        for (const auto& [id, name] : bitmaps) {
+            const std::string file = folder + name + suffix + ".bmp";
+            // A bitmap resource is the BMP file without its 14-byte file header.
+            const auto fileSize = static_cast<long>(std::filesystem::file_size(file));
+            EXPECT_EQ(bitmapResourceSize(headers.text, id + step), fileSize - 14)
+                << "bitmap " << id + step << " from " << file;
+        }
     }
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "framework/gui/Bitmap.h"
+#include "framework/gui/Scale.h"
 #include "platform/ModuleHandle.h"
 #include "platform/Resources.h"
 #include "tools/gallery/GalleryLayout.h"
@@ -17,9 +19,25 @@ namespace {
 namespace p = palette;
 constexpr double pi = 3.14159265358979323846;
 
-void put(int id, const Canvas& canvas) {
+double artScale = 1.0;
+
+void registerCanvas(int id, const Canvas& canvas) {
     const std::vector<unsigned char> file = canvas.bmp();
     registerBitmapResource(static_cast<HINSTANCE>(moduleHandle), id, file.data(), file.size());
+}
+
+void put(int id, const Canvas& canvas) {
+    registerCanvas(id, canvas);
+    if (artScale == 1.0) {
+        return;
+    }
+    Canvas enlarged(toDevice(canvas.width(), artScale), toDevice(canvas.height(), artScale), 0);
+    for (int y = 0; y < enlarged.height(); ++y) {
+        for (int x = 0; x < enlarged.width(); ++x) {
+            enlarged.set(x, y, canvas.at(toLogical(x, artScale), toLogical(y, artScale)));
+        }
+    }
+    registerCanvas(Bitmap::scaledResourceId(id, artScale), enlarged);
 }
 
 // A ring's coverage between two radii, limited to the clockwise angle from the top.
@@ -424,7 +442,8 @@ Canvas horizontalMeter(bool lit) {
 
 } // namespace
 
-void registerGalleryArt() {
+void registerGalleryArt(double scale) {
+    artScale = scale;
     put(artBackground, background());
     put(artVerticalBody, verticalBody());
     put(artVerticalHandle, verticalHandle());

@@ -44,6 +44,8 @@ constexpr int horizontalMeterSteps = 16;
 constexpr int horizontalMeterWidth = 96;
 constexpr int horizontalMeterHeight = 10;
 
-void registerGalleryArt();
+// At a scale other than 1 each bitmap is registered at that scale too, enlarged pixel for
+// pixel: a look at the controls drawn at the scale, over stand-in artwork.
+void registerGalleryArt(double scale = 1.0);
 
 } // namespace gallery

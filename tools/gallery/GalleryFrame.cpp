@@ -93,9 +93,9 @@ void styleDisplay(ValueDisplay* display) {
 
 // Every bitmap is loaded once here; the controls keep their own references.
 struct Art {
-    Art() {
+    explicit Art(double scale) {
         for (int id = artBackground; id <= artMeterUnlitHorizontal; ++id) {
-            bitmaps[id - artBackground] = Ref<Bitmap>::adopt(new Bitmap(id));
+            bitmaps[id - artBackground] = Ref<Bitmap>::adopt(new Bitmap(id, scale));
         }
     }
     Bitmap* operator[](int id) const { return bitmaps[id - artBackground].get(); }
@@ -104,10 +104,10 @@ struct Art {
 
 } // namespace
 
-Frame* makeGalleryFrame(void* parentWindow) {
-    registerGalleryArt();
-    const Art art;
-    auto* frame = new Frame(Rect(0, 0, frameWidth, frameHeight), parentWindow, nullptr);
+Frame* makeGalleryFrame(void* parentWindow, double scale) {
+    registerGalleryArt(scale);
+    const Art art(scale);
+    auto* frame = new Frame(Rect(0, 0, frameWidth, frameHeight), parentWindow, nullptr, scale);
     frame->setBackgroundBitmap(art[artBackground]);
 
     frame->attachView(new Caption(Rect(margin + 14, 12, 400, 36), "The toolkit's controls",

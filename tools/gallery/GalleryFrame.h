@@ -8,7 +8,7 @@ class Frame;
 
 namespace gallery {
 
-// Builds the frame in the parent window; the caller deletes it.
-gui::Frame* makeGalleryFrame(void* parentWindow);
+// Builds the frame in the parent window, at the scale; the caller deletes it.
+gui::Frame* makeGalleryFrame(void* parentWindow, double scale = 1.0);
 
 } // namespace gallery
