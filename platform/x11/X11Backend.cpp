@@ -226,6 +226,24 @@ std::string X11Backend::desktopResources() {
     return text;
 }
 
+void X11Backend::setPreferredSize(const windowing::Window& window, int width, int height) {
+    const Hosted* h = find(&window);
+    if (h == nullptr || h->gone || connectionLost(display) || width <= 0 || height <= 0) {
+        return;
+    }
+    XSizeHints* hints = XAllocSizeHints();
+    if (hints == nullptr) {
+        return;
+    }
+    ErrorTrap trap(display);
+    hints->flags = PBaseSize;
+    hints->base_width = width;
+    hints->base_height = height;
+    XSetWMNormalHints(display, h->id, hints);
+    XFree(hints);
+    XFlush(display);
+}
+
 bool X11Backend::acceptsParent(std::uintptr_t parent) {
     if (parent == 0 || parent > largestResourceId || !connect()) {
         return false;
@@ -668,6 +686,19 @@ void X11Backend::readEvents() {
                 queueButton(*h, event.type == ButtonPress, event.xbutton.button,
                             event.xbutton.state, event.xbutton.x, event.xbutton.y,
                             event.xbutton.x_root, event.xbutton.y_root);
+            }
+            break;
+        }
+        case ConfigureNotify: {
+            // An embedder that made the window smaller than its picture (GTK 3 embedders
+            // scaled by GDK_SCALE size it in their own units) would cut the editor off: it
+            // keeps its size. Larger is the embedder's business.
+            Hosted* h = findById(event.xconfigure.window);
+            if (h != nullptr && !h->gone &&
+                (event.xconfigure.width < h->window->width() ||
+                 event.xconfigure.height < h->window->height())) {
+                XResizeWindow(display, h->id, unsigned(std::max(h->window->width(), 1)),
+                              unsigned(std::max(h->window->height(), 1)));
             }
             break;
         }

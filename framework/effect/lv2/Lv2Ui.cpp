@@ -10,6 +10,8 @@
 #include <lv2/urid/urid.h>
 
 #include "framework/effect/lv2/Lv2Plugin.h"
+#include "framework/gui/Frame.h"
+#include "platform/NativeEvents.h"
 
 namespace effect {
 
@@ -78,8 +80,14 @@ public:
 
     void endEdit(std::int32_t index) override { grab(index, false); }
 
-    // The editor's size in the host's units, through ui:resize.
+    // The editor's size in the host's units, through ui:resize, and as the window's base size
+    // (what a GTK embedder takes as the size to give it; without it, it takes the window's
+    // size in device pixels for its own units).
     bool resizeHostWindow(std::int32_t width, std::int32_t height) override {
+        if (editor != nullptr && editor->getFrame() != nullptr) {
+            setNativePreferredSize(editor->getFrame()->getWindowHandle(), hostUnits(width),
+                                   hostUnits(height));
+        }
         if (resize == nullptr) {
             return false;
         }
