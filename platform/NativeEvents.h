@@ -11,4 +11,8 @@ void pumpNativeEvents(HWND window);
 // The window system's own id of the window (an X11 window id), for a host that embeds it;
 // null for a window of memory only.
 void* nativeWindowOf(HWND window);
+// Tells an embedder the size it should give the window, in its own units (the window's
+// WM_NORMAL_HINTS base size, which GTK embedders take as their natural size); nothing for a
+// window of memory only.
+void setNativePreferredSize(HWND window, int width, int height);
 #endif

@@ -110,18 +110,12 @@ public:
         if (!editor.getSize(width, height)) {
             return;
         }
+        // At the editor's size in device pixels (at its factor).
         window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0,
                                      static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
                                      0, 0);
         XStoreName(display, window, title);
-        // A fixed size: the editor is drawn for exactly this one.
-        if (XSizeHints* hints = XAllocSizeHints()) {
-            hints->flags = PMinSize | PMaxSize;
-            hints->min_width = hints->max_width = width;
-            hints->min_height = hints->max_height = height;
-            XSetWMNormalHints(display, window, hints);
-            XFree(hints);
-        }
+        fixSize(width, height);
         deleteMessage = XInternAtom(display, "WM_DELETE_WINDOW", False);
         XSetWMProtocols(display, window, &deleteMessage, 1);
         XMapWindow(display, window);
@@ -147,6 +141,19 @@ public:
 
     bool isOpen() const { return open; }
 
+    // The editor's factor changed while open: the window takes its new size.
+    static bool resize(void* self, std::int32_t width, std::int32_t height) {
+        auto& editorWindow = *static_cast<EditorWindow*>(self);
+        if (editorWindow.window == 0 || width <= 0 || height <= 0) {
+            return false;
+        }
+        editorWindow.fixSize(width, height);
+        XResizeWindow(editorWindow.display, editorWindow.window, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
+        XFlush(editorWindow.display);
+        return true;
+    }
+
     // The window's events and the editor's idle; false once the user closed the window.
     bool idle() {
         while (XPending(display) > 0) {
@@ -163,6 +170,17 @@ public:
     }
 
 private:
+    // A fixed size: the editor is drawn for exactly this one.
+    void fixSize(std::int32_t width, std::int32_t height) {
+        if (XSizeHints* hints = XAllocSizeHints()) {
+            hints->flags = PMinSize | PMaxSize;
+            hints->min_width = hints->max_width = width;
+            hints->min_height = hints->max_height = height;
+            XSetWMNormalHints(display, window, hints);
+            XFree(hints);
+        }
+    }
+
     GuiEditor& editor;
     Display* display = nullptr;
     Window window = 0;
@@ -223,6 +241,7 @@ int main(int argc, char** argv) {
         if (editor != nullptr) {
             core->setObserver(editor.get());
             window = std::make_unique<EditorWindow>(*editor, info.name);
+            controller.setWindowResize(&EditorWindow::resize, window.get());
         }
         if (window == nullptr || !window->isOpen()) {
             std::fprintf(stderr, "qmt-play: no editor (no X display?): playing on without it\n");
@@ -244,6 +263,7 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(33));
     }
 
+    controller.setWindowResize(nullptr, nullptr);
     window.reset();
     core->setObserver(nullptr);
     editor.reset();

@@ -15,8 +15,9 @@ int editCommand(const Arguments& arguments) {
         return exitUsage;
     }
     if (options.positional.size() != 1) {
-        reportError("usage: plughost edit PLUGIN [--program K] [--set I=V ...] [--wait MS] "
-                    "[--until FILE]");
+        reportError(
+            "usage: plughost edit PLUGIN [--program K] [--set I=V ...] [--wait MS] [--scale S] "
+            "[--until FILE]");
         return exitUsage;
     }
     EditorSession session;

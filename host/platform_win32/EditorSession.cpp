@@ -13,15 +13,23 @@ bool parseEditorOptions(const Arguments& arguments, bool allowUntil, EditorOptio
             return readIntegerOption(option, value, "milliseconds", 0, 3600000,
                                      options.waitMilliseconds);
         }
+        if (option == "--scale") {
+            double scale = 1.0;
+            if (!readScaleOption(option, value, scale)) {
+                return false;
+            }
+            options.scale = scale;
+            return true;
+        }
         options.untilPath = value;
         return true;
     };
     if (allowUntil) {
-        return scanArguments(arguments, {}, {"--set", "--program", "--wait", "--until"},
+        return scanArguments(arguments, {}, {"--set", "--program", "--wait", "--scale", "--until"},
                              options.positional, apply);
     }
-    return scanArguments(arguments, {}, {"--set", "--program", "--wait"}, options.positional,
-                         apply);
+    return scanArguments(arguments, {}, {"--set", "--program", "--wait", "--scale"},
+                         options.positional, apply);
 }
 
 bool EditorSession::start(const std::string& pluginPath, const EditorOptions& options) {
@@ -40,6 +48,10 @@ bool EditorSession::start(const std::string& pluginPath, const EditorOptions& op
         return false;
     }
     startPlugin(*instance, options.setup);
+    if (options.scale && !tellEditorScale(*instance, *options.scale)) {
+        reportError("the plug-in did not take the editor scale");
+        return false;
+    }
     std::string error;
     if (!editor.open(*instance, error)) {
         reportError(error);

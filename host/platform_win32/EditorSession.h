@@ -20,10 +20,12 @@ struct EditorOptions {
     PluginSetup setup;
     std::int64_t waitMilliseconds = 0;
     std::string untilPath;
+    // --scale S: the host's factor, told before the editor's size is asked.
+    std::optional<double> scale;
 };
 
-// Parses --set, --program, --wait MS and (when allowed) --until FILE; everything else that
-// does not start with "--" is positional.
+// Parses --set, --program, --wait MS, --scale S and (when allowed) --until FILE; everything else
+// that does not start with "--" is positional.
 bool parseEditorOptions(const Arguments& arguments, bool allowUntil, EditorOptions& options);
 
 class EditorSession {

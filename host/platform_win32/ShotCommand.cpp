@@ -8,10 +8,11 @@
 namespace plughost {
 
 const char* windowsCommandsUsage =
-    "  shot PLUGIN OUT.bmp [--program K] [--set I=V ...] [--wait MS]\n"
+    "  shot PLUGIN OUT.bmp [--program K] [--set I=V ...] [--wait MS] [--scale S]\n"
     "      opens the editor in a window, lets it paint and idle for MS milliseconds (500),\n"
-    "      saves its client area as a 24-bit BMP and checks that closing leaves no window\n"
-    "  edit PLUGIN [--program K] [--set I=V ...] [--wait MS] [--until FILE]\n"
+    "      saves its client area as a 24-bit BMP and checks that closing leaves no window;\n"
+    "      --scale tells the editor the host's factor S first\n"
+    "  edit PLUGIN [--program K] [--set I=V ...] [--wait MS] [--scale S] [--until FILE]\n"
     "      opens the editor in a window for MS milliseconds (60000) or until FILE exists,\n"
     "      then reports the automation the plug-in sent and every parameter's value\n";
 
@@ -23,7 +24,7 @@ int shotCommand(const Arguments& arguments) {
     }
     if (options.positional.size() != 2) {
         reportError("usage: plughost shot PLUGIN OUT.bmp [--program K] [--set I=V ...] "
-                    "[--wait MS]");
+                    "[--wait MS] [--scale S]");
         return exitUsage;
     }
     EditorSession session;

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 namespace plughost {
@@ -25,6 +26,7 @@ struct ShotOptions {
     std::vector<ClapSetting> settings;
     std::string pluginId;
     std::int64_t waitMilliseconds = 0;
+    std::optional<double> scale;
 };
 
 bool parseOptions(const Arguments& arguments, ShotOptions& options) {
@@ -42,10 +44,19 @@ bool parseOptions(const Arguments& arguments, ShotOptions& options) {
             options.pluginId = value;
             return true;
         }
+        if (option == "--scale") {
+            double scale = 1.0;
+            if (!readScaleOption(option, value, scale)) {
+                return false;
+            }
+            options.scale = scale;
+            return true;
+        }
         return readIntegerOption(option, value, "milliseconds", 0, 600000,
                                  options.waitMilliseconds);
     };
-    return scanArguments(arguments, {}, {"--set", "--id", "--wait"}, options.positional, apply);
+    return scanArguments(arguments, {}, {"--set", "--id", "--wait", "--scale"}, options.positional,
+                         apply);
 }
 
 bool isBlank(const Picture& picture) {
@@ -96,7 +107,7 @@ int clapShotCommand(const Arguments& arguments) {
     }
     if (options.positional.size() != 2) {
         reportError("usage: plughost shot PLUGIN.clap OUT.png [--set I=V ...] [--id ID] "
-                    "[--wait MS]");
+                    "[--wait MS] [--scale S]");
         return exitUsage;
     }
     std::string error;
@@ -144,6 +155,12 @@ int clapShotCommand(const Arguments& arguments) {
         }
         ~Editor() { destroy(); }
     } editor{gui, record};
+
+    // The host's factor, before the size is asked.
+    if (options.scale && (gui->set_scale == nullptr || !gui->set_scale(record, *options.scale))) {
+        reportError("the plug-in did not take the editor scale (gui.set_scale returned false)");
+        return exitFailure;
+    }
 
     std::uint32_t width = 0;
     std::uint32_t height = 0;

@@ -138,6 +138,20 @@ bool readIntegerOption(const std::string& option, const std::string& value, cons
     return true;
 }
 
+bool readScaleOption(const std::string& option, const std::string& value, double& result) {
+    double number = 0.0;
+    const char* begin = value.data();
+    const char* end = begin + value.size();
+    const auto [stop, failure] = std::from_chars(begin, end, number);
+    if (failure != std::errc() || stop != end || value.empty() || !(number >= 0.5) ||
+        !(number <= 4.0)) {
+        reportError(option + " wants a factor from 0.5 to 4, got " + value);
+        return false;
+    }
+    result = number;
+    return true;
+}
+
 std::unique_ptr<vsthost::PluginInstance> loadPlugin(const std::string& path) {
     std::string error;
     auto library = vsthost::PluginLibrary::load(path, error);

@@ -53,6 +53,10 @@ bool readProgramOption(const std::string& value, std::optional<std::int64_t>& pr
 bool readIntegerOption(const std::string& option, const std::string& value, const std::string& what,
                        std::int64_t low, std::int64_t high, std::int64_t& result);
 
+// --scale S: an editor's scale factor, a number from 0.5 to 4 (the plug-in takes what it
+// supports nearest to it).
+bool readScaleOption(const std::string& option, const std::string& value, double& result);
+
 // Loads the library and creates one instance; on failure reports the one-line reason and
 // returns null.
 std::unique_ptr<vsthost::PluginInstance> loadPlugin(const std::string& path);

@@ -68,4 +68,11 @@ void stopPlugin(vsthost::PluginInstance& plugin) {
     plugin.close();
 }
 
+bool tellEditorScale(vsthost::PluginInstance& plugin, double scale) {
+    constexpr std::int32_t scaleExtension = 0x50726553; // 'PreS'
+    constexpr std::intptr_t contentScale = 0x41654373;  // 'AeCs'
+    return plugin.dispatch(effVendorSpecific, scaleExtension, contentScale, nullptr,
+                           static_cast<float>(scale)) != 0;
+}
+
 } // namespace plughost

@@ -45,6 +45,9 @@ bool programOutOfRange(const std::optional<std::int64_t>& program, std::int32_t 
 // Opens the instance, tells it the sample rate and block size, switches to the program, sets
 // the values, resumes it and tells it what the processing is for.
 void startPlugin(vsthost::PluginInstance& plugin, const PluginSetup& setup);
+// Tells the plug-in the editor's scale factor as hosts do (effVendorSpecific with 'PreS' and
+// 'AeCs', the factor in the float argument); true when it took it.
+bool tellEditorScale(vsthost::PluginInstance& plugin, double scale);
 // Back to the interactive level; suspends and closes the instance.
 void stopPlugin(vsthost::PluginInstance& plugin);
 

@@ -14,10 +14,10 @@
 namespace plughost {
 
 const char* shotCommandUsage =
-    "  shot PLUGIN OUT.png [--set I=V ...] [--program K] [--wait MS]\n"
+    "  shot PLUGIN OUT.png [--set I=V ...] [--program K] [--wait MS] [--scale S]\n"
     "      opens the editor in an X11 window (DISPLAY), idles until it has painted and then\n"
     "      for MS milliseconds more (0), saves the window as PNG and checks that closing\n"
-    "      leaves no window\n";
+    "      leaves no window; --scale tells the editor the host's factor S first\n";
 
 namespace {
 
@@ -31,6 +31,7 @@ struct ShotOptions {
     // --set and --program, at 44100 Hz in blocks of 512.
     PluginSetup setup;
     std::int64_t waitMilliseconds = 0;
+    std::optional<double> scale;
 };
 
 bool parseShotOptions(const Arguments& arguments, ShotOptions& options) {
@@ -38,11 +39,19 @@ bool parseShotOptions(const Arguments& arguments, ShotOptions& options) {
         if (isSetupOption(option)) {
             return applySetupOption(option, value, options.setup);
         }
+        if (option == "--scale") {
+            double scale = 1.0;
+            if (!readScaleOption(option, value, scale)) {
+                return false;
+            }
+            options.scale = scale;
+            return true;
+        }
         return readIntegerOption(option, value, "milliseconds", 0, 600000,
                                  options.waitMilliseconds);
     };
-    return scanArguments(arguments, {}, {"--set", "--program", "--wait"}, options.positional,
-                         apply);
+    return scanArguments(arguments, {}, {"--set", "--program", "--wait", "--scale"},
+                         options.positional, apply);
 }
 
 bool isBlank(const Picture& picture) {
@@ -127,7 +136,7 @@ int shotCommand(const Arguments& arguments) {
     }
     if (options.positional.size() != 2) {
         reportError("usage: plughost shot PLUGIN OUT.png [--set I=V ...] [--program K] "
-                    "[--wait MS]");
+                    "[--wait MS] [--scale S]");
         return exitUsage;
     }
     std::string error;
@@ -141,6 +150,12 @@ int shotCommand(const Arguments& arguments) {
         return exitFailure;
     }
     startPlugin(*plugin, options.setup);
+    // Before the size is asked, as a host that knows its factor does.
+    if (options.scale && !tellEditorScale(*plugin, *options.scale)) {
+        reportError("the plug-in did not take the editor scale");
+        stopPlugin(*plugin);
+        return exitFailure;
+    }
 
     int width = 0;
     int height = 0;

@@ -233,6 +233,12 @@ typedef struct tagPAINTSTRUCT {
 #define DT_CALCRECT 0x00000400
 #define DT_NOPREFIX 0x00000800
 
+// The dots per inch of the desktop the window is on (96 is a factor of 1). Windows of memory
+// only report 96, or what the testing interface set; a window inside an X11 parent, an X11
+// window id or no window at all report the X display's (its Xft.dpi resource, else 96 times
+// the integer GDK_SCALE, else 96).
+UINT GetDpiForWindow(HWND window);
+
 // Window classes
 ATOM RegisterClassA(const WNDCLASSA* windowClass);
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE module);

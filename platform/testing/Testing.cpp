@@ -2,6 +2,7 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/kernel/Clock.h"
 #include "platform/raster/DeviceContext.h"
+#include "platform/windowing/DesktopDpi.h"
 #include "platform/windowing/WindowSystem.h"
 
 #include <algorithm>
@@ -233,6 +234,14 @@ int liveObjectCount() {
 
 int liveContextCount() {
     return raster::liveContextCount();
+}
+
+} // namespace platform::testing
+
+namespace platform::testing {
+
+void setDesktopDpi(UINT dpi) {
+    windowing::setDesktopDpiOverride(dpi);
 }
 
 } // namespace platform::testing

@@ -41,6 +41,10 @@ void setSleepFree(bool free);
 // that idle throttles run during a scripted drag.
 void setTickStepPerCursorPoll(DWORD milliseconds);
 
+// What GetDpiForWindow reports for every window from now on, as if the desktop said so;
+// 0 gives the real answer again (96 for windows of memory only).
+void setDesktopDpi(UINT dpi);
+
 // Back to the defaults: all released at (0, 0), the real tick count, real Sleep, no step.
 void resetInput();
 

@@ -82,6 +82,20 @@ void pumpNativeEvents(HWND window) {
 #endif
 }
 
+void setNativePreferredSize(HWND window, int width, int height) {
+#ifdef QMT_HAVE_X11
+    using namespace platform::windowing;
+    Window* found = findWindow(window);
+    if (found != nullptr) {
+        platform::x11::x11Backend().setPreferredSize(*found, width, height);
+    }
+#else
+    (void)window;
+    (void)width;
+    (void)height;
+#endif
+}
+
 void* nativeWindowOf(HWND window) {
 #ifdef QMT_HAVE_X11
     using namespace platform::windowing;

@@ -2,6 +2,7 @@
 #include "platform/api/Kernel.h"
 #include "platform/x11/ErrorTrap.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -178,6 +179,69 @@ void X11Backend::closeIfUnused() {
     queriedOnce = false;
     std::vector<std::uint32_t>().swap(picture);
     std::vector<std::uint32_t>().swap(converted);
+}
+
+std::string X11Backend::desktopResources() {
+    Display* connection = display;
+    const bool ownConnection = connection == nullptr;
+    if (ownConnection) {
+        connection = openDisplay();
+        if (connection == nullptr) {
+            return {};
+        }
+        watchConnection(connection);
+    } else if (connectionLost(connection)) {
+        return {};
+    }
+    std::string text;
+    {
+        ErrorTrap trap(connection);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        // Up to 1 MB of resources (the length counts 32-bit units).
+        const int status = XGetWindowProperty(connection, DefaultRootWindow(connection),
+                                              XA_RESOURCE_MANAGER, 0, 1L << 18, False, XA_STRING,
+                                              &type, &format, &count, &remaining, &data);
+        if (status == Success && data != nullptr && type == XA_STRING && format == 8) {
+            try {
+                text.assign(reinterpret_cast<const char*>(data), count);
+            } catch (const std::bad_alloc&) {
+                // Out of memory the desktop says nothing.
+                text.clear();
+            }
+        }
+        if (data != nullptr) {
+            XFree(data);
+        }
+        if (ownConnection) {
+            XCloseDisplay(connection);
+        }
+    }
+    if (ownConnection) {
+        forgetConnection(connection);
+    }
+    return text;
+}
+
+void X11Backend::setPreferredSize(const windowing::Window& window, int width, int height) {
+    const Hosted* h = find(&window);
+    if (h == nullptr || h->gone || connectionLost(display) || width <= 0 || height <= 0) {
+        return;
+    }
+    XSizeHints* hints = XAllocSizeHints();
+    if (hints == nullptr) {
+        return;
+    }
+    ErrorTrap trap(display);
+    hints->flags = PBaseSize;
+    hints->base_width = width;
+    hints->base_height = height;
+    XSetWMNormalHints(display, h->id, hints);
+    XFree(hints);
+    XFlush(display);
 }
 
 bool X11Backend::acceptsParent(std::uintptr_t parent) {
@@ -622,6 +686,19 @@ void X11Backend::readEvents() {
                 queueButton(*h, event.type == ButtonPress, event.xbutton.button,
                             event.xbutton.state, event.xbutton.x, event.xbutton.y,
                             event.xbutton.x_root, event.xbutton.y_root);
+            }
+            break;
+        }
+        case ConfigureNotify: {
+            // An embedder that made the window smaller than its picture (GTK 3 embedders
+            // scaled by GDK_SCALE size it in their own units) would cut the editor off: it
+            // keeps its size. Larger is the embedder's business.
+            Hosted* h = findById(event.xconfigure.window);
+            if (h != nullptr && !h->gone &&
+                (event.xconfigure.width < h->window->width() ||
+                 event.xconfigure.height < h->window->height())) {
+                XResizeWindow(display, h->id, unsigned(std::max(h->window->width(), 1)),
+                              unsigned(std::max(h->window->height(), 1)));
             }
             break;
         }

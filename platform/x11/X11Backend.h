@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 struct _XDisplay;
@@ -47,6 +48,13 @@ public:
     void pump();
 
     bool connected() const { return display != nullptr; }
+    // The X server's resource database text (the root window's RESOURCE_MANAGER, as xrdb
+    // left it now), through our connection or, without one, a connection of the moment; empty
+    // when there is no server or no database.
+    std::string desktopResources();
+    // Sets the window's base size hint (what an embedder takes as the size to give it, in its
+    // own units), if it is one of ours inside an X11 parent.
+    void setPreferredSize(const windowing::Window& window, int width, int height);
     // The X window id of one of our windows inside an X11 parent; 0 for any other.
     unsigned long nativeId(const windowing::Window& window) const;
 

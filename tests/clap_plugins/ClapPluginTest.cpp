@@ -5,18 +5,22 @@
 // window, idled by the host's timer, and shows the golden picture.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "fileformats/Png.h"
 #include "fileformats/Wav.h"
 #include "framework/effect/clapabi/Interface.h"
+#include "framework/gui/Scale.h"
 #include "tests/support/Spawn.h"
 #include "tests/x11/SharedServer.h"
 #include "tests/x11/WindowPicture.h"
@@ -63,6 +67,8 @@ struct Host {
     clap_host_thread_check threadCheck{};
     clap_host_timer_support timerSupport{};
     clap_host_params params{};
+    clap_host_gui gui{};
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> resizeRequests;
 
     Host() {
         host.clap_version = clapVersionOfOurs;
@@ -81,6 +87,9 @@ struct Host {
             }
             if (std::strcmp(id, CLAP_EXT_PARAMS) == 0) {
                 return &self.params;
+            }
+            if (std::strcmp(id, CLAP_EXT_GUI) == 0) {
+                return &self.gui;
             }
             return nullptr;
         };
@@ -113,6 +122,14 @@ struct Host {
         params.request_flush = [](const clap_host* h) {
             ++static_cast<Host*>(h->host_data)->flushes;
         };
+        gui.resize_hints_changed = [](const clap_host*) {};
+        gui.request_resize = [](const clap_host* h, std::uint32_t width, std::uint32_t height) {
+            static_cast<Host*>(h->host_data)->resizeRequests.emplace_back(width, height);
+            return true;
+        };
+        gui.request_show = [](const clap_host*) { return true; };
+        gui.request_hide = [](const clap_host*) { return true; };
+        gui.closed = [](const clap_host*, bool) {};
     }
 };
 
@@ -545,6 +562,87 @@ TEST_P(ClapEditorTest, OpensInAnX11HostWindowAndShowsTheGoldenPicture) {
     }
     XDestroyWindow(display, parent);
     XCloseDisplay(display);
+}
+
+// The host's factor (set_scale) before the editor opens sets the size it reports and opens at;
+// a change while open reopens it at the next timer tick and asks the host to resize.
+TEST_P(ClapEditorTest, OpensAtTheHostsScaleAndAsksForRoomWhenItChanges) {
+    const Plugin& p = GetParam();
+    // No settings file of the user's, and no GDK_SCALE, decide here.
+    char folder[] = "/tmp/clap-scale-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    setenv("XDG_CONFIG_HOME", folder, 1);
+    unsetenv("GDK_SCALE");
+    Library library(clapPath(p));
+    Host host;
+    Instance a(library, host, p.id);
+    ASSERT_TRUE(a.ready);
+    const auto* gui = a.extension<clap_plugin_gui>(CLAP_EXT_GUI);
+    ASSERT_NE(gui, nullptr);
+    EXPECT_FALSE(gui->set_scale(a.plugin, 2.0)) << "no editor yet";
+    ASSERT_TRUE(gui->create(a.plugin, CLAP_WINDOW_API_X11, false));
+    std::uint32_t base[2] = {0, 0};
+    ASSERT_TRUE(gui->get_size(a.plugin, &base[0], &base[1]));
+    const auto scaled = [&](double factor) {
+        return std::make_pair(std::uint32_t(gui::toDevice(std::int32_t(base[0]), factor)),
+                              std::uint32_t(gui::toDevice(std::int32_t(base[1]), factor)));
+    };
+    const auto size = [&] {
+        std::pair<std::uint32_t, std::uint32_t> s{0, 0};
+        EXPECT_TRUE(gui->get_size(a.plugin, &s.first, &s.second));
+        return s;
+    };
+    for (double bad : {0.0, -1.0, std::nan("")}) {
+        EXPECT_FALSE(gui->set_scale(a.plugin, bad)) << bad;
+    }
+    ASSERT_TRUE(gui->set_scale(a.plugin, 2.0));
+    EXPECT_EQ(size(), scaled(2.0));
+
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Window parent = xwindow::mapHostWindow(display, scaled(2.0).first, scaled(2.0).second);
+    clap_window window{};
+    window.api = CLAP_WINDOW_API_X11;
+    window.x11 = parent;
+    ASSERT_TRUE(gui->set_parent(a.plugin, &window));
+    const auto childSize = [&] {
+        std::pair<std::uint32_t, std::uint32_t> s{0, 0};
+        Window root = 0;
+        Window above = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        XSync(display, False);
+        if (XQueryTree(display, parent, &root, &above, &children, &count) != 0 && count == 1) {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(display, children[0], &attributes) != 0) {
+                s = {std::uint32_t(attributes.width), std::uint32_t(attributes.height)};
+            }
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        return s;
+    };
+    EXPECT_EQ(childSize(), scaled(2.0));
+    EXPECT_TRUE(host.resizeRequests.empty());
+
+    ASSERT_TRUE(gui->set_scale(a.plugin, 1.5));
+    EXPECT_TRUE(host.resizeRequests.empty()) << "not before the editor's next idle";
+    const auto* timer = a.extension<clap_plugin_timer_support>(CLAP_EXT_TIMER_SUPPORT);
+    ASSERT_NE(timer, nullptr);
+    ASSERT_EQ(host.timers.size(), 1u);
+    timer->on_timer(a.plugin, host.timers[0]);
+    EXPECT_EQ(host.resizeRequests,
+              (std::vector<std::pair<std::uint32_t, std::uint32_t>>{scaled(1.5)}));
+    EXPECT_EQ(size(), scaled(1.5));
+    EXPECT_TRUE(gui->set_size(a.plugin, scaled(1.5).first, scaled(1.5).second));
+    EXPECT_EQ(childSize(), scaled(1.5));
+
+    gui->destroy(a.plugin);
+    XDestroyWindow(display, parent);
+    XCloseDisplay(display);
+    unsetenv("XDG_CONFIG_HOME");
+    rmdir(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, ClapPluginTest, ::testing::ValuesIn(plugins),

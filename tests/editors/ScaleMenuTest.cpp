@@ -78,8 +78,12 @@ TEST_P(ScaleMenuTest, EachEntrySetsTheChoiceAndAPressElsewhereChangesNothing) {
         leftClick(at.h, at.v);
         EXPECT_FALSE(menu()->isShown()) << c.entry;
         EXPECT_EQ(editor()->getFrame()->getExclusiveView(), nullptr) << c.entry;
-        EXPECT_EQ(editor()->chosenScale(), c.chosen) << c.entry;
+        EXPECT_EQ(editor()->userChoice(), c.chosen) << c.entry;
         EXPECT_EQ(editor()->getScale(), c.scale) << c.entry;
+        // Remembered for the user.
+        const char* saved[] = {"scale=1\n", "scale=1.25\n", "scale=1.5\n", "scale=1.75\n",
+                               "scale=2\n", "scale=auto\n"};
+        EXPECT_EQ(config.readSettings(), saved[c.entry]) << c.entry;
         idle(); // reopens at the new size
         ASSERT_NE(editor()->getFrame(), nullptr) << c.entry;
         std::int32_t w = 0;
@@ -96,7 +100,7 @@ TEST_P(ScaleMenuTest, EachEntrySetsTheChoiceAndAPressElsewhereChangesNothing) {
         const Rect box = menu()->getBox();
         leftClick(box.right + 2 < logicalWidth ? box.right + 2 : box.left - 2, box.top + 2);
         EXPECT_FALSE(menu()->isShown()) << c.entry;
-        EXPECT_EQ(editor()->chosenScale(), c.chosen) << c.entry;
+        EXPECT_EQ(editor()->userChoice(), c.chosen) << c.entry;
     }
     EXPECT_TRUE(automation().empty());
 }
@@ -105,7 +109,7 @@ TEST_P(ScaleMenuTest, TheMenuIsDrawnAtTheEditorsScale) {
     // Its outline covers the device pixels of its logical outline, its inside is white, and
     // every entry has text in it. The pictures are left in the test's output folder.
     for (double scale : {1.0, 1.5, 2.0}) {
-        editor()->chooseScale(scale);
+        editor()->setUserChoice(scale);
         if (editor()->getFrame() == nullptr) {
             ASSERT_EQ(open(), 1);
         }

@@ -124,7 +124,9 @@ protected:
 
     // Starts jalv with the plug-in and its editor, the controls given their values, and finds
     // the editor's window: a window without children, of the golden picture's size.
-    void startJalv(const Plugin& plugin, const std::vector<std::string>& controls) {
+    void startJalv(const Plugin& plugin, const std::vector<std::string>& controls,
+                   const std::vector<std::string>& environment = {},
+                   const std::string& goldenSuffix = "") {
         std::vector<std::string> arguments = {QMT_JALV_GTK};
         for (const std::string& control : controls) {
             arguments.insert(arguments.end(), {"--control", control});
@@ -133,16 +135,24 @@ protected:
         log = outputFolder + "/jalv-" + plugin.name + ".log";
         jalv = std::make_unique<Child>(
             arguments,
-            std::vector<std::string>{"DISPLAY=" + server().display(),
-                                     std::string("LV2_PATH=") + QMT_LV2_PATH,
-                                     "JACK_DEFAULT_SERVER=" + jackName, "JACK_NO_START_SERVER=1",
-                                     "HOME=" + outputFolder, "NO_AT_BRIDGE=1"},
+            withEnvironment({"DISPLAY=" + server().display(),
+                             std::string("LV2_PATH=") + QMT_LV2_PATH,
+                             "JACK_DEFAULT_SERVER=" + jackName, "JACK_NO_START_SERVER=1",
+                             "HOME=" + outputFolder, "NO_AT_BRIDGE=1"},
+                            environment),
             log);
-        golden = headless::readPicture(std::string(QMT_GOLDEN_DIR) + "/" + plugin.name + ".png");
+        golden = headless::readPicture(std::string(QMT_GOLDEN_DIR) + "/" + plugin.name +
+                                       goldenSuffix + ".png");
         ASSERT_GT(golden.width, 0);
         ASSERT_TRUE(waitFor([&] { return (editor = findEditor()) != 0 || !jalv->running(); }, 20))
             << readFile(log);
         ASSERT_NE(editor, 0u) << "jalv ended: " << readFile(log);
+    }
+
+    static std::vector<std::string> withEnvironment(std::vector<std::string> settings,
+                                                    const std::vector<std::string>& more) {
+        settings.insert(settings.end(), more.begin(), more.end());
+        return settings;
     }
 
     Window findEditor() { return findLeaf(DefaultRootWindow(display)); }
@@ -218,6 +228,35 @@ protected:
 TEST_P(JalvEditorTest, OpensShowingTheGoldenPicture) {
     startJalv(GetParam(), {});
     EXPECT_TRUE(shows(golden, "opened"));
+}
+
+// jalv states no factor; GDK_SCALE=2 makes the desktop's factor 2, and makes GTK give an
+// embedded window twice the room it is asked for in each direction: the editor opens at twice
+// its size, shows its golden picture at 2, and the host's room around it is just that size.
+TEST_P(JalvEditorTest, UnderGdkScale2OpensAtTwiceItsSizeInRoomOfThatSize) {
+    startJalv(GetParam(), {}, {"GDK_SCALE=2", "XDG_CONFIG_HOME=" + outputFolder + "/no-config"},
+              "-200");
+    EXPECT_TRUE(shows(golden, "gdk-scale-2"));
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    ASSERT_NE(XQueryTree(display, editor, &root, &parent, &children, &count), 0);
+    if (children != nullptr) {
+        XFree(children);
+    }
+    XWindowAttributes room{};
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return XGetWindowAttributes(display, parent, &room) != 0 &&
+                   room.width == golden.width && room.height == golden.height;
+        },
+        5))
+        << "the host's room is " << room.width << "x" << room.height;
+    XWindowAttributes own{};
+    ASSERT_NE(XGetWindowAttributes(display, editor, &own), 0);
+    EXPECT_EQ(own.width, golden.width);
+    EXPECT_EQ(own.height, golden.height);
 }
 
 TEST_P(JalvEditorTest, ShowsTheControlValuesTheHostSends) {

@@ -8,6 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include <lv2/atom/atom.h>
+#include <lv2/options/options.h>
+#include <lv2/urid/urid.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
 #include "framework/effect/lv2/Lv2Plugin.h"
 #include "platform/ModuleHandle.h"
 #include "platform/WinApi.h"
@@ -15,6 +23,7 @@
 #include "plugins/tarvik/TarvikBitmaps.h"
 #include "plugins/tarvik/TarvikEditor.h"
 #include "plugins/tarvik/TarvikEffect.h"
+#include "tests/editor_scale/ScaleTestSupport.h"
 
 using namespace gui;
 using namespace effect;
@@ -158,6 +167,167 @@ TEST_F(Lv2UiTest, WithoutAParentThereIsNoUserInterface) {
     EXPECT_EQ(ui->instantiate(ui, "urn:qmt-effects:tarvik", "", writeControl, &host, &widget, none),
               nullptr);
     EXPECT_EQ(platform::testing::allWindows().size(), windowsBefore);
+}
+
+// A host's URID map: the position of the URI in a list, from 1.
+LV2_URID mapUri(LV2_URID_Map_Handle handle, const char* uri) {
+    auto& uris = *static_cast<std::vector<std::string>*>(handle);
+    const auto found = std::find(uris.begin(), uris.end(), uri);
+    if (found != uris.end()) {
+        return LV2_URID(found - uris.begin() + 1);
+    }
+    uris.emplace_back(uri);
+    return LV2_URID(uris.size());
+}
+
+// The host's factor as ui:scaleFactor at instantiation and through the options interface, and
+// the size the host is told through ui:resize.
+class Lv2UiScaleTest : public Lv2UiTest {
+protected:
+    LV2UI_Handle instantiateWith(const LV2_Options_Option* options) {
+        parentFeature = {LV2_UI__parent, parent};
+        resizeFeature = {LV2_UI__resize, &resize};
+        mapFeature = {LV2_URID__map, &map};
+        optionsFeature = {LV2_OPTIONS__options, const_cast<LV2_Options_Option*>(options)};
+        const LV2_Feature* features[] = {&parentFeature, &resizeFeature, &mapFeature,
+                                         &optionsFeature, nullptr};
+        const LV2UI_Descriptor* ui = lv2::uiDescriptor(description());
+        return ui->instantiate(ui, "urn:qmt-effects:tarvik", "", writeControl, &host, &widget,
+                               options != nullptr ? features : withoutOptions(features));
+    }
+    static const LV2_Feature* const* withoutOptions(const LV2_Feature** features) {
+        features[3] = nullptr;
+        return features;
+    }
+    LV2_URID urid(const char* uri) { return mapUri(&uris, uri); }
+    LV2_Options_Option scaleOption(LV2_URID type, std::uint32_t size, const void* value) {
+        return {LV2_OPTIONS_INSTANCE, 0, urid(LV2_UI__scaleFactor), size, type, value};
+    }
+
+    scaletest::ScratchConfig config;
+    std::vector<std::string> uris;
+    LV2_URID_Map map{&uris, mapUri};
+    LV2_Feature mapFeature{};
+    LV2_Feature optionsFeature{};
+};
+
+TEST_F(Lv2UiScaleTest, OpensAtTheHostsFactorAndReportsItsSize) {
+    const float two = 2.0f;
+    const double oneAndHalf = 1.5;
+    const float notANumber = std::numeric_limits<float>::quiet_NaN();
+    const std::int32_t integerTwo = 2;
+    const float none = 0.0f;
+    struct Case {
+        const char* name;
+        LV2_Options_Option option;
+        std::pair<int, int> size;
+    };
+    const LV2_Options_Option end{LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr};
+    const Case cases[] = {
+        {"float 2", scaleOption(urid(LV2_ATOM__Float), sizeof two, &two), {700, 580}},
+        {"double 1.5",
+         scaleOption(urid(LV2_ATOM__Double), sizeof oneAndHalf, &oneAndHalf),
+         {525, 435}},
+        {"no option", end, {350, 290}},
+        {"an integer",
+         scaleOption(urid(LV2_ATOM__Int), sizeof integerTwo, &integerTwo),
+         {350, 290}},
+        {"a float of the wrong size", scaleOption(urid(LV2_ATOM__Float), 2, &two), {350, 290}},
+        {"not a number",
+         scaleOption(urid(LV2_ATOM__Float), sizeof notANumber, &notANumber),
+         {350, 290}},
+        {"zero", scaleOption(urid(LV2_ATOM__Float), sizeof none, &none), {350, 290}},
+        {"another key",
+         {LV2_OPTIONS_INSTANCE, 0, urid(LV2_ATOM__Float), sizeof two, urid(LV2_ATOM__Float), &two},
+         {350, 290}},
+    };
+    const LV2UI_Descriptor* ui = lv2::uiDescriptor(description());
+    for (const Case& c : cases) {
+        host.sizes.clear();
+        const LV2_Options_Option options[] = {c.option, end};
+        LV2UI_Handle handle = instantiateWith(options);
+        ASSERT_NE(handle, nullptr) << c.name;
+        EXPECT_EQ(host.sizes, (std::vector<std::pair<int, int>>{c.size})) << c.name;
+        RECT client{};
+        GetClientRect(editorWindow(), &client);
+        EXPECT_EQ(std::make_pair(int(client.right), int(client.bottom)), c.size) << c.name;
+        ui->cleanup(handle);
+    }
+    // No options feature at all: the desktop's factor.
+    host.sizes.clear();
+    platform::testing::setDesktopDpi(144);
+    LV2UI_Handle handle = instantiateWith(nullptr);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(host.sizes, (std::vector<std::pair<int, int>>{{525, 435}}));
+    ui->cleanup(handle);
+}
+
+TEST_F(Lv2UiScaleTest, AFactorSetWhileOpenResizesAtTheNextIdle) {
+    const float one = 1.0f;
+    const float oneAndQuarter = 1.25f;
+    const LV2_Options_Option end{LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr};
+    const LV2_Options_Option atOne[] = {scaleOption(urid(LV2_ATOM__Float), sizeof one, &one), end};
+    LV2UI_Handle handle = instantiateWith(atOne);
+    ASSERT_NE(handle, nullptr);
+    const LV2UI_Descriptor* ui = lv2::uiDescriptor(description());
+    const auto* options =
+        static_cast<const LV2_Options_Interface*>(ui->extension_data(LV2_OPTIONS__interface));
+    const auto* idle =
+        static_cast<const LV2UI_Idle_Interface*>(ui->extension_data(LV2_UI__idleInterface));
+    ASSERT_NE(options, nullptr);
+    ASSERT_NE(idle, nullptr);
+
+    const LV2_Options_Option change[] = {
+        scaleOption(urid(LV2_ATOM__Float), sizeof oneAndQuarter, &oneAndQuarter), end};
+    EXPECT_EQ(options->set(handle, change), std::uint32_t(LV2_OPTIONS_SUCCESS));
+    EXPECT_EQ(host.sizes.size(), 1u);
+    idle->idle(handle);
+    EXPECT_EQ(host.sizes, (std::vector<std::pair<int, int>>{{350, 290}, {438, 363}}));
+    RECT client{};
+    GetClientRect(editorWindow(), &client);
+    EXPECT_EQ(std::make_pair(int(client.right), int(client.bottom)), std::make_pair(438, 363));
+
+    // An option it does not know, and a factor that is not one, are refused and change nothing.
+    const float bad = -1.0f;
+    const LV2_Options_Option unknown[] = {
+        {LV2_OPTIONS_INSTANCE, 0, urid(LV2_ATOM__Int), sizeof one, urid(LV2_ATOM__Float), &one},
+        end};
+    const LV2_Options_Option badValue[] = {scaleOption(urid(LV2_ATOM__Float), sizeof bad, &bad),
+                                           end};
+    EXPECT_EQ(options->set(handle, unknown), std::uint32_t(LV2_OPTIONS_ERR_BAD_KEY));
+    EXPECT_EQ(options->set(handle, badValue), std::uint32_t(LV2_OPTIONS_ERR_BAD_VALUE));
+    idle->idle(handle);
+    EXPECT_EQ(host.sizes.size(), 2u);
+    ui->cleanup(handle);
+}
+
+TEST_F(Lv2UiScaleTest, WithoutAFactorAGdkScaledHostIsAskedInItsUnits) {
+    // GDK_SCALE=2 and a desktop of 192 dpi: a GTK 3 host doubles what it is asked for.
+    const char* previous = std::getenv("GDK_SCALE");
+    const std::string saved = previous != nullptr ? previous : "";
+    setenv("GDK_SCALE", "2", 1);
+    platform::testing::setDesktopDpi(192);
+    LV2UI_Handle handle = instantiateWith(nullptr);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(host.sizes, (std::vector<std::pair<int, int>>{{350, 290}}));
+    RECT client{};
+    GetClientRect(editorWindow(), &client);
+    EXPECT_EQ(std::make_pair(int(client.right), int(client.bottom)), std::make_pair(700, 580));
+    lv2::uiDescriptor(description())->cleanup(handle);
+    // A host that states its factor is asked in device pixels.
+    host.sizes.clear();
+    const float two = 2.0f;
+    const LV2_Options_Option options[] = {scaleOption(urid(LV2_ATOM__Float), sizeof two, &two),
+                                          {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+    handle = instantiateWith(options);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(host.sizes, (std::vector<std::pair<int, int>>{{700, 580}}));
+    lv2::uiDescriptor(description())->cleanup(handle);
+    if (previous != nullptr) {
+        setenv("GDK_SCALE", saved.c_str(), 1);
+    } else {
+        unsetenv("GDK_SCALE");
+    }
 }
 
 } // namespace

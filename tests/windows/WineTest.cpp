@@ -12,6 +12,7 @@
 #include "framework/effect/editors/SliderPanelEditor.h"
 #include "framework/gui/Bitmap.h"
 #include "framework/gui/Frame.h"
+#include "framework/gui/Scale.h"
 #include "framework/gui/controls/VerticalSlider.h"
 #include "platform/testing/Testing.h"
 #include "tools/snapshot/EditorPicture.h"
@@ -307,6 +308,8 @@ struct PictureCase {
     // The values of the columns from the left, repeated as needed; none for the plug-in's own
     // program 0.
     std::vector<float> values;
+    // The host's factor (plughost.exe shot --scale); 1 says nothing to the editor.
+    double scale = 1.0;
 
     float valueOf(std::int32_t column) const {
         return values[static_cast<std::size_t>(column) % values.size()];
@@ -323,7 +326,7 @@ platform::testing::Image linuxPicture(const PluginNames& plugin, const PictureCa
     for (std::int32_t k = 0; k < layout.columnCount && !pictureCase.values.empty(); ++k) {
         effect->setParameter(layout.columns[k].parameter, pictureCase.valueOf(k));
     }
-    return snapshot::pictureOfEditor(*effect);
+    return snapshot::pictureOfEditor(*effect, pictureCase.scale);
 }
 
 // Reads back as the same float.
@@ -366,6 +369,10 @@ TEST_P(WinePicture, MatchesTheLinuxPictureOutsideText) {
         command.push_back(std::to_string(layout.columns[k].parameter) + "=" +
                           exactText(pictureCase.valueOf(k)));
     }
+    if (pictureCase.scale != 1.0) {
+        command.push_back("--scale");
+        command.push_back(exactText(float(pictureCase.scale)));
+    }
     const ProcessResult shot = wine->run(command, 120, machine);
     ASSERT_EQ(shot.exitCode, 0) << shot.out << shot.err;
     EXPECT_NE(shot.out.find("closed with no window left"), std::string::npos) << shot.out;
@@ -374,8 +381,11 @@ TEST_P(WinePicture, MatchesTheLinuxPictureOutsideText) {
     ASSERT_EQ(got.width, expected.width);
     ASSERT_EQ(got.height, expected.height);
 
-    // The value displays' insides hold text, which the two font engines set differently.
-    auto inText = [&](int x, int y) {
+    // The value displays' insides hold text, which the two font engines set differently (in
+    // logical pixels: at a factor, the device pixels of those logical pixels).
+    auto inText = [&](int deviceX, int deviceY) {
+        const int x = gui::toLogical(deviceX, pictureCase.scale);
+        const int y = gui::toLogical(deviceY, pictureCase.scale);
         for (std::int32_t k = 0; k < layout.columnCount; ++k) {
             const int left = sliderPanelFirstDisplayLeft + k * (16 + sliderPanelColumnGap);
             if (x > left && x < left + sliderPanelDisplayWidth - 1 && y > layout.displayTop &&
@@ -420,10 +430,23 @@ TEST_P(WinePicture, MatchesTheLinuxPictureOutsideText) {
 // displays of every width.
 const std::vector<float> between{0.13f, 0.37f, 0.5f, 0.777f, 0.0625f, 0.91f, 0.3333f, 0.05f, 0.6f};
 const std::vector<PictureCase> pictureCases{
-    {"Tarvik", "program0", {}},     {"Tarvik", "zero", {0.0f}},     {"Tarvik", "full", {1.0f}},
-    {"Tarvik", "between", between}, {"Ombrel", "program0", {}},     {"Ombrel", "zero", {0.0f}},
-    {"Ombrel", "full", {1.0f}},     {"Ombrel", "between", between}, {"Quisel", "program0", {}},
-    {"Quisel", "zero", {0.0f}},     {"Quisel", "full", {1.0f}},     {"Quisel", "between", between},
+    {"Tarvik", "program0", {}},
+    {"Tarvik", "zero", {0.0f}},
+    {"Tarvik", "full", {1.0f}},
+    {"Tarvik", "between", between},
+    {"Ombrel", "program0", {}},
+    {"Ombrel", "zero", {0.0f}},
+    {"Ombrel", "full", {1.0f}},
+    {"Ombrel", "between", between},
+    {"Quisel", "program0", {}},
+    {"Quisel", "zero", {0.0f}},
+    {"Quisel", "full", {1.0f}},
+    {"Quisel", "between", between},
+    // At the host's factor: drawn at it on Windows as on Linux.
+    {"Tarvik", "program0_at2", {}, 2.0},
+    {"Ombrel", "program0_at2", {}, 2.0},
+    {"Quisel", "program0_at2", {}, 2.0},
+    {"Tarvik", "between_at1_5", between, 1.5},
 };
 
 INSTANTIATE_TEST_SUITE_P(

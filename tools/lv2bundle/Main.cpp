@@ -41,6 +41,7 @@ std::string number(float value) {
 
 const char* prefixes = "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
                        "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                       "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
                        "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
                        "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
                        "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n\n";
@@ -94,8 +95,8 @@ std::string manifest(const lv2::PluginDescription& d, const Tables& t, const std
     out << "<" << lv2::uiUri(d.info) << ">\n    a ui:X11UI ;\n    ui:binary <" << binary
         << "> ;\n    rdfs:seeAlso <" << described << "> .\n";
     for (std::size_t p = 0; p < t.programNames.size(); ++p) {
-        out << "\n<" << presetUri(d, p) << ">\n    a pset:Preset ;\n    lv2:appliesTo <" << d.info.lv2Uri
-            << "> ;\n    rdfs:label " << quoted(t.programNames[p])
+        out << "\n<" << presetUri(d, p) << ">\n    a pset:Preset ;\n    lv2:appliesTo <"
+            << d.info.lv2Uri << "> ;\n    rdfs:label " << quoted(t.programNames[p])
             << " ;\n    rdfs:seeAlso <presets.ttl> .\n";
     }
     return out.str();
@@ -122,9 +123,12 @@ std::string plugin(const lv2::PluginDescription& d, const Tables& t) {
             << " ;\n        lv2:minimum 0.0 ;\n        lv2:maximum 1.0\n    ]"
             << (i + 1 < t.names.size() ? " , [\n" : " .\n");
     }
-    out << "\n<" << lv2::uiUri(d.info) << ">\n    a ui:X11UI ;\n    lv2:requiredFeature ui:parent ;\n"
-        << "    lv2:optionalFeature ui:idleInterface , ui:resize , ui:touch ;\n"
-        << "    lv2:extensionData ui:idleInterface .\n";
+    out << "\n<" << lv2::uiUri(d.info)
+        << ">\n    a ui:X11UI ;\n    lv2:requiredFeature ui:parent ;\n"
+        << "    lv2:optionalFeature ui:idleInterface , ui:resize , ui:touch , opts:options ,\n"
+        << "        <http://lv2plug.in/ns/ext/urid#map> ;\n"
+        << "    opts:supportedOption ui:scaleFactor ;\n"
+        << "    lv2:extensionData ui:idleInterface , opts:interface .\n";
     return out.str();
 }
 
@@ -132,8 +136,9 @@ std::string presets(const lv2::PluginDescription& d, const Tables& t) {
     std::ostringstream out;
     out << prefixes;
     for (std::size_t p = 0; p < t.programNames.size(); ++p) {
-        out << "<" << presetUri(d, p) << ">\n    a pset:Preset ;\n    lv2:appliesTo <" << d.info.lv2Uri
-            << "> ;\n    rdfs:label " << quoted(t.programNames[p]) << " ;\n    lv2:port [\n";
+        out << "<" << presetUri(d, p) << ">\n    a pset:Preset ;\n    lv2:appliesTo <"
+            << d.info.lv2Uri << "> ;\n    rdfs:label " << quoted(t.programNames[p])
+            << " ;\n    lv2:port [\n";
         for (std::size_t i = 0; i < t.symbols.size(); ++i) {
             out << "        lv2:symbol " << quoted(t.symbols[i]) << " ;\n        pset:value "
                 << number(t.programValues[p][i]) << "\n    ]"

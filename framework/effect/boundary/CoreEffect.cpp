@@ -1,5 +1,7 @@
 #include "framework/effect/boundary/CoreEffect.h"
 
+#include "framework/effect/editors/GuiEditor.h"
+
 namespace effect {
 
 static_assert(EffectCore::kProgramNameSize == kProgramNameSize);
@@ -7,11 +9,15 @@ static_assert(kHostTextLength + 1 == kShortTextSize);
 
 namespace {
 
-std::int32_t fourCharCodeOf(const char* code) {
+constexpr std::int32_t fourCharCodeOf(const char* code) {
     return static_cast<std::int32_t>(
         (static_cast<std::uint32_t>(code[0]) << 24) | (static_cast<std::uint32_t>(code[1]) << 16) |
         (static_cast<std::uint32_t>(code[2]) << 8) | static_cast<std::uint32_t>(code[3]));
 }
+
+// The host extension that hands an editor its content scale.
+constexpr std::int32_t scaleExtensionIndex = fourCharCodeOf("PreS");
+constexpr std::intptr_t contentScaleValue = fourCharCodeOf("AeCs");
 
 } // namespace
 
@@ -38,6 +44,19 @@ void CoreEffect::attachCoreEditor(EditorBase* newEditor) {
 
 bool CoreEffect::ready() const {
     return core.ready() && editor != nullptr;
+}
+
+std::int32_t CoreEffect::vendorSpecific(std::int32_t index, std::intptr_t value, void* ptr,
+                                        float opt) {
+    if (index == scaleExtensionIndex && value == contentScaleValue) {
+        auto* scaled = dynamic_cast<GuiEditor*>(editor);
+        if (scaled == nullptr || !(opt > 0.0f)) {
+            return 0;
+        }
+        scaled->setHostScale(opt);
+        return 1;
+    }
+    return ExtendedEffect::vendorSpecific(index, value, ptr, opt);
 }
 
 void CoreEffect::setParameter(std::int32_t index, float value) {

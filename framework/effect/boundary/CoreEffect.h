@@ -34,6 +34,10 @@ public:
     void suspend() override;
     void resume() override;
     bool ready() const override;
+    // The host's content scale ('PreS' 'AeCs', the factor in the float argument), before or
+    // after the editor opens; 1 when taken.
+    std::int32_t vendorSpecific(std::int32_t index, std::intptr_t value, void* ptr,
+                                float opt) override;
 
     EffectCore& getCore() { return core; }
     EffectEditController& getEditController() { return editController; }

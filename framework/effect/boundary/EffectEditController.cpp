@@ -28,6 +28,10 @@ void EffectEditController::hostIdle() {
     effect.hostIdle();
 }
 
+bool EffectEditController::resizeHostWindow(std::int32_t width, std::int32_t height) {
+    return effect.askHostToResizeWindow(width, height);
+}
+
 void* EffectEditController::openHostWindow(const HostWindowRequest& request) {
     if (hostWindowOpen) {
         return nullptr;

@@ -22,6 +22,8 @@ public:
     void hostIdle() override;
     void* openHostWindow(const gui::HostWindowRequest& request) override;
     void closeHostWindow() override;
+    // audioMasterSizeWindow with the editor's new size.
+    bool resizeHostWindow(std::int32_t width, std::int32_t height) override;
 
     // The record the host was given for the open host window.
     const VstWindow& getHostWindowRecord() const { return hostWindowRecord; }

@@ -1,6 +1,7 @@
 #include "framework/effect/clap/ClapPlugin.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -38,6 +39,8 @@ public:
     void beginEdit(std::int32_t index) override;
     void performEdit(std::int32_t index, float value) override;
     void endEdit(std::int32_t index) override;
+    // The editor's new size, asked of the host through its gui extension.
+    bool resizeHostWindow(std::int32_t width, std::int32_t height) override;
 
 private:
     void tellHost(const Edit& edit);
@@ -51,6 +54,7 @@ struct Instance {
     const clap_host_params* hostParams = nullptr;
     const clap_host_thread_check* threadCheck = nullptr;
     const clap_host_timer_support* hostTimers = nullptr;
+    const clap_host_gui* hostGui = nullptr;
     const clap_host_preset_load* hostPresets = nullptr;
     EffectCore* core = nullptr;
     Controller controller{*this};
@@ -153,6 +157,15 @@ void Controller::endEdit(std::int32_t index) {
     tellHost({Edit::end, index, 0.0f});
 }
 
+bool Controller::resizeHostWindow(std::int32_t width, std::int32_t height) {
+    const clap_host_gui* hostGui = instance.hostGui;
+    if (hostGui == nullptr || hostGui->request_resize == nullptr || width <= 0 || height <= 0) {
+        return false;
+    }
+    return hostGui->request_resize(instance.host, static_cast<std::uint32_t>(width),
+                                   static_cast<std::uint32_t>(height));
+}
+
 void Controller::tellHost(const Edit& edit) {
     instance.edits.push(edit);
     if (instance.hostParams != nullptr) {
@@ -172,6 +185,7 @@ bool CLAP_CALL init(const clap_plugin* plugin) {
     self.threadCheck = static_cast<const clap_host_thread_check*>(extension(CLAP_EXT_THREAD_CHECK));
     self.hostTimers =
         static_cast<const clap_host_timer_support*>(extension(CLAP_EXT_TIMER_SUPPORT));
+    self.hostGui = static_cast<const clap_host_gui*>(extension(CLAP_EXT_GUI));
     self.hostPresets = static_cast<const clap_host_preset_load*>(extension(CLAP_EXT_PRESET_LOAD));
     if (self.hostPresets == nullptr) {
         self.hostPresets =
@@ -459,8 +473,15 @@ void CLAP_CALL guiDestroy(const clap_plugin* plugin) {
     }
 }
 
-bool CLAP_CALL guiSetScale(const clap_plugin*, double) {
-    return false;
+// The host's factor: our window APIs (X11, win32) count in device pixels, so the editor draws
+// at it; a change while open reopens it at its next idle and asks the host to resize.
+bool CLAP_CALL guiSetScale(const clap_plugin* plugin, double scale) {
+    Instance& self = of(plugin);
+    if (!self.onMainThread() || self.editor == nullptr || !std::isfinite(scale) || !(scale > 0.0)) {
+        return false;
+    }
+    self.editor->setHostScale(scale);
+    return true;
 }
 
 bool CLAP_CALL guiGetSize(const clap_plugin* plugin, std::uint32_t* width, std::uint32_t* height) {

@@ -40,6 +40,10 @@ bool GuiEditor::getSize(std::int32_t& w, std::int32_t& h) {
     if (width <= 0 || height <= 0) {
         return false;
     }
+    if (frame == nullptr) {
+        // A host asks the size before it opens the editor: the size it will open at.
+        refreshScale(nullptr);
+    }
     w = toDevice(width, scale);
     h = toDevice(height, scale);
     return true;
@@ -54,6 +58,35 @@ void GuiEditor::setScale(double factor) {
     scaleChangePending = frame != nullptr;
 }
 
+void GuiEditor::setHostScale(double factor) {
+    sources.setHostScale(factor);
+    applySources(true);
+}
+
+void GuiEditor::setUserChoice(double factor) {
+    sources.setUserChoice(factor);
+    // A choice that could not be saved holds for this editor alone.
+    userChoiceUnsaved = !writeUserChoice(userSettingsPath(), sources.userChoice());
+    applySources(true);
+}
+
+void GuiEditor::refreshScale(void* nativeParent) {
+    if (!userChoiceUnsaved) {
+        sources.setUserChoice(readUserChoice(userSettingsPath()));
+    }
+    sources.setDesktopScale(desktopScaleFor(nativeParent));
+    applySources(false);
+}
+
+void GuiEditor::applySources(bool always) {
+    // A factor set straight through setScale holds until a source changes the outcome.
+    const double chosen = sources.chosen();
+    if (always || chosen != lastChosen) {
+        lastChosen = chosen;
+        setScale(chosen);
+    }
+}
+
 void GuiEditor::applyScaleChange() {
     // Not while a control follows the mouse (it is on the stack of the frame to be replaced),
     // nor while the frame hands out its events: the next idle does it.
@@ -64,7 +97,11 @@ void GuiEditor::applyScaleChange() {
     scaleChangePending = false;
     void* parent = parentWindow;
     close();
-    if (open(parent) != 0) {
+    // At the factor just chosen, not asking the sources again.
+    reopening = true;
+    const std::int32_t opened = open(parent);
+    reopening = false;
+    if (opened != 0) {
         std::int32_t w = 0;
         std::int32_t h = 0;
         if (getSize(w, h)) {
@@ -74,6 +111,9 @@ void GuiEditor::applyScaleChange() {
 }
 
 std::int32_t GuiEditor::open(void* parent) {
+    if (!reopening) {
+        refreshScale(parent);
+    }
     postUpdate();
     return EditorBase::open(parent);
 }
@@ -161,31 +201,22 @@ void GuiEditor::contextPress(Frame& pressed, DrawContext& context, const Point& 
     if (scaleMenu == nullptr) {
         return;
     }
-    const double chosen = chosenScale();
-    const std::int32_t marked = chosen > 0 ? scaleIndex(chosen) : autoEntry;
+    const double chosen = userChoice();
+    const std::int32_t marked = chosen != autoScale ? scaleIndex(chosen) : autoEntry;
     scaleMenu->show(pressed, context, where, marked);
 }
 
 void GuiEditor::entryChosen(DrawContext& context, PopupList& list, std::int32_t entry) {
     list.hide(context);
     if (entry >= 0 && entry < std::int32_t(editorScales.size())) {
-        chooseScale(editorScales[std::size_t(entry)]);
+        setUserChoice(editorScales[std::size_t(entry)]);
     } else if (entry == autoEntry) {
-        chooseScale(0);
+        setUserChoice(autoScale);
     }
 }
 
 void GuiEditor::listDismissed(DrawContext& context, PopupList& list) {
     list.hide(context);
-}
-
-void GuiEditor::chooseScale(double factor) {
-    userScale = factor > 0 ? nearestScale(factor) : 0;
-    setScale(userScale > 0 ? userScale : 1.0);
-}
-
-double GuiEditor::chosenScale() const {
-    return userScale;
 }
 
 } // namespace effect

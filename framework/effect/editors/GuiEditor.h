@@ -17,6 +17,7 @@
 
 #include "framework/effect/editors/EditController.h"
 #include "framework/effect/editors/EditorBase.h"
+#include "framework/effect/editors/EditorScale.h"
 #include "framework/gui/FrameOwner.h"
 #include "framework/gui/controls/PopupList.h"
 
@@ -45,11 +46,21 @@ public:
     // Draws the whole frame at once.
     virtual void redraw(void* unused);
 
-    // The factor the editor draws at, the supported one nearest to the one given. While closed
+    // The factor the editor draws at, the supported one nearest to the one given (it holds
+    // until one of the sources below changes what they give). While closed
     // it applies at the next open; while open the editor opens again at the new size at its
     // next idle outside a drag, and asks the host for room (EditController::resizeHostWindow).
     void setScale(double factor);
     double getScale() const { return scale; }
+
+    // The sources of the factor (see EditorScale.h); each change applies at once through
+    // setScale. The host's factor, or autoScale when the host withdraws it:
+    void setHostScale(double factor);
+    // The user's choice (a factor, or autoScale for Auto): saved in the user's settings file
+    // and applied; when the file cannot be written it holds for this editor alone, silently.
+    void setUserChoice(double factor);
+    // The choice in effect, autoScale for Auto (what a menu marks as chosen).
+    double userChoice() const { return sources.userChoice(); }
 
     EditController& getController() const { return controller; }
     gui::Frame* getFrame() const { return frame; }
@@ -72,10 +83,6 @@ public:
     void contextPress(gui::Frame& frame, gui::DrawContext& context,
                       const gui::Point& where) override;
 
-    // The user's own choice of size: one of gui::editorScales, or 0 for Auto (the host's or
-    // the desktop's factor decides). Choosing applies it and remembers it for the user.
-    virtual void chooseScale(double factor);
-    virtual double chosenScale() const;
     // The open size menu, if any (tests press on its entries).
     gui::PopupList* getScaleMenu() const { return scaleMenu.get(); }
 
@@ -93,7 +100,16 @@ private:
     void listDismissed(gui::DrawContext& context, gui::PopupList& list) override;
 
     std::unique_ptr<gui::PopupList> scaleMenu;
-    double userScale = 0; // Auto
+
+    // Reads the user's choice and asks the desktop again (where the window is), then applies.
+    void refreshScale(void* nativeParent);
+
+    void applySources(bool always);
+
+    EditorScale sources;
+    double lastChosen = 1.0; // what the sources gave last
+    bool userChoiceUnsaved = false;
+    bool reopening = false;
 
     gui::Frame* hostWindowFrame = nullptr;
     bool scaleChangePending = false;

@@ -115,7 +115,8 @@ double SliderPanelEditor::drawingScale() {
 }
 
 bool SliderPanelEditor::getSize(std::int32_t& w, std::int32_t& h) {
-    if (width <= 0 || height <= 0) {
+    // The base settles the scale first (while closed it asks the scale's sources again).
+    if (!GuiEditor::getSize(w, h)) {
         return false;
     }
     const double at = drawingScale();

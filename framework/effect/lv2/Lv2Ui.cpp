@@ -1,9 +1,17 @@
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
+#include <lv2/atom/atom.h>
+#include <lv2/options/options.h>
+#include <lv2/urid/urid.h>
+
 #include "framework/effect/lv2/Lv2Plugin.h"
+#include "framework/gui/Frame.h"
+#include "platform/NativeEvents.h"
 
 namespace effect {
 
@@ -20,9 +28,9 @@ struct UiEntry {
 class UiInstance final : public EditController {
 public:
     UiInstance(const EffectInfo& info, LV2UI_Write_Function write, LV2UI_Controller controller,
-               const LV2UI_Touch* touch)
+               const LV2UI_Touch* touch, const LV2UI_Resize* resize)
         : parameterCount(info.parameterCount()), write(write), hostController(controller),
-          touch(touch) {
+          touch(touch), resize(resize) {
         // What a new instance of the plug-in holds until the host says otherwise.
         for (std::int32_t i = 0; i < parameterCount && i < kMaxParameters; ++i) {
             values[static_cast<std::size_t>(i)] =
@@ -72,7 +80,57 @@ public:
 
     void endEdit(std::int32_t index) override { grab(index, false); }
 
+    // The editor's size in the host's units, through ui:resize, and as the window's base size
+    // (what a GTK embedder takes as the size to give it; without it, it takes the window's
+    // size in device pixels for its own units).
+    bool resizeHostWindow(std::int32_t width, std::int32_t height) override {
+        if (editor != nullptr && editor->getFrame() != nullptr) {
+            setNativePreferredSize(editor->getFrame()->getWindowHandle(), hostUnits(width),
+                                   hostUnits(height));
+        }
+        if (resize == nullptr) {
+            return false;
+        }
+        return resize->ui_resize(resize->handle, hostUnits(width), hostUnits(height)) == 0;
+    }
+
+    // Tells the host the editor's size (at instantiation).
+    void reportSize() {
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        if (editor != nullptr && editor->getSize(width, height)) {
+            resizeHostWindow(width, height);
+        }
+    }
+
+    // A host that states no factor of its own and runs on a GTK 3 scaled by GDK_SCALE (as
+    // jalv.gtk3) gives its embedded window that many device pixels per unit asked.
+    void setHostFactor(double factor) {
+        hostGaveFactor = factor > 0.0;
+        if (editor != nullptr) {
+            editor->setHostScale(factor);
+        }
+    }
+
+    // The host's URIDs of the types and keys the options use; 0 where it has no map.
+    LV2_URID scaleFactorKey = 0;
+    LV2_URID floatType = 0;
+    LV2_URID doubleType = 0;
+
 private:
+    std::int32_t hostUnits(std::int32_t devicePixels) const {
+        const int perUnit = hostGaveFactor ? 1 : gdkScale();
+        return (devicePixels + perUnit - 1) / perUnit;
+    }
+
+    static int gdkScale() {
+        const char* text = std::getenv("GDK_SCALE");
+        if (text == nullptr || text[0] < '1' || text[0] > '9' || text[1] != 0) {
+            return 1;
+        }
+        return text[0] - '0';
+    }
+
     bool isParameter(std::int32_t index) const {
         return index >= 0 && index < parameterCount && index < kMaxParameters;
     }
@@ -93,6 +151,8 @@ private:
     LV2UI_Write_Function write;
     LV2UI_Controller hostController;
     const LV2UI_Touch* touch;
+    const LV2UI_Resize* resize;
+    bool hostGaveFactor = false;
 };
 
 template <class T> const T* featureData(const LV2_Feature* const* features, const char* uri) {
@@ -113,6 +173,38 @@ bool hasFeature(const LV2_Feature* const* features, const char* uri) {
     return false;
 }
 
+// The factor in an option of ui:scaleFactor (a float, or a double), or 0 for any other option.
+double scaleFactorOf(const UiInstance& ui, const LV2_Options_Option& option) {
+    if (ui.scaleFactorKey == 0 || option.key != ui.scaleFactorKey || option.value == nullptr) {
+        return 0.0;
+    }
+    double factor = 0.0;
+    if (option.type == ui.floatType && ui.floatType != 0 && option.size == sizeof(float)) {
+        float value = 0.0f;
+        std::memcpy(&value, option.value, sizeof value);
+        factor = value;
+    } else if (option.type == ui.doubleType && ui.doubleType != 0 &&
+               option.size == sizeof(double)) {
+        std::memcpy(&factor, option.value, sizeof factor);
+    }
+    return std::isfinite(factor) && factor > 0.0 ? factor : 0.0;
+}
+
+bool isEnd(const LV2_Options_Option& option) {
+    return option.key == 0 && option.value == nullptr;
+}
+
+// The host's factor among the instantiation's options, or 0.
+double scaleFactorOption(const UiInstance& ui, const LV2_Options_Option* options) {
+    double factor = 0.0;
+    for (const LV2_Options_Option* o = options; o != nullptr && !isEnd(*o); ++o) {
+        if (const double found = scaleFactorOf(ui, *o); found > 0.0) {
+            factor = found;
+        }
+    }
+    return factor;
+}
+
 LV2UI_Handle instantiate(const LV2UI_Descriptor* descriptor, const char*, const char*,
                          LV2UI_Write_Function write, LV2UI_Controller controller,
                          LV2UI_Widget* widget, const LV2_Feature* const* features) {
@@ -124,12 +216,23 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor* descriptor, const char*, const 
             return nullptr;
         }
         void* parent = const_cast<void*>(featureData<void>(features, LV2_UI__parent));
-        auto* ui = new (std::nothrow) UiInstance(description.info, write, controller,
-                                                 featureData<LV2UI_Touch>(features, LV2_UI__touch));
+        auto* ui = new (std::nothrow) UiInstance(
+            description.info, write, controller, featureData<LV2UI_Touch>(features, LV2_UI__touch),
+            featureData<LV2UI_Resize>(features, LV2_UI__resize));
         if (ui == nullptr) {
             return nullptr;
         }
+        if (const auto* map = featureData<LV2_URID_Map>(features, LV2_URID__map)) {
+            ui->scaleFactorKey = map->map(map->handle, LV2_UI__scaleFactor);
+            ui->floatType = map->map(map->handle, LV2_ATOM__Float);
+            ui->doubleType = map->map(map->handle, LV2_ATOM__Double);
+        }
         ui->editor = description.makeEditor(*ui);
+        if (ui->editor != nullptr) {
+            // Before it opens: the editor opens at the host's factor.
+            ui->setHostFactor(scaleFactorOption(
+                *ui, featureData<LV2_Options_Option>(features, LV2_OPTIONS__options)));
+        }
         if (ui->editor == nullptr || ui->editor->openFromHost(parent) == 0) {
             delete ui;
             return nullptr;
@@ -138,12 +241,7 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor* descriptor, const char*, const 
         void* own = ui->editor->nativeWindow();
         *widget = static_cast<LV2UI_Widget>(own != nullptr ? own : parent);
 
-        std::int32_t width = 0;
-        std::int32_t height = 0;
-        const auto* resize = featureData<LV2UI_Resize>(features, LV2_UI__resize);
-        if (resize != nullptr && ui->editor->getSize(width, height)) {
-            resize->ui_resize(resize->handle, width, height);
-        }
+        ui->reportSize();
         return ui;
     } catch (...) {
         return nullptr;
@@ -178,9 +276,39 @@ int idle(LV2UI_Handle handle) {
 
 const LV2UI_Idle_Interface idleInterface{idle};
 
+// The options a host may change while the user interface lives: ui:scaleFactor (the editor
+// then opens again at the new size at its next idle and tells the host through ui:resize).
+std::uint32_t getOptions(LV2_Handle, LV2_Options_Option* options) {
+    return options != nullptr && isEnd(*options) ? LV2_OPTIONS_SUCCESS : LV2_OPTIONS_ERR_BAD_KEY;
+}
+
+std::uint32_t setOptions(LV2_Handle handle, const LV2_Options_Option* options) {
+    try {
+        auto* ui = static_cast<UiInstance*>(handle);
+        std::uint32_t status = LV2_OPTIONS_SUCCESS;
+        for (const LV2_Options_Option* o = options; o != nullptr && !isEnd(*o); ++o) {
+            if (const double factor = scaleFactorOf(*ui, *o); factor > 0.0) {
+                ui->setHostFactor(factor);
+            } else {
+                status |= o->key == ui->scaleFactorKey && ui->scaleFactorKey != 0
+                              ? LV2_OPTIONS_ERR_BAD_VALUE
+                              : LV2_OPTIONS_ERR_BAD_KEY;
+            }
+        }
+        return status;
+    } catch (...) {
+        return LV2_OPTIONS_ERR_UNKNOWN;
+    }
+}
+
+const LV2_Options_Interface optionsInterface{getOptions, setOptions};
+
 const void* extensionData(const char* uri) {
     if (std::strcmp(uri, LV2_UI__idleInterface) == 0) {
         return &idleInterface;
+    }
+    if (std::strcmp(uri, LV2_OPTIONS__interface) == 0) {
+        return &optionsInterface;
     }
     return nullptr;
 }

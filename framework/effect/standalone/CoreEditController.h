@@ -1,5 +1,7 @@
 // An editor's parameter calls straight onto an effect core, for a player that is its own
-// host: an edit sets the value, and the core marks the editor as it does for any change.
+// host: an edit sets the value, and the core marks the editor as it does for any change. The
+// editor's new size (its factor changed while open) goes to the player's window, if it said
+// how to resize it.
 #pragma once
 
 #include "framework/effect/core/EffectCore.h"
@@ -18,8 +20,19 @@ public:
     void performEdit(std::int32_t index, float value) override { core.setParameter(index, value); }
     void endEdit(std::int32_t) override {}
 
+    using Resize = bool (*)(void* window, std::int32_t width, std::int32_t height);
+    void setWindowResize(Resize resize, void* window) {
+        resizeWindow = resize;
+        resizedWindow = window;
+    }
+    bool resizeHostWindow(std::int32_t width, std::int32_t height) override {
+        return resizeWindow != nullptr && resizeWindow(resizedWindow, width, height);
+    }
+
 private:
     EffectCore& core;
+    Resize resizeWindow = nullptr;
+    void* resizedWindow = nullptr;
 };
 
 } // namespace standalone
