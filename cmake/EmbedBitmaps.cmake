@@ -62,8 +62,8 @@ foreach(entry ${BITMAPS})
     string(APPEND declarations
            "extern const unsigned char ${symbol}[];\nextern const unsigned char ${symbol}_end[];\n")
     string(APPEND calls
-           "    registerBitmapResource(module, ${id}, ${symbol},\n"
-           "                           static_cast<std::size_t>(${symbol}_end - ${symbol}));\n")
+           "    registerBuiltInBitmapResource(module, ${id}, ${symbol},\n"
+           "                                  static_cast<std::size_t>(${symbol}_end - ${symbol}));\n")
 endforeach()
 
 set(content "// Generated at build time from the plug-in's BMP files; edit those, not this.

@@ -20,6 +20,7 @@
 #include "framework/effect/editors/SliderPanelEditor.h"
 #include "framework/gui/DrawContext.h"
 #include "framework/gui/Frame.h"
+#include "framework/gui/Scale.h"
 #include "framework/gui/controls/VerticalSlider.h"
 #include "platform/WinApi.h"
 #include "platform/testing/Testing.h"
@@ -34,12 +35,18 @@ using namespace effect;
 
 namespace {
 
-// The Tarvik editor open in a host window, first paint done: a window of memory, or the
-// window of an X server given by its id.
+// The scale of a benchmark run, given as its argument in percent.
+double scaleOf(const benchmark::State& state) {
+    return double(state.range(0)) / 100.0;
+}
+
+// The Tarvik editor at a scale open in a host window, first paint done: a window of memory,
+// or the window of an X server given by its id.
 class OpenTarvikEditor {
 public:
-    explicit OpenTarvikEditor(unsigned long nativeParent = 0) {
+    explicit OpenTarvikEditor(double scale, unsigned long nativeParent = 0) {
         effect.reset(snapshot::editorPlugins().front().make(snapshot::quietHost()));
+        editor()->setScale(scale);
         if (nativeParent != 0) {
             effect->dispatcher(effEditOpen, 0, 0, reinterpret_cast<void*>(nativeParent), 0.0f);
             // The server's first expose is painted by the idle.
@@ -52,8 +59,9 @@ public:
         windowClass.lpfnWndProc = &DefWindowProcA;
         windowClass.lpszClassName = "BenchHost";
         RegisterClassA(&windowClass);
-        host = CreateWindowExA(0, "BenchHost", "Host", WS_POPUP | WS_VISIBLE, 0, 0, 350, 290,
-                               nullptr, nullptr, nullptr, nullptr);
+        host = CreateWindowExA(0, "BenchHost", "Host", WS_POPUP | WS_VISIBLE, 0, 0,
+                               toDevice(350, scale), toDevice(290, scale), nullptr, nullptr,
+                               nullptr, nullptr);
         effect->dispatcher(effEditOpen, 0, 0, host, 0.0f);
         platform::testing::paint(window());
     }
@@ -72,16 +80,34 @@ public:
     HWND host = nullptr;
 };
 
+// Each benchmark of the editor at 1 (its argument 100), 1.5 and 2.
+void atScales(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Arg(100)->Arg(150)->Arg(200);
+}
+
+// Opening the editor (bitmaps, frame, controls, first paint) and closing it.
+void openAndClose(benchmark::State& state) {
+    OpenTarvikEditor open(scaleOf(state));
+    open.effect->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
+    for (auto _ : state) {
+        open.effect->dispatcher(effEditOpen, 0, 0, open.host, 0.0f);
+        platform::testing::paint(open.window());
+        open.effect->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
+    }
+    open.effect->dispatcher(effEditOpen, 0, 0, open.host, 0.0f);
+}
+BENCHMARK(openAndClose)->Apply(atScales)->Unit(benchmark::kMicrosecond);
+
 void fullPaint(benchmark::State& state) {
-    OpenTarvikEditor open;
+    OpenTarvikEditor open(scaleOf(state));
     for (auto _ : state) {
         open.editor()->redraw(nullptr);
     }
 }
-BENCHMARK(fullPaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(fullPaint)->Apply(atScales)->Unit(benchmark::kMicrosecond);
 
 void sliderDragStep(benchmark::State& state) {
-    OpenTarvikEditor open;
+    OpenTarvikEditor open(scaleOf(state));
     VerticalSlider* slider = open.editor()->getSlider(3);
     HDC dc = GetDC(open.window());
     {
@@ -96,7 +122,7 @@ void sliderDragStep(benchmark::State& state) {
     }
     ReleaseDC(open.window(), dc);
 }
-BENCHMARK(sliderDragStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(sliderDragStep)->Apply(atScales)->Unit(benchmark::kMicrosecond);
 
 // The host's editor idle with nothing changed since the last one: nothing is drawn.
 void idleNothingPending(benchmark::State& state, OpenTarvikEditor& open) {
@@ -118,16 +144,16 @@ void idleOneChange(benchmark::State& state, OpenTarvikEditor& open) {
 }
 
 void idleNothingPendingHeadless(benchmark::State& state) {
-    OpenTarvikEditor open;
+    OpenTarvikEditor open(scaleOf(state));
     idleNothingPending(state, open);
 }
-BENCHMARK(idleNothingPendingHeadless)->Unit(benchmark::kMicrosecond);
+BENCHMARK(idleNothingPendingHeadless)->Apply(atScales)->Unit(benchmark::kMicrosecond);
 
 void idleOneChangeHeadless(benchmark::State& state) {
-    OpenTarvikEditor open;
+    OpenTarvikEditor open(scaleOf(state));
     idleOneChange(state, open);
 }
-BENCHMARK(idleOneChangeHeadless)->Unit(benchmark::kMicrosecond);
+BENCHMARK(idleOneChangeHeadless)->Apply(atScales)->Unit(benchmark::kMicrosecond);
 
 #ifdef QMT_BENCH_X11
 // What this process has written so far (any file or socket), as the kernel counts it.
@@ -200,21 +226,21 @@ void idleNothingPendingX11(benchmark::State& state) {
         state.SkipWithError(x11Host().problem.c_str());
         return;
     }
-    OpenTarvikEditor open(x11Host().window.id());
+    OpenTarvikEditor open(scaleOf(state), x11Host().window.id());
     countingWrites(state, &idleNothingPending, open);
 }
-BENCHMARK(idleNothingPendingX11)->Unit(benchmark::kMicrosecond);
+BENCHMARK(idleNothingPendingX11)->Apply(atScales)->Unit(benchmark::kMicrosecond);
 
 void idleOneChangeX11(benchmark::State& state) {
     if (!x11Host().ready) {
         state.SkipWithError(x11Host().problem.c_str());
         return;
     }
-    OpenTarvikEditor open(x11Host().window.id());
+    OpenTarvikEditor open(scaleOf(state), x11Host().window.id());
     countingWrites(state, &idleOneChange, open);
     x11Host().window.drainEvents();
 }
-BENCHMARK(idleOneChangeX11)->Unit(benchmark::kMicrosecond);
+BENCHMARK(idleOneChangeX11)->Apply(atScales)->Unit(benchmark::kMicrosecond);
 #endif
 
 } // namespace

@@ -135,9 +135,11 @@ void DrawContext::rebuildPen() {
     }
     LOGPEN description{};
     description.lopnStyle = UINT(systemPenStyle);
-    // A width of 0 or 1 is one pixel at 1; at a scale, one logical pixel.
-    description.lopnWidth.x =
-        scaled ? gui::toDevice(lineWidth > 1 ? lineWidth : 1, scale) : lineWidth;
+    // A width of 0 or 1 is one pixel at 1; at a scale, one logical pixel. A dotted pen stays
+    // as it is: the system draws a wider one solid.
+    description.lopnWidth.x = scaled && lineStyle != lineDotted
+                                  ? gui::toDevice(lineWidth > 1 ? lineWidth : 1, scale)
+                                  : lineWidth;
     description.lopnWidth.y = 0;
     description.lopnColor = systemColor(lineColor);
     HPEN newPen = CreatePenIndirect(&description);

@@ -171,7 +171,11 @@ LRESULT Frame::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
                 DrawContext context(frame, dc, window);
                 const Point where(toLogical(std::int32_t(LOWORD(lParam)), frame->scale),
                                   toLogical(std::int32_t(HIWORD(lParam)), frame->scale));
+                const bool contextPress = message == WM_RBUTTONDOWN && frame->isBackgroundAt(where);
                 frame->onMouseDown(context, where);
+                if (contextPress && frame->owner != nullptr) {
+                    frame->owner->contextPress(*frame, context, where);
+                }
             }
             ReleaseDC(window, dc);
             // A close the host asked for during a drag: here no control is on the stack any
@@ -336,6 +340,18 @@ bool Frame::detachView(View* view) {
             }
             --viewCount;
             break;
+        }
+    }
+    return true;
+}
+
+bool Frame::isBackgroundAt(const Point& where) const {
+    if (exclusiveView != nullptr) {
+        return false;
+    }
+    for (std::int32_t i = 0; i < viewCount; ++i) {
+        if (where.isInside(views[i]->getSize())) {
+            return false;
         }
     }
     return true;

@@ -92,6 +92,8 @@ public:
     std::int32_t getViewCount() const { return viewCount; }
     std::int32_t getViewCapacity() const { return capacity; }
     View* getView(std::int32_t index) const;
+    // Whether a press there lands on the background: no view under it, no exclusive view.
+    bool isBackgroundAt(const Point& where) const;
 
     // The name of this library's window class ("Plugin" and the module handle in hex).
     static const char* windowClassName();

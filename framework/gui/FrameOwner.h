@@ -8,7 +8,9 @@
 
 namespace gui {
 
+class DrawContext;
 class Frame;
+struct Point;
 
 // The window a frame in host-window mode asks for.
 struct HostWindowRequest {
@@ -40,6 +42,10 @@ public:
     // gives it back with closeHostWindow.
     virtual void* openHostWindow(Frame& frame, const HostWindowRequest& request) = 0;
     virtual void closeHostWindow(Frame& frame) = 0;
+
+    // A press of the right button on the frame's own background (no view under it, no
+    // exclusive view): where an owner offers its context menu. Nothing by default.
+    virtual void contextPress(Frame& /*frame*/, DrawContext& /*context*/, const Point& /*where*/) {}
 
 protected:
     FrameOwner() = default;

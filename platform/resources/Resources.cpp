@@ -11,7 +11,14 @@
 
 namespace {
 
-constinit platform::LibraryTable<std::map<std::pair<HINSTANCE, int>, std::vector<unsigned char>>>
+// A registered BMP file: a copy of its own, or the library's built-in data.
+struct BitmapResource {
+    std::vector<unsigned char> copy;
+    const unsigned char* data = nullptr;
+    std::size_t size = 0;
+};
+
+constinit platform::LibraryTable<std::map<std::pair<HINSTANCE, int>, BitmapResource>>
     bitmapResources;
 const platform::FreedAtUnload freeBitmapResources(bitmapResources);
 
@@ -24,8 +31,26 @@ void registerBitmapResource(HINSTANCE module, int id, const unsigned char* bmpFi
     }
     // Without the memory for the copy the bitmap is not there, as a missing resource.
     platform::kernel::failOnException(false, [&] {
-        std::vector<unsigned char> copy(bmpFileData, bmpFileData + size);
-        bitmapResources()[{module, id & 0xFFFF}].swap(copy);
+        BitmapResource resource;
+        resource.copy.assign(bmpFileData, bmpFileData + size);
+        resource.data = resource.copy.data();
+        resource.size = size;
+        // The copy's buffer moves with the vector: the pointer stays right.
+        bitmapResources()[{module, id & 0xFFFF}] = std::move(resource);
+        return true;
+    });
+}
+
+void registerBuiltInBitmapResource(HINSTANCE module, int id, const unsigned char* bmpFileData,
+                                   std::size_t size) {
+    if (!bmpFileData) {
+        return;
+    }
+    platform::kernel::failOnException(false, [&] {
+        BitmapResource resource;
+        resource.data = bmpFileData;
+        resource.size = size;
+        bitmapResources()[{module, id & 0xFFFF}] = std::move(resource);
         return true;
     });
 }
@@ -57,7 +82,7 @@ HBITMAP LoadBitmapA(HINSTANCE module, LPCSTR name) {
         if (found == table->end()) {
             return nullptr;
         }
-        auto surface = platform::resources::decodeBmp(found->second.data(), found->second.size());
+        auto surface = platform::resources::decodeBmp(found->second.data, found->second.size);
         if (!surface) {
             return nullptr;
         }

@@ -15,6 +15,7 @@
 #include "framework/gui/controls/ValueDisplay.h"
 #include "framework/gui/controls/VerticalSlider.h"
 #include "platform/testing/Testing.h"
+#include "tests/editor_scale/ScaleTestSupport.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/RecordingHost.h"
 #include "tools/snapshot/EditorPicture.h"
@@ -112,6 +113,8 @@ protected:
 
     std::vector<HostCall> automation() { return host.callsOf(audioMasterAutomate); }
 
+    // No user's settings file and no real display decide the editor's scale here.
+    scaletest::ScratchConfig config;
     RecordingHost host;
     // Before the effect, so that the effect (and an editor still open) goes first.
     guitest::HostWindow hostWindow{400, 300};

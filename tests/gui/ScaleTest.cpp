@@ -13,6 +13,7 @@
 #include "framework/gui/Frame.h"
 #include "framework/gui/OffscreenContext.h"
 #include "framework/gui/Scale.h"
+#include "framework/gui/controls/TextField.h"
 #include "tests/gui/GuiTestSupport.h"
 
 using namespace gui;
@@ -350,6 +351,27 @@ TEST_F(ScaleTest, TheCursorIsReportedInLogicalPixels) {
         Point where(-100, -100);
         context.getMousePosition(where);
         EXPECT_EQ(where, Point(c.logicalX, c.logicalY)) << c.scale;
+    }
+}
+
+TEST_F(ScaleTest, TheSystemsEditBoxCoversTheFieldsDevicePixels) {
+    for (double scale : {1.0, 1.5, 2.0}) {
+        HostWindow host(400, 300);
+        Frame frame(Rect(0, 0, 80, 50), host.parent(), nullptr, scale);
+        auto* field = new TextField(Rect(11, 7, 61, 21), nullptr, 0, "text", nullptr, 0);
+        frame.attachView(field);
+        field->beginEditing();
+        ASSERT_NE(field->getEditWindow(), nullptr);
+        RECT box{};
+        GetWindowRect(field->getEditWindow(), &box);
+        POINT corner{box.left, box.top};
+        MapWindowPoints(nullptr, frame.getWindowHandle(), &corner, 1);
+        // Columns 11 to 61 and rows 7 to 21, the field's outline included, as at 1.
+        EXPECT_EQ(corner.x, toDevice(11, scale)) << scale;
+        EXPECT_EQ(corner.y, toDevice(7, scale)) << scale;
+        EXPECT_EQ(box.right - box.left, toDevice(62, scale) - toDevice(11, scale)) << scale;
+        EXPECT_EQ(box.bottom - box.top, toDevice(22, scale) - toDevice(7, scale)) << scale;
+        field->endEditing();
     }
 }
 

@@ -117,6 +117,28 @@ INSTANTIATE_TEST_SUITE_P(Formats, BitmapResources,
                              return std::string(info.param.name);
                          });
 
+TEST(BitmapResourceLookup, BuiltInDataIsReadWhereItLiesAndCopiedDataIsNot) {
+    // The copying registration keeps its own bytes; the built-in one reads the caller's, so a
+    // change to them shows in the next load.
+    auto copied = bmp(3, 2, picture, 24);
+    auto builtIn = bmp(3, 2, picture, 24);
+    registerBitmapResource(module(0x9100), 128, copied.data(), copied.size());
+    registerBuiltInBitmapResource(module(0x9100), 129, builtIn.data(), builtIn.size());
+    const std::size_t firstPixel = copied.size() - 8; // inside the last stored row
+    copied[firstPixel] ^= 0xFF;
+    builtIn[firstPixel] ^= 0xFF;
+    HBITMAP fromCopy = LoadBitmapA(module(0x9100), MAKEINTRESOURCEA(128));
+    HBITMAP fromBuiltIn = LoadBitmapA(module(0x9100), MAKEINTRESOURCEA(129));
+    ASSERT_NE(fromCopy, nullptr);
+    ASSERT_NE(fromBuiltIn, nullptr);
+    EXPECT_EQ(platform::testing::bitmapPixels(fromCopy).pixels, picture);
+    EXPECT_NE(platform::testing::bitmapPixels(fromBuiltIn).pixels, picture);
+    DeleteObject(fromCopy);
+    DeleteObject(fromBuiltIn);
+    unregisterBitmapResources(module(0x9100));
+    EXPECT_EQ(LoadBitmapA(module(0x9100), MAKEINTRESOURCEA(129)), nullptr);
+}
+
 TEST(BitmapResourceLookup, AnUnloadedModuleLeavesOnlyTheOthersBitmaps) {
     const auto data = bmp(3, 2, picture, 24);
     registerBitmapResource(module(0x9000), 128, data.data(), data.size());

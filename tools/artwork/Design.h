@@ -53,7 +53,7 @@ struct Design {
     std::vector<Section> sections; // empty: the sliders stand on the bare face
 };
 
-// Bitmap sizes the editor's layout is computed from.
+// Bitmap sizes the editor's layout is computed from, in logical pixels (at the factor 1).
 inline constexpr int trackWidth = 16;
 inline constexpr int trackHeight = 160;
 inline constexpr int handleWidth = 14;

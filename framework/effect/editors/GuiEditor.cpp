@@ -2,8 +2,11 @@
 
 #include "framework/gui/Frame.h"
 #include "framework/gui/Scale.h"
+
 #include "platform/NativeEvents.h"
 #include "platform/WinApi.h"
+#include <iterator>
+#include <new>
 
 namespace effect {
 
@@ -12,6 +15,11 @@ using namespace gui;
 namespace {
 
 constexpr std::uint32_t idleInterval = 50; // milliseconds
+
+// The size menu's entries: editorScales in order, then Auto.
+constexpr const char* scaleMenuEntries[] = {"100 %", "125 %", "150 %", "175 %", "200 %", "Auto"};
+constexpr std::int32_t autoEntry = 5;
+static_assert(sizeof(scaleMenuEntries) / sizeof(scaleMenuEntries[0]) == editorScales.size() + 1);
 
 } // namespace
 
@@ -180,6 +188,35 @@ void GuiEditor::closeHostWindow(Frame& window) {
     }
     hostWindowFrame = nullptr;
     controller.closeHostWindow();
+}
+
+void GuiEditor::contextPress(Frame& pressed, DrawContext& context, const Point& where) {
+    if (&pressed != frame) {
+        return;
+    }
+    // A new list each time: the frame it was last shown on may be gone (the list never
+    // outlives its use on the stack, so the old one can go now).
+    scaleMenu.reset(new (std::nothrow) PopupList(pressed.getSize(), scaleMenuEntries,
+                                                 std::int32_t(std::size(scaleMenuEntries)), this));
+    if (scaleMenu == nullptr) {
+        return;
+    }
+    const double chosen = userChoice();
+    const std::int32_t marked = chosen != autoScale ? scaleIndex(chosen) : autoEntry;
+    scaleMenu->show(pressed, context, where, marked);
+}
+
+void GuiEditor::entryChosen(DrawContext& context, PopupList& list, std::int32_t entry) {
+    list.hide(context);
+    if (entry >= 0 && entry < std::int32_t(editorScales.size())) {
+        setUserChoice(editorScales[std::size_t(entry)]);
+    } else if (entry == autoEntry) {
+        setUserChoice(autoScale);
+    }
+}
+
+void GuiEditor::listDismissed(DrawContext& context, PopupList& list) {
+    list.hide(context);
 }
 
 } // namespace effect

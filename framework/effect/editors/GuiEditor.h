@@ -13,11 +13,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "framework/effect/editors/EditController.h"
 #include "framework/effect/editors/EditorBase.h"
 #include "framework/effect/editors/EditorScale.h"
 #include "framework/gui/FrameOwner.h"
+#include "framework/gui/controls/PopupList.h"
 
 namespace gui {
 class Frame;
@@ -25,7 +27,7 @@ class Frame;
 
 namespace effect {
 
-class GuiEditor : public EditorBase, public gui::FrameOwner {
+class GuiEditor : public EditorBase, public gui::FrameOwner, private gui::PopupListListener {
 public:
     explicit GuiEditor(EditController& controller);
     ~GuiEditor() override;
@@ -77,6 +79,12 @@ public:
     // window (another is refused).
     void* openHostWindow(gui::Frame& frame, const gui::HostWindowRequest& request) override;
     void closeHostWindow(gui::Frame& frame) override;
+    // A right click on the editor's background offers the sizes (100 % to 200 %, Auto).
+    void contextPress(gui::Frame& frame, gui::DrawContext& context,
+                      const gui::Point& where) override;
+
+    // The open size menu, if any (tests press on its entries).
+    gui::PopupList* getScaleMenu() const { return scaleMenu.get(); }
 
 protected:
     EditController& controller;
@@ -88,6 +96,11 @@ protected:
 
 private:
     void applyScaleChange();
+    void entryChosen(gui::DrawContext& context, gui::PopupList& list, std::int32_t entry) override;
+    void listDismissed(gui::DrawContext& context, gui::PopupList& list) override;
+
+    std::unique_ptr<gui::PopupList> scaleMenu;
+
     // Reads the user's choice and asks the desktop again (where the window is), then applies.
     void refreshScale(void* nativeParent);
 

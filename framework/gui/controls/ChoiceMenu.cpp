@@ -7,6 +7,7 @@
 #include "framework/gui/Bitmap.h"
 #include "framework/gui/DrawContext.h"
 #include "framework/gui/Frame.h"
+#include "framework/gui/Scale.h"
 #include "framework/gui/controls/MouseTracking.h"
 
 namespace gui {
@@ -165,8 +166,11 @@ void ChoiceMenu::beginEditing() {
             AppendMenuA(menu, marked ? MF_CHECKED : 0, UINT_PTR(i), entries[i]);
         }
     }
-    const int x = frameRect.left + size.left;
-    const int y = frameRect.top + ((getStyle() & styleOpenAtTop) != 0 ? size.top : size.bottom);
+    // Screen coordinates are device pixels.
+    const double scale = frame != nullptr ? frame->getScale() : 1.0;
+    const int x = frameRect.left + toDevice(size.left, scale);
+    const int y = frameRect.top +
+                  toDevice((getStyle() & styleOpenAtTop) != 0 ? size.top : size.bottom, scale);
     MSG message{};
     if (TrackPopupMenu(menu, 0, x, y, 0, window, nullptr) != 0) {
         if (PeekMessageA(&message, window, WM_COMMAND, WM_COMMAND, PM_REMOVE) &&

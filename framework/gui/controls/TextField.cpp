@@ -6,6 +6,7 @@
 #include "framework/gui/DrawContext.h"
 #include "framework/gui/FontTable.h"
 #include "framework/gui/Frame.h"
+#include "framework/gui/Scale.h"
 #include "framework/gui/controls/MouseTracking.h"
 #include "platform/ModuleHandle.h"
 
@@ -81,8 +82,14 @@ void TextField::beginEditing() {
     if (frame == nullptr || editWindow != nullptr) {
         return;
     }
-    editWindow = CreateWindowExA(0, "EDIT", text, editBoxStyle, size.left, size.top,
-                                 size.width() + 1, size.height() + 1, frame->getWindowHandle(),
+    // The system's edit box lives in device pixels: over the field's logical pixels, its
+    // text at the scaled size.
+    const double scale = frame->getScale();
+    const std::int32_t left = toDevice(size.left, scale);
+    const std::int32_t top = toDevice(size.top, scale);
+    editWindow = CreateWindowExA(0, "EDIT", text, editBoxStyle, left, top,
+                                 toDevice(size.right + 1, scale) - left,
+                                 toDevice(size.bottom + 1, scale) - top, frame->getWindowHandle(),
                                  nullptr, static_cast<HINSTANCE>(moduleHandle), nullptr);
     if (editWindow == nullptr) {
         // Nothing is open, so nothing may stay marked as editing.
@@ -94,7 +101,7 @@ void TextField::beginEditing() {
 
     const FontDescription description = lookupFont(getFontId(), 0);
     LOGFONTA font{};
-    font.lfHeight = -description.size;
+    font.lfHeight = -toDevice(description.size, scale);
     font.lfWeight = 400;
     font.lfCharSet = 0;
     font.lfOutPrecision = 1;
