@@ -240,6 +240,15 @@ int liveContextCount() {
 
 namespace platform::testing {
 
+namespace {
+
+[[maybe_unused]] const bool desktopAt96 = [] {
+    windowing::setDesktopDpiOverride(windowing::defaultDpi);
+    return true;
+}();
+
+} // namespace
+
 void setDesktopDpi(UINT dpi) {
     windowing::setDesktopDpiOverride(dpi);
 }

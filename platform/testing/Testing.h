@@ -42,7 +42,9 @@ void setSleepFree(bool free);
 void setTickStepPerCursorPoll(DWORD milliseconds);
 
 // What GetDpiForWindow reports for every window from now on, as if the desktop said so;
-// 0 gives the real answer again (96 for windows of memory only).
+// 0 gives the real answer again (96 for windows of memory only). A program that links this
+// interface starts at 96, so that the desktop it runs on (a display whose Xft.dpi says 2)
+// changes no test's picture.
 void setDesktopDpi(UINT dpi);
 
 // Back to the defaults: all released at (0, 0), the real tick count, real Sleep, no step.

@@ -125,6 +125,10 @@ void forgetDamage(windowing::Window& window) {
 // A busy server turns a connection away now and then (the socket's queue is full); it takes
 // the same one a moment later.
 Display* openDisplay() {
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == 0) {
+        return nullptr;
+    }
     for (int attempt = 0; attempt < connectAttempts; ++attempt) {
         if (Display* opened = XOpenDisplay(nullptr)) {
             return opened;

@@ -573,6 +573,10 @@ TEST_P(ClapEditorTest, OpensAtTheHostsScaleAndAsksForRoomWhenItChanges) {
     ASSERT_NE(mkdtemp(folder), nullptr);
     setenv("XDG_CONFIG_HOME", folder, 1);
     unsetenv("GDK_SCALE");
+    // Connected first: the editor's look at the desktop is a connection of the moment, and a
+    // server that loses its last client resets (and refuses connections for a moment).
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
     Library library(clapPath(p));
     Host host;
     Instance a(library, host, p.id);
@@ -598,8 +602,6 @@ TEST_P(ClapEditorTest, OpensAtTheHostsScaleAndAsksForRoomWhenItChanges) {
     ASSERT_TRUE(gui->set_scale(a.plugin, 2.0));
     EXPECT_EQ(size(), scaled(2.0));
 
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
     const Window parent = xwindow::mapHostWindow(display, scaled(2.0).first, scaled(2.0).second);
     clap_window window{};
     window.api = CLAP_WINDOW_API_X11;

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "fileformats/Png.h"
@@ -32,6 +33,12 @@ const Plugin plugins[] = {
     {"ombrel", QMT_OMBREL, QMT_OMBREL_CLAP},
     {"quisel", QMT_QUISEL, QMT_QUISEL_CLAP},
 };
+
+// This program's own folder of pictures, logs and settings (two runs at once keep apart).
+const std::string& output() {
+    static const std::string folder = std::string(QMT_TEST_OUTPUT) + "/" + std::to_string(getpid());
+    return folder;
+}
 
 std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -53,7 +60,7 @@ protected:
         if (keeper == nullptr) {
             problem = "no connection to " + server->display();
         }
-        std::filesystem::create_directories(QMT_TEST_OUTPUT);
+        std::filesystem::create_directories(output());
     }
     static void TearDownTestSuite() {
         if (keeper != nullptr) {
@@ -65,17 +72,17 @@ protected:
     }
     void SetUp() override {
         ASSERT_TRUE(problem.empty()) << problem;
-        config = std::filesystem::path(QMT_TEST_OUTPUT) / "config";
+        config = std::filesystem::path(output()) / "config";
         std::filesystem::remove_all(config);
     }
 
     // Replaces the server's resources with the text, as a desktop session does with xrdb.
     void loadResources(const std::string& text) {
-        const std::string file = std::string(QMT_TEST_OUTPUT) + "/resources";
+        const std::string file = output() + "/resources";
         std::ofstream(file) << text;
         support::Child xrdb({QMT_XRDB, "-display", server->display(), "-load", file}, {},
-                            std::string(QMT_TEST_OUTPUT) + "/xrdb.log");
-        ASSERT_EQ(xrdb.wait(), 0) << readAll(std::string(QMT_TEST_OUTPUT) + "/xrdb.log");
+                            output() + "/xrdb.log");
+        ASSERT_EQ(xrdb.wait(), 0) << readAll(output() + "/xrdb.log");
     }
 
     void userChooses(const std::string& line) {
@@ -92,8 +99,8 @@ protected:
     Shot shoot(const std::string& library, const std::string& tag,
                const std::vector<std::string>& extra = {}) {
         Shot shot;
-        const std::string png = std::string(QMT_TEST_OUTPUT) + "/" + tag + ".png";
-        const std::string log = std::string(QMT_TEST_OUTPUT) + "/" + tag + ".log";
+        const std::string png = output() + "/" + tag + ".png";
+        const std::string log = output() + "/" + tag + ".log";
         std::filesystem::remove(png);
         std::vector<std::string> arguments{QMT_PLUGHOST, "shot", library, png};
         arguments.insert(arguments.end(), extra.begin(), extra.end());

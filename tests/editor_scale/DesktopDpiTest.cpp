@@ -53,6 +53,7 @@ TEST(DesktopDpi, WindowsOfMemoryOnlyFollowTheTestingValue) {
     }
     platform::testing::setDesktopDpi(0);
     EXPECT_EQ(GetDpiForWindow(window.get()), 96u);
+    platform::testing::setDesktopDpi(96);
 }
 
 struct FactorCase {
@@ -67,7 +68,7 @@ TEST(DesktopDpi, FactorIsTheNearestToDpiOver96) {
         platform::testing::setDesktopDpi(c.dpi);
         EXPECT_EQ(effect::desktopScaleFor(nullptr), c.factor) << c.dpi;
     }
-    platform::testing::setDesktopDpi(0);
+    platform::testing::setDesktopDpi(96);
 }
 
 } // namespace

@@ -45,7 +45,10 @@ protected:
         }
         ASSERT_NE(effect, nullptr);
     }
-    void TearDown() override { effect.reset(); }
+    void TearDown() override {
+        effect.reset();
+        platform::testing::resetInput();
+    }
 
     AEffect* record() { return effect->getRecord(); }
     GuiEditor* editor() { return static_cast<GuiEditor*>(effect->getEditor()); }
@@ -214,6 +217,17 @@ TEST_F(HostScale, UnwritableSettingsStillApplyToThisEditor) {
     effect.reset();
     SetUp();
     EXPECT_EQ(rect(), at100);
+}
+
+TEST_F(HostScale, AHostAskingAgainGetsTheAnswerOfTheLastSecond) {
+    platform::testing::setTickCount(5000);
+    ASSERT_EQ(rect(), at100);
+    platform::testing::setDesktopDpi(192);
+    platform::testing::advanceTickCount(999);
+    EXPECT_EQ(rect(), at100);
+    platform::testing::advanceTickCount(1);
+    EXPECT_EQ(rect(), at200);
+    platform::testing::resetInput();
 }
 
 TEST_F(HostScale, DesktopIsAskedAgainAtEachOpen) {

@@ -1,6 +1,6 @@
 // A scratch configuration folder for the user's settings file, named by XDG_CONFIG_HOME for
-// as long as it lives (and removed with everything in it), and the desktop's DPI held at a
-// value so that no real display decides.
+// as long as it lives (and removed with everything in it), and the desktop's DPI at 96 again
+// afterwards (what test programs start with), whatever a test set.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ public:
         platform::testing::setDesktopDpi(96);
     }
     ~ScratchConfig() {
-        platform::testing::setDesktopDpi(0);
+        platform::testing::setDesktopDpi(96);
         if (hadPrevious) {
             setenv("XDG_CONFIG_HOME", previousValue.c_str(), 1);
         } else {

@@ -15,6 +15,8 @@ using namespace gui;
 namespace {
 
 constexpr std::uint32_t idleInterval = 50; // milliseconds
+// How long the sources' answer holds for a host that asks the closed editor's size again.
+constexpr std::uint32_t sourcesLife = 1000; // milliseconds
 
 // The size menu's entries: editorScales in order, then Auto.
 constexpr const char* scaleMenuEntries[] = {"100 %", "125 %", "150 %", "175 %", "200 %", "Auto"};
@@ -41,8 +43,15 @@ bool GuiEditor::getSize(std::int32_t& w, std::int32_t& h) {
         return false;
     }
     if (frame == nullptr) {
-        // A host asks the size before it opens the editor: the size it will open at.
-        refreshScale(nullptr);
+        // A host asks the size before it opens the editor: the size it will open at. A look at
+        // the desktop costs a connection to the display (about 1.4 ms): a host that asks again
+        // and again gets the answer of the last second.
+        const std::uint32_t now = GetTickCount();
+        if (!closedSizeFresh || now - closedSizeAskedAt >= sourcesLife) {
+            refreshScale(nullptr);
+            closedSizeFresh = true;
+            closedSizeAskedAt = now;
+        }
     }
     w = toDevice(width, scale);
     h = toDevice(height, scale);
@@ -111,6 +120,7 @@ void GuiEditor::applyScaleChange() {
 }
 
 std::int32_t GuiEditor::open(void* parent) {
+    closedSizeFresh = false;
     if (!reopening) {
         refreshScale(parent);
     }

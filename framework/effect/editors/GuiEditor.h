@@ -110,6 +110,9 @@ private:
     double lastChosen = 1.0; // what the sources gave last
     bool userChoiceUnsaved = false;
     bool reopening = false;
+    // When a host last had the sources asked for the closed editor's size (until it opens).
+    bool closedSizeFresh = false;
+    std::uint32_t closedSizeAskedAt = 0;
 
     gui::Frame* hostWindowFrame = nullptr;
     bool scaleChangePending = false;
