@@ -106,8 +106,10 @@ protected:
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         // GDK_SCALE says nothing here; the settings file is the test's own.
         unsetenv("GDK_SCALE");
-        support::Child plughost(
-            arguments, {"DISPLAY=" + server->display(), "XDG_CONFIG_HOME=" + config.string()}, log);
+        support::Child plughost(arguments,
+                                {"DISPLAY=" + server->display(),
+                                 "XDG_CONFIG_HOME=" + config.string(), support::quietLeakChecker()},
+                                log);
         shot.status = plughost.wait();
         shot.output = readAll(log);
         fileformats::readPng(png, shot.picture);

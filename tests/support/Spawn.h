@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <string>
@@ -34,6 +35,16 @@ inline pid_t spawn(
         _exit(127);
     }
     return pid;
+}
+
+// The environment setting that quiets a sanitizer build's leak checker in a child that shows
+// an editor: the editor's text loads fontconfig with the plug-in library, and fontconfig's own
+// process-wide caches (a few hundred bytes, only freed by a call that would pull the
+// configuration from under any other user in the process) are lost as the library is
+// unloaded, with frames the suppressions cannot name. Other sanitizer options are kept.
+inline std::string quietLeakChecker() {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    return std::string("ASAN_OPTIONS=") + (options != nullptr ? options : "") + ":detect_leaks=0";
 }
 
 // A program the test runs with settings added to its environment, its output in a log file
