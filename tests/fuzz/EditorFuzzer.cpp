@@ -186,6 +186,12 @@ std::vector<pt::InputState> takeDrag(FuzzInput& in, int x, int y) {
 
 } // namespace
 
+// A right click and a press on the size menu save the user's choice: here into a folder of the
+// run's own, never the user's.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    return snapshot::keepToTheEditorsOwnSettings() ? 0 : 1;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzInput in(data, size);
     const std::size_t which = in.takeByte() % pluginCount;

@@ -1,11 +1,15 @@
 #include "tools/snapshot/EditorPicture.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <new>
+#include <string>
 
 #include "framework/effect/editors/GuiEditor.h"
 #include "framework/gui/Frame.h"
 #include "platform/ModuleHandle.h"
 #include "platform/WinApi.h"
+#include "platform/testing/Testing.h"
 #include "plugins/ombrel/OmbrelBitmaps.h"
 #include "plugins/ombrel/OmbrelEditEffect.h"
 #include "plugins/quisel/QuiselBitmaps.h"
@@ -94,6 +98,25 @@ platform::testing::Image pictureOfEditor(EffectBase& effect, double scale) {
         DestroyWindow(host);
     }
     return picture;
+}
+
+bool keepToTheEditorsOwnSettings() {
+    platform::testing::setDesktopDpi(96);
+    static std::string folder;
+    if (!folder.empty()) {
+        return true;
+    }
+    std::string pattern = (std::filesystem::temp_directory_path() / "qmt-editor-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        return false;
+    }
+    folder = pattern;
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
+    return true;
 }
 
 } // namespace snapshot

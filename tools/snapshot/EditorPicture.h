@@ -27,6 +27,12 @@ audioMasterCallback quietHost();
 // empty image when the editor does not open.
 platform::testing::Image pictureOfEditor(effect::EffectBase& effect, double scale = 0.0);
 
+// Points this program's look at the user's settings at a private empty folder (removed at
+// exit) and holds the desktop at 96 dpi: the pictures and runs of a tool show the editor
+// itself, whatever this user chose or this display is, and nothing the program does (a fuzzer
+// choosing from the size menu) touches the user's settings. False when no folder could be made.
+bool keepToTheEditorsOwnSettings();
+
 // Sets every parameter of the effect to the value.
 void setAllParameters(effect::EffectBase& effect, float value);
 

@@ -31,6 +31,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: snapshot OUTDIR\n");
         return 2;
     }
+    if (!snapshot::keepToTheEditorsOwnSettings()) {
+        std::fprintf(stderr, "snapshot: no temporary folder for the settings\n");
+        return 1;
+    }
     const std::filesystem::path folder = argv[1];
     std::error_code error;
     std::filesystem::create_directories(folder, error);
