@@ -6,8 +6,9 @@ xvfb=$1
 shift
 folder=$(mktemp -d)
 trap 'kill "$server" 2>/dev/null || true; rm -rf "$folder"' EXIT
-# The server writes the display number it picked once it accepts connections.
-"$xvfb" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$folder/display" \
+# The server writes the display number it picked once it accepts connections. It stays up when
+# its last client leaves: a resetting server refuses the connection of the next editor check.
+"$xvfb" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$folder/display" \
     >"$folder/log" 2>&1 &
 server=$!
 tries=0

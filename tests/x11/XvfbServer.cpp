@@ -26,17 +26,20 @@ bool XvfbServer::start(std::string& why) {
         why = "no pipe";
         return false;
     }
-    // The server writes the display number it picked to this descriptor once it is ready.
+    // The server writes the display number it picked to this descriptor once it is ready. It
+    // stays up when its last client leaves (-noreset): a server resetting then refuses the
+    // connections made while it resets, and a test that opens its own connection just after an
+    // editor closed the last one would race it. A real desktop never resets under a host.
     const std::string fd = std::to_string(channel[1]);
-    pid = support::spawn(
-        {program, "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-nocursor"},
-        [&] {
-            close(channel[0]);
-            const int quiet = open("/dev/null", O_WRONLY);
-            if (quiet >= 0) {
-                dup2(quiet, 2);
-            }
-        });
+    pid = support::spawn({program, "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten",
+                          "tcp", "-nocursor", "-noreset"},
+                         [&] {
+                             close(channel[0]);
+                             const int quiet = open("/dev/null", O_WRONLY);
+                             if (quiet >= 0) {
+                                 dup2(quiet, 2);
+                             }
+                         });
     close(channel[1]);
     if (pid < 0) {
         close(channel[0]);
