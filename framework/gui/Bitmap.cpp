@@ -1,6 +1,7 @@
 #include "framework/gui/Bitmap.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "framework/gui/Color.h"
 #include "framework/gui/DrawContext.h"
@@ -52,6 +53,12 @@ public:
     ScratchBitmap& operator=(const ScratchBitmap&) = delete;
 
     HBITMAP get() const { return bitmap; }
+    // Keeps the bitmap beyond the scope.
+    HBITMAP release() {
+        HBITMAP kept = bitmap;
+        bitmap = nullptr;
+        return kept;
+    }
 
 private:
     HBITMAP bitmap;
@@ -95,8 +102,10 @@ Bitmap::~Bitmap() {
     if (image != nullptr) {
         DeleteObject(image);
     }
-    if (mask != nullptr) {
-        DeleteObject(mask);
+    for (HBITMAP made : {mask, keyCleared, workBitmap}) {
+        if (made != nullptr) {
+            DeleteObject(made);
+        }
     }
 }
 
@@ -158,20 +167,36 @@ void Bitmap::makeMask(HDC target) {
     MemoryContext imageContext(target, image);
     const POINT size = logicalSize(imageContext.get());
 
-    HBITMAP oneBit = CreateBitmap(size.x, size.y, 1, 1, nullptr);
-    if (oneBit == nullptr) {
+    ScratchBitmap oneBit(CreateBitmap(size.x, size.y, 1, 1, nullptr));
+    ScratchBitmap inverse(CreateBitmap(size.x, size.y, 1, 1, nullptr));
+    ScratchBitmap cleared(CreateCompatibleBitmap(target, size.x, size.y));
+    ScratchBitmap work(CreateCompatibleBitmap(target, size.x, size.y));
+    if (oneBit.get() == nullptr || inverse.get() == nullptr || cleared.get() == nullptr ||
+        work.get() == nullptr) {
         return;
     }
     {
-        MemoryContext maskContext(target, oneBit);
+        MemoryContext maskContext(target, oneBit.get());
+        MemoryContext inverseContext(target, inverse.get());
+        MemoryContext clearedContext(target, cleared.get());
+        if (maskContext.get() == nullptr || inverseContext.get() == nullptr ||
+            clearedContext.get() == nullptr) {
+            return;
+        }
         SetMapMode(imageContext.get(), GetMapMode(target));
         // A colour-to-monochrome copy turns the source's background colour into 1 and every
         // other colour into 0.
         COLORREF background = SetBkColor(imageContext.get(), systemColor(colorTransparent));
         BitBlt(maskContext.get(), 0, 0, size.x, size.y, imageContext.get(), 0, 0, SRCCOPY);
         SetBkColor(imageContext.get(), background);
+        // The image with its key-colour pixels black, to be painted over the cleared target.
+        BitBlt(inverseContext.get(), 0, 0, size.x, size.y, maskContext.get(), 0, 0, NOTSRCCOPY);
+        BitBlt(clearedContext.get(), 0, 0, size.x, size.y, imageContext.get(), 0, 0, SRCCOPY);
+        BitBlt(clearedContext.get(), 0, 0, size.x, size.y, inverseContext.get(), 0, 0, SRCAND);
     }
-    mask = oneBit;
+    mask = oneBit.release();
+    keyCleared = cleared.release();
+    workBitmap = work.release();
 }
 
 void Bitmap::drawMasked(DrawContext& context, const Rect& destination, const Point& offset) {
@@ -186,45 +211,34 @@ void Bitmap::drawMasked(DrawContext& context, const Rect& destination, const Poi
         }
     }
 
-    MemoryContext imageContext(target, image);
-    const POINT size = logicalSize(imageContext.get());
-    const int w = size.x;
-    const int h = size.y;
-
-    ScratchBitmap inverseBitmap(CreateBitmap(w, h, 1, 1, nullptr));
-    ScratchBitmap workBitmap(CreateCompatibleBitmap(target, w, h));
-    ScratchBitmap saveBitmap(CreateCompatibleBitmap(target, w, h));
-    if (inverseBitmap.get() == nullptr || workBitmap.get() == nullptr ||
-        saveBitmap.get() == nullptr) {
-        return;
-    }
-    MemoryContext inverseContext(target, inverseBitmap.get());
-    MemoryContext maskContext(target, mask);
-    MemoryContext workContext(target, workBitmap.get());
-    MemoryContext saveContext(target, saveBitmap.get());
-
     RECT block{};
     POINT corner{};
     if (!deviceBlock(context, destination, offset, block, corner)) {
         return;
     }
+    MemoryContext maskContext(target, mask);
+    MemoryContext clearedContext(target, keyCleared);
+    MemoryContext workContext(target, workBitmap);
+    if (maskContext.get() == nullptr || clearedContext.get() == nullptr ||
+        workContext.get() == nullptr) {
+        return;
+    }
+    const POINT size = logicalSize(clearedContext.get());
+    const int w = size.x;
+    const int h = size.y;
     // The block goes where the image's pixel at the offset lands on the destination's
     // top-left corner, so a non-zero offset shows the same part of the image as draw does.
     const int blockLeft = block.left - corner.x;
     const int blockTop = block.top - corner.y;
 
-    BitBlt(saveContext.get(), 0, 0, w, h, imageContext.get(), 0, 0, SRCCOPY);
-    BitBlt(inverseContext.get(), 0, 0, w, h, maskContext.get(), 0, 0, NOTSRCCOPY);
+    // Composed off the target, so that the target never shows a half-drawn image.
     BitBlt(workContext.get(), 0, 0, w, h, target, blockLeft, blockTop, SRCCOPY);
     // Mask bits of 1 (key colour) become white in a colour copy and keep the background;
     // bits of 0 become black and clear it.
     BitBlt(workContext.get(), 0, 0, w, h, maskContext.get(), 0, 0, SRCAND);
-    // The image is cleared where it has the key colour; its own pixels are put back below.
-    BitBlt(imageContext.get(), 0, 0, w, h, inverseContext.get(), 0, 0, SRCAND);
-    BitBlt(workContext.get(), 0, 0, w, h, imageContext.get(), 0, 0, SRCPAINT);
+    BitBlt(workContext.get(), 0, 0, w, h, clearedContext.get(), 0, 0, SRCPAINT);
     BitBlt(target, block.left, block.top, block.right - block.left, block.bottom - block.top,
            workContext.get(), corner.x, corner.y, SRCCOPY);
-    BitBlt(imageContext.get(), 0, 0, w, h, saveContext.get(), 0, 0, SRCCOPY);
 }
 
 } // namespace gui

@@ -54,7 +54,8 @@ public:
     // destination's top-left corner.
     void draw(DrawContext& context, const Rect& destination, const Point& offset);
     // As draw, but the image's pixels of colorTransparent leave the target as it was. The
-    // mask is made at the first masked draw and kept, so the key colour is fixed then.
+    // mask (and the image cleared under it, and a scratch image to compose in) is made at the
+    // first masked draw and kept, so the key colour is fixed then and later draws make nothing.
     void drawMasked(DrawContext& context, const Rect& destination, const Point& offset);
 
     Bitmap(const Bitmap&) = delete;
@@ -73,8 +74,10 @@ private:
 
     std::int32_t resourceId;
     double scale = 1.0;
-    HBITMAP image = nullptr; // owned
-    HBITMAP mask = nullptr;  // owned, one bit per pixel
+    HBITMAP image = nullptr;      // owned
+    HBITMAP mask = nullptr;       // owned, one bit per pixel
+    HBITMAP keyCleared = nullptr; // owned, the image with its key-colour pixels black
+    HBITMAP workBitmap = nullptr; // owned, where a masked draw is composed
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::int32_t deviceWidth = 0;

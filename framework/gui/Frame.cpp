@@ -163,6 +163,15 @@ LRESULT Frame::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
         }
         break;
     }
+    case WM_ERASEBKGND:
+        // The paint that follows draws the background bitmap over the whole window: erasing
+        // first would only make the window flicker (and fill it once more for nothing).
+        if (frame != nullptr && frame->background != nullptr &&
+            frame->background->getWidth() >= frame->size.width() &&
+            frame->background->getHeight() >= frame->size.height()) {
+            return 1;
+        }
+        break;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
         if (frame != nullptr) {

@@ -21,12 +21,18 @@ OffscreenContext::OffscreenContext(Frame* frame, std::int32_t width, std::int32_
         ReleaseDC(screenWindow, screen);
     }
 
-    // The fill leaves the outline's pixels free and the outline covers them: together every
-    // pixel of the bitmap gets the background colour.
     setFillColor(background);
     setLineColor(background);
-    fillRect(Rect(0, 0, width, height));
-    drawRect(Rect(0, 0, width, height));
+    clear();
+}
+
+void OffscreenContext::clear() {
+    if (getFillColor() != backgroundColor) {
+        setFillColor(backgroundColor);
+    }
+    // The fill leaves the top and left edges free (for an outline): from one pixel out it
+    // covers every pixel of the bitmap.
+    fillRect(Rect(-1, -1, width, height));
 }
 
 OffscreenContext::OffscreenContext(DrawContext* context, Bitmap* background)

@@ -24,6 +24,9 @@ public:
     OffscreenContext(DrawContext* context, Bitmap* background);
     ~OffscreenContext() override;
 
+    // Every pixel in the background colour again (the first constructor's colour).
+    void clear();
+
     std::int32_t getWidth() const { return width; }
     std::int32_t getHeight() const { return height; }
     HBITMAP getBitmap() const { return memoryBitmap; }

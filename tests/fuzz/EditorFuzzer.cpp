@@ -1,11 +1,19 @@
 // Drives an open editor with what a user and a host do at random: presses and drags with
-// any buttons and modifiers, host parameter changes and program switches, idles at any
-// pace, and closing and reopening, on the headless window system.
+// any buttons and modifiers (the size menu of a right click included), host parameter changes
+// and program switches, idles at any pace and whole paints, on the headless window system.
 //
 // Each plug-in's effect and editor are made once and kept open across inputs: before each
 // input the session goes back to where a new one starts (every program's values, program 0,
-// the editor open and painted, the input devices and the clock at rest), so that an input
-// pays for what it does and not for making a window, decoding the artwork and painting.
+// the size chosen as Auto, no menu shown, the editor open and painted, the input devices and
+// the clock at rest), so that an input pays for what it does and not for making a window,
+// decoding the artwork and painting.
+//
+// Built twice. The editor target keeps its window: no input makes a new one, so it presses
+// with the left button only (a right click opens the size menu, and a size picked there
+// reopens the editor). The lifecycle target (QMT_EDITOR_LIFECYCLE) adds the right button and
+// the size menu, the host's closing and reopening of the editor and its ending of the plug-in
+// with the editor open: inputs that do these make windows and decode artwork, at a fraction
+// of the speed.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +24,8 @@
 #include "framework/effect/boundary/EffectBase.h"
 #include "framework/effect/editors/SliderPanelEditor.h"
 #include "framework/gui/Frame.h"
+#include "framework/gui/Scale.h"
+#include "framework/gui/controls/PopupList.h"
 #include "platform/ModuleHandle.h"
 #include "platform/testing/Testing.h"
 #include "plugins/ombrel/OmbrelBitmaps.h"
@@ -33,6 +43,12 @@ namespace pt = platform::testing;
 namespace {
 
 constexpr std::size_t pluginCount = 3;
+
+#ifdef QMT_EDITOR_LIFECYCLE
+constexpr bool lifecycle = true;
+#else
+constexpr bool lifecycle = false;
+#endif
 
 // The editor-equipped effect of one of our plug-ins, as a host gets it. The only place that
 // knows how an editor comes to be.
@@ -128,6 +144,23 @@ public:
         pt::setSleepFree(true);
         pt::setTickCount(1000);
         AEffect* record = effect->getRecord();
+        auto* editor = static_cast<SliderPanelEditor*>(effect->getEditor());
+        // A menu left open takes the next press: a press away from it closes it, as a user's
+        // would. A size chosen in it goes back to Auto (the editor reopens at the idle below).
+        if (editor->getScaleMenu() != nullptr && editor->getScaleMenu()->isShown()) {
+            const Rect& box = editor->getScaleMenu()->getBox();
+            const bool atOrigin = box.left <= 0 && box.top <= 0;
+            const double scale = editor->getScale();
+            pt::pressMouse(frameWindowOf(*effect, host),
+                           atOrigin ? toDevice(box.right + 1, scale) : 0,
+                           atOrigin ? toDevice(box.bottom + 1, scale) : 0, pt::Button::left, false,
+                           false, false);
+            pt::resetInput();
+            pt::setSleepFree(true);
+        }
+        if (editor->userChoice() != autoScale) {
+            editor->setUserChoice(autoScale);
+        }
         const std::int32_t parameters = record->numParams;
         for (std::int32_t p = 0; p < record->numPrograms; ++p) {
             dispatch(record, effSetProgram, p);
@@ -212,8 +245,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int steps = 0;
     while (!in.empty() && steps++ < 48) {
         // What users and hosts do most is pressed, dragged, set and idled most. A whole paint
-        // and closing or reopening the editor (a new window, a paint) take an extra byte of
-        // the right value, so that most inputs run without them and at many times the speed.
+        // (the host's window uncovered) and closing or reopening the editor (a new window, a
+        // paint) take an extra byte of one value, so that most inputs run without them and at
+        // many times the speed.
         switch (in.takeByte() % 16) {
         case 0:
         case 1:
@@ -225,8 +259,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::uint8_t how = in.takeByte();
             pt::scriptInput(takeDrag(in, x, y));
             pt::pressMouse(frameWindowOf(effect, host), x, y,
-                           (how & 1) ? pt::Button::right : pt::Button::left, (how & 2) != 0,
-                           (how & 4) != 0, (how & 8) != 0);
+                           lifecycle && (how & 1) ? pt::Button::right : pt::Button::left,
+                           (how & 2) != 0, (how & 4) != 0, (how & 8) != 0);
             pt::resetInput();
             pt::setSleepFree(true);
             break;
@@ -249,27 +283,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             dispatch(record, effEditIdle);
             break;
         case 14:
-            if (in.takeByte() % 8 == 0) {
+            if (in.takeByte() == 0x50) {
                 pt::paint(frameWindowOf(effect, host));
             }
             break;
-        default:
-            switch (in.takeByte()) {
-            case 0x5C:
+        default: {
+            // Both targets read the same inputs: the byte is taken either way.
+            const std::uint8_t what = in.takeByte();
+            if (lifecycle && what == 0x5C) {
                 dispatch(record, effEditClose);
-                break;
-            case 0x5D:
+            } else if (lifecycle && what == 0x5D) {
                 dispatch(record, effEditOpen, 0, host);
-                break;
-            default:
-                break;
             }
             break;
+        }
         }
     }
     // Now and then the host ends the plug-in with its editor still open (the next input of
     // that plug-in makes a new session).
-    if (in.takeByte() == 0xFF) {
+    if (in.takeByte() == 0xFF && lifecycle) {
         session.stop();
     }
     pt::resetInput();

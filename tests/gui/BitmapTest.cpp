@@ -67,12 +67,15 @@ TEST_F(BitmapTest, TheLastReleaseDestroysTheBitmap) {
     EXPECT_EQ(bitmap->getReferenceCount(), 1);
     EXPECT_EQ(platform::testing::liveObjectCount(), objectsBefore + 1);
 
-    // The mask made by a masked draw goes with the image.
-    {
-        DrawContext context(nullptr, surface.get(), nullptr);
-        bitmap->drawMasked(context, Rect(0, 0, 8, 6), Point(0, 0));
+    // What the first masked draw makes (the mask, the image cleared under it, the scratch
+    // image) is kept for the next, and goes with the image.
+    for (int draw = 0; draw < 2; ++draw) {
+        {
+            DrawContext context(nullptr, surface.get(), nullptr);
+            bitmap->drawMasked(context, Rect(8 * draw, 0, 8 * draw + 8, 6), Point(0, 0));
+        }
+        EXPECT_EQ(platform::testing::liveObjectCount(), objectsBefore + 4) << draw;
     }
-    EXPECT_EQ(platform::testing::liveObjectCount(), objectsBefore + 2);
     bitmap->release();
     EXPECT_EQ(platform::testing::liveObjectCount(), objectsBefore);
 }
@@ -268,8 +271,8 @@ TEST_F(BitmapTest, OffscreenCompositionReachesTheTargetInOneCopy) {
         offscreen.blitTo(target, Rect(7, 3, 17, 15), Point(0, 0));
     }
     EXPECT_EQ(platform::testing::liveContextCount(), contextsBefore);
-    // The handle's mask stays with the handle.
-    EXPECT_EQ(platform::testing::liveObjectCount(), objectsBefore + 1);
+    // The handle's mask, cleared image and scratch image stay with the handle.
+    EXPECT_EQ(platform::testing::liveObjectCount(), objectsBefore + 3);
     const Image image = surface.pixels();
     for (int y = 0; y < 20; ++y) {
         for (int x = 0; x < 24; ++x) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "framework/gui/Bitmap.h"
 #include "framework/gui/DrawContext.h"
@@ -62,7 +63,11 @@ void Slider::draw(DrawContext& context) {
     const bool zeroAtStart = (style & (isVertical() ? styleOriginTop : styleOriginLeft)) != 0;
     const float norm = zeroAtStart ? value : static_cast<float>(1.0 - value);
 
-    OffscreenContext offscreen(frame, controlWidth, controlHeight, colorBlack);
+    OffscreenContext* made = composition();
+    if (made == nullptr) {
+        return; // drawn at the next change or paint
+    }
+    OffscreenContext& offscreen = *made;
     if (body != nullptr) {
         body->draw(offscreen, Rect(0, 0, controlWidth, controlHeight), bodyOffset);
     }
@@ -100,6 +105,20 @@ void Slider::draw(DrawContext& context) {
 
     handlePosition = isVertical() ? handleRect.top + size.top : handleRect.left + size.left;
     drawnValue = value;
+}
+
+OffscreenContext* Slider::composition() {
+    if (offscreen != nullptr && offscreen->getFrame() == frame) {
+        offscreen->clear();
+        return offscreen.get();
+    }
+    offscreen.reset(new (std::nothrow)
+                        OffscreenContext(frame, controlWidth, controlHeight, colorBlack));
+    if (offscreen != nullptr &&
+        (offscreen->getDeviceContext() == nullptr || offscreen->getBitmap() == nullptr)) {
+        offscreen.reset(); // a later draw tries again
+    }
+    return offscreen.get();
 }
 
 std::int32_t Slider::keepOnTrack(std::int32_t leading, std::int32_t length) const {

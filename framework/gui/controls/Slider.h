@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "framework/gui/Ref.h"
 #include "framework/gui/controls/Control.h"
@@ -20,6 +21,7 @@
 namespace gui {
 
 class Bitmap;
+class OffscreenContext;
 
 class Slider : public Control {
 public:
@@ -52,6 +54,9 @@ private:
     std::int32_t keepOnTrack(std::int32_t leading, std::int32_t length) const;
     bool hitsHandle(const Point& where) const;
     void reportChange(DrawContext& context);
+    // The control's picture is composed here before it goes to the window: made at the first
+    // draw and kept, so that moving the handle makes nothing. Null when it could not be made.
+    OffscreenContext* composition();
 
     Axis axis;
     Ref<Bitmap> handle;
@@ -70,6 +75,7 @@ private:
     std::int32_t highLimit;
     std::int32_t controlWidth;
     std::int32_t controlHeight;
+    std::unique_ptr<OffscreenContext> offscreen;
 };
 
 } // namespace gui
