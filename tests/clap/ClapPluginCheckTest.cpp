@@ -3,6 +3,7 @@
 // and without a display, and shot's picture is the editor's golden picture at the defaults.
 #include "fileformats/Png.h"
 #include "tests/host/CommandRunner.h"
+#include "tests/support/Spawn.h"
 #include "tests/x11/SharedServer.h"
 
 #include <gtest/gtest.h>
@@ -72,16 +73,7 @@ TEST_P(ClapPluginCheck, PassesEveryCheckWithAndWithoutADisplay) {
 // fontconfig with the library, and fontconfig's process-wide caches are lost as the library is
 // unloaded, with frames the suppressions cannot name (as for the VST 2 shot in tests/x11).
 CommandResult runShot(const std::vector<std::string>& arguments) {
-    const char* before = std::getenv("ASAN_OPTIONS");
-    const std::string saved = before != nullptr ? before : "";
-    setenv("ASAN_OPTIONS", (saved + ":detect_leaks=0").c_str(), 1);
-    CommandResult result = runPlughost(arguments);
-    if (before != nullptr) {
-        setenv("ASAN_OPTIONS", saved.c_str(), 1);
-    } else {
-        unsetenv("ASAN_OPTIONS");
-    }
-    return result;
+    return runPlughost(arguments, {{"ASAN_OPTIONS", support::quietLeakOptions()}});
 }
 
 TEST_P(ClapPluginCheck, ShotIsTheGoldenPictureAtTheDefaults) {

@@ -94,10 +94,11 @@ CommandResult runCommand(const std::vector<std::string>& arguments, const std::s
     return result;
 }
 
-CommandResult runPlughost(const std::vector<std::string>& arguments) {
+CommandResult runPlughost(const std::vector<std::string>& arguments,
+                          const std::vector<std::pair<std::string, std::string>>& environment) {
     std::vector<std::string> command{PLUGHOST};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    return runCommand(command);
+    return runCommand(command, "", environment);
 }
 
 std::vector<std::string> linesOf(const std::string& text) {

@@ -18,9 +18,11 @@ CommandResult runCommand(const std::vector<std::string>& arguments, const std::s
                          const std::vector<std::pair<std::string, std::string>>& environment = {},
                          int timeoutSeconds = 120);
 
-// plughost with the given arguments. In a sanitizer build its leak checker is on: plughost
-// unloads each library it loads, and a library must leave nothing behind.
-CommandResult runPlughost(const std::vector<std::string>& arguments);
+// plughost with the given arguments and settings added to its environment. In a sanitizer
+// build its leak checker is on unless the settings say otherwise: plughost unloads each library
+// it loads, and a library must leave nothing behind.
+CommandResult runPlughost(const std::vector<std::string>& arguments,
+                          const std::vector<std::pair<std::string, std::string>>& environment = {});
 
 // The lines of a text, without their line ends.
 std::vector<std::string> linesOf(const std::string& text);

@@ -42,9 +42,14 @@ inline pid_t spawn(
 // process-wide caches (a few hundred bytes, only freed by a call that would pull the
 // configuration from under any other user in the process) are lost as the library is
 // unloaded, with frames the suppressions cannot name. Other sanitizer options are kept.
-inline std::string quietLeakChecker() {
+inline std::string quietLeakOptions() {
     const char* options = std::getenv("ASAN_OPTIONS");
-    return std::string("ASAN_OPTIONS=") + (options != nullptr ? options : "") + ":detect_leaks=0";
+    return std::string(options != nullptr ? options : "") + ":detect_leaks=0";
+}
+
+// The same as a setting for a child's environment.
+inline std::string quietLeakChecker() {
+    return "ASAN_OPTIONS=" + quietLeakOptions();
 }
 
 // A program the test runs with settings added to its environment, its output in a log file

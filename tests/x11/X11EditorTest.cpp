@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "fileformats/Png.h"
+#include "tests/support/Spawn.h"
 
 namespace {
 
@@ -25,7 +26,9 @@ using namespace x11test;
 // (a few hundred bytes, only freed by a call that would pull the configuration from under any
 // other user in the process) are lost as it is unloaded with the library; their frames are
 // then unnamed, so the suppressions cannot match them.
-constexpr const char* quietLeaks = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" ";
+std::string quietLeaks() {
+    return "ASAN_OPTIONS='" + support::quietLeakOptions() + "' ";
+}
 
 int openDescriptors() {
     int count = 0;
@@ -73,8 +76,8 @@ TEST_F(X11EditorTest, PlughostShotSavesTheEditorsPicture) {
     std::filesystem::create_directories(QMT_TEST_OUTPUT);
     std::filesystem::remove(out);
     // plughost unloads the library and with it those tables: no leak report for them.
-    const std::string command = std::string(quietLeaks) + QMT_PLUGHOST + " shot " + QMT_TARVIK +
-                                " " + out + " --set 0=0.25 --set 8=1 > /dev/null";
+    const std::string command = quietLeaks() + QMT_PLUGHOST + " shot " + QMT_TARVIK + " " + out +
+                                " --set 0=0.25 --set 8=1 > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::vector<float> values(9, -1.0f);
     // The other parameters keep program 0's values: read them from a fresh instance.
@@ -94,8 +97,8 @@ TEST_F(X11EditorTest, PlughostShotSavesTheEditorsPicture) {
 }
 
 TEST(PlughostShot, WithoutADisplaySaysSoAndFails) {
-    const std::string command = "env -u DISPLAY " + std::string(quietLeaks) + QMT_PLUGHOST +
-                                " shot " + QMT_TARVIK + " /dev/null 2>&1";
+    const std::string command =
+        "env -u DISPLAY " + quietLeaks() + QMT_PLUGHOST + " shot " + QMT_TARVIK + " /dev/null 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;
