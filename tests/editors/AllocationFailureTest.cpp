@@ -108,6 +108,32 @@ TEST_P(AllocationFailureTest, AFailedOpenLeavesTheEditorClosedAndCanBeRetried) {
     }
 }
 
+// A slider composes its picture in a memory bitmap made at its first draw and kept. When that
+// cannot be made the paint leaves the slider out, and the next paint draws it: the window
+// then shows exactly what a paint with memory to spare shows.
+TEST_P(AllocationFailureTest, ASliderThatCannotComposeIsDrawnAtTheNextPaint) {
+    ASSERT_EQ(open(), 1);
+    paint();
+    const platform::testing::Image whole = platform::testing::windowPicture(frameWindow());
+    close();
+
+    ASSERT_EQ(open(), 1);
+    allocationsLeft = 0;
+    paint();
+    allocationsLeft = -1;
+    EXPECT_NE(platform::testing::windowPicture(frameWindow()).pixels, whole.pixels)
+        << "the sliders were drawn without memory";
+    paint();
+    EXPECT_EQ(platform::testing::windowPicture(frameWindow()).pixels, whole.pixels);
+    // Kept from here on: moving a slider and painting again makes nothing.
+    allocationsMade = 0;
+    hostSets(0, 0.7f);
+    idle();
+    paint();
+    EXPECT_EQ(allocationsMade, 0);
+    close();
+}
+
 // How many nothrow allocations making the plug-in takes; the last two are the editor and
 // its background bitmap.
 int allocationsToMake(const snapshot::EditorPlugin& plugin, audioMasterCallback host) {
