@@ -129,9 +129,13 @@ struct Instance {
             return;
         }
         const auto* event = reinterpret_cast<const clap_event_param_value*>(header);
-        if (event->param_id < static_cast<clap_id>(core->parameterCount())) {
+        // Our parameters declare 0..1: a value beyond is taken at the end, and one that is
+        // not a number is no value at all, so the core, and the states saved from it, hold
+        // only values in range.
+        if (event->param_id < static_cast<clap_id>(core->parameterCount()) &&
+            !std::isnan(event->value)) {
             core->setParameter(static_cast<std::int32_t>(event->param_id),
-                               static_cast<float>(event->value));
+                               static_cast<float>(std::clamp(event->value, 0.0, 1.0)));
         }
     }
 };

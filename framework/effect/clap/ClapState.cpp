@@ -1,6 +1,8 @@
 #include "framework/effect/clap/ClapState.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 namespace effect {
@@ -49,6 +51,18 @@ public:
             return false;
         }
         std::memcpy(&value, &bits, sizeof value);
+        return true;
+    }
+    // A parameter's value: a finite number, taken within 0..1. Anything else (read as
+    // nonFinite) is no state of ours.
+    bool value(float& value, bool& nonFinite) {
+        if (!f32(value)) {
+            return false;
+        }
+        if (!std::isfinite(value)) {
+            nonFinite = true;
+        }
+        value = std::clamp(value, 0.0f, 1.0f);
         return true;
     }
     bool raw(char* out, std::size_t count) {
@@ -131,9 +145,10 @@ bool loadState(EffectCore& core, const std::vector<unsigned char>& bytes, std::s
         reason = "not a state of this plug-in's parameters and programs";
         return false;
     }
+    bool nonFinite = false;
     std::array<float, kMaxParameters> values{};
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (!in.f32(values[i])) {
+        if (!in.value(values[i], nonFinite)) {
             reason = "cut short";
             return false;
         }
@@ -146,7 +161,7 @@ bool loadState(EffectCore& core, const std::vector<unsigned char>& bytes, std::s
         }
         program.name.back() = 0;
         for (std::uint32_t i = 0; i < count; ++i) {
-            if (!in.f32(program.values[i])) {
+            if (!in.value(program.values[i], nonFinite)) {
                 reason = "cut short";
                 return false;
             }
@@ -154,6 +169,10 @@ bool loadState(EffectCore& core, const std::vector<unsigned char>& bytes, std::s
     }
     if (!in.atEnd()) {
         reason = "longer than a state of this version";
+        return false;
+    }
+    if (nonFinite) {
+        reason = "a value that is not a finite number";
         return false;
     }
 

@@ -22,7 +22,8 @@ std::vector<unsigned char> saveState(const EffectCore& core);
 
 // Restores a state saveState made, for the same plug-in, version 1 or older. Refuses (false,
 // with the reason, and the core untouched) a state of another plug-in, a newer version, a
-// different parameter count, or one cut short or too long.
+// different parameter count, one cut short or too long, or one holding a value that is not a
+// finite number. A value beyond 0..1 is taken at the end of the range.
 bool loadState(EffectCore& core, const std::vector<unsigned char>& bytes, std::string& reason);
 
 } // namespace clap

@@ -1,10 +1,12 @@
 #include "framework/effect/core/EffectCore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <thread>
 
 #include "framework/effect/core/TextCopy.h"
 #include "framework/effect/core/ValueTexts.h"
@@ -163,8 +165,24 @@ void EffectCore::setProgramValue(std::int32_t program, std::int32_t index, float
 void EffectCore::suspend() {}
 void EffectCore::resume() {}
 
+// Why an observer may be freed once setObserver returns, though any thread may be telling it
+// at that moment. A teller counts itself in (telling) before it takes the pointer and out
+// after its call has returned; setObserver stores the new pointer, then waits until no teller
+// is counted. All four of those operations are sequentially consistent, so they fall in one
+// order that every thread agrees on. A teller that took the old pointer took it before the
+// store in that order, and counted itself in earlier still, so the wait sees it counted and
+// lasts until it counts itself out, which happens after its call (release, acquire). A teller
+// whose count the wait missed counted itself in after the wait's read, so it takes the pointer
+// after the store: the new one. The teller's side is two atomic operations around the call,
+// without a lock or a wait, as the audio thread needs; only the owner of the observer (a UI
+// thread, never the audio thread) waits, and only for calls that are a few instructions long
+// (an observer only leaves a mark). The simpler alternative, keeping every observer alive for
+// the instance's life, would have the editors outlive their own close.
 void EffectCore::setObserver(ParameterObserver* newObserver) {
-    observer.store(newObserver, std::memory_order_release);
+    observer.store(newObserver, std::memory_order_seq_cst);
+    while (telling.load(std::memory_order_seq_cst) != 0) {
+        std::this_thread::yield();
+    }
 }
 
 void EffectCore::applyParameter(std::int32_t index, float value) {
@@ -205,17 +223,27 @@ bool EffectCore::parameterValueOfText(std::int32_t index, const char* text, floa
     if (end == text || end == nullptr || *end != 0 || !std::isfinite(number)) {
         return false;
     }
+    float parsed = 0.0f;
     switch (kind) {
     case ValueText::asFloat:
-        value = static_cast<float>(number);
-        return true;
+        parsed = static_cast<float>(number);
+        break;
     case ValueText::asDecibels:
-        value = static_cast<float>(std::pow(10.0, number / 20.0));
-        return true;
+        parsed = static_cast<float>(std::pow(10.0, number / 20.0));
+        break;
     case ValueText::asInteger:
-        return valueOfWholeNumber(index, number, value);
+        if (!valueOfWholeNumber(index, number, parsed)) {
+            return false;
+        }
+        break;
     }
-    return false;
+    // Checked again once it is a value: a finite double may be none as a float, or once
+    // raised through the decibels. A value beyond the range is taken at its end.
+    if (!std::isfinite(parsed)) {
+        return false;
+    }
+    value = std::clamp(parsed, 0.0f, 1.0f);
+    return true;
 }
 
 bool EffectCore::valueOfWholeNumber(std::int32_t, double number, float& value) const {
@@ -224,15 +252,19 @@ bool EffectCore::valueOfWholeNumber(std::int32_t, double number, float& value) c
 }
 
 void EffectCore::notifyParameter(std::int32_t index) {
-    if (ParameterObserver* o = observer.load(std::memory_order_acquire)) {
+    telling.fetch_add(1, std::memory_order_seq_cst);
+    if (ParameterObserver* o = observer.load(std::memory_order_seq_cst)) {
         o->parameterChanged(index);
     }
+    telling.fetch_sub(1, std::memory_order_release);
 }
 
 void EffectCore::notifyEverything() {
-    if (ParameterObserver* o = observer.load(std::memory_order_acquire)) {
+    telling.fetch_add(1, std::memory_order_seq_cst);
+    if (ParameterObserver* o = observer.load(std::memory_order_seq_cst)) {
         o->everythingChanged();
     }
+    telling.fetch_sub(1, std::memory_order_release);
 }
 
 } // namespace effect

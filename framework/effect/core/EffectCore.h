@@ -53,8 +53,9 @@ public:
     // The text the parameter would show at this value; the same as getParameterText's when
     // the value is the live one.
     void getParameterTextOf(std::int32_t index, float value, char* text) const;
-    // The value a text that getParameterText wrote stands for; false for a text that is no
-    // such number (or no parameter).
+    // The value a text that getParameterText wrote stands for, within 0..1 (a number beyond
+    // is taken at the end); false for a text that is no such number, one whose value is not
+    // finite ("1e39", "nan"), or no parameter.
     bool parameterValueOfText(std::int32_t index, const char* text, float& value) const;
 
     // Makes the program current and applies its values in the description's order. A number
@@ -91,8 +92,11 @@ public:
     // The level since the last call, then 0.
     float getMeterLevel() { return meterLevel.exchange(0.0f, std::memory_order_relaxed); }
 
-    // The one observer of the changes (the editor), or none. Set by the thread that owns the
-    // observer, before it can be told anything and after it can no longer be.
+    // The one observer of the changes (the editor), or none. Set by the one thread that owns
+    // the observer (a face's UI thread, or whoever destroys the instance). On return no call
+    // into the previous observer is under way or can begin, so the caller may free it at once:
+    // this waits for a call that another thread already began (a few instructions) to end.
+    // The thread that tells never waits.
     void setObserver(ParameterObserver* observer);
 
 protected:
@@ -138,6 +142,8 @@ private:
     std::array<std::atomic<float>, kMaxParameters> live{};
     std::atomic<float> sampleRate{44100.0f};
     std::atomic<ParameterObserver*> observer{nullptr};
+    // How many threads are between taking the observer and the end of their call into it.
+    std::atomic<std::int32_t> telling{0};
 };
 
 } // namespace effect

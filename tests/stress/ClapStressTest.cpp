@@ -1,0 +1,629 @@
+// The shipped CLAP plug-ins, loaded through their entry point, under a demanding host that
+// keeps to the rules:
+// - the audio thread starts processing and processes blocks of 1 to 512 frames, each with a
+//   few parameter value and gesture events at random frames (some values beyond 0..1, some not
+//   a number), checking every sample it gets back;
+// - the main thread, at random, creates the editor (and sometimes destroys it at once), gives
+//   it its parent, shows it, idles it through the host's timer, hides and destroys it; saves
+//   and loads the state; loads presets; and stops the processing to deactivate and activate
+//   again;
+// - in an X11 window, a hand presses, drags and lets go of the pointer over the editor, so the
+//   editor edits while all this goes on.
+// Each case runs for QMT_STRESS_SECONDS (default 3) seconds. It passes when nothing crashes, no
+// sample is anything but a finite number, every thread did its share (the counts are printed)
+// and, in the sanitizer builds, nothing is reported.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <ostream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/effect/clapabi/Interface.h"
+#ifdef QMT_STRESS_X11
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include "host/plughost/X11HostWindow.h"
+#include "tests/x11/SharedServer.h"
+#endif
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+struct Plugin {
+    const char* name;
+    const char* id;
+};
+
+const Plugin plugins[] = {
+    {"Tarvik", "qmt-effects.tarvik"},
+    {"Ombrel", "qmt-effects.ombrel"},
+    {"Quisel", "qmt-effects.quisel"},
+};
+
+enum class Backend { headless, x11 };
+
+struct Case {
+    Plugin plugin;
+    Backend backend;
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.plugin.name << (c.backend == Backend::x11 ? " in an X11 window" : " headless");
+}
+
+std::chrono::duration<double> runTime() {
+    const char* text = std::getenv("QMT_STRESS_SECONDS");
+    const double seconds = text != nullptr ? std::atof(text) : 0.0;
+    return std::chrono::duration<double>(seconds > 0.0 ? seconds : 3.0);
+}
+
+struct Counts {
+    std::atomic<long> blocks{0};
+    std::atomic<long> valueEvents{0};
+    std::atomic<long> gestureEvents{0};
+    std::atomic<long> editsSent{0};
+    std::atomic<long> nonFinite{0};
+    std::atomic<long> processErrors{0};
+    long editorsCreated = 0;
+    long editorsShown = 0;
+    long timerTicks = 0;
+    long statesLoaded = 0;
+    long presetsLoaded = 0;
+    long reactivations = 0;
+    std::atomic<long> presses{0};
+};
+
+// The host: its main thread is the test's; timers are kept and run by the main thread.
+struct Host {
+    clap_host host{};
+    std::thread::id mainThread = std::this_thread::get_id();
+    std::vector<clap_id> timers;
+    clap_id nextTimer = 1;
+    bool misuse = false;
+    Counts* counts = nullptr;
+    clap_host_thread_check threadCheck{};
+    clap_host_timer_support timerSupport{};
+    clap_host_params params{};
+    clap_host_gui gui{};
+
+    bool onMain() const { return std::this_thread::get_id() == mainThread; }
+
+    Host() {
+        host.clap_version = clapVersionOfOurs;
+        host.host_data = this;
+        host.name = "clap stress test";
+        host.vendor = "";
+        host.url = "";
+        host.version = "1";
+        host.get_extension = [](const clap_host* h, const char* id) -> const void* {
+            Host& self = *static_cast<Host*>(h->host_data);
+            if (std::strcmp(id, CLAP_EXT_THREAD_CHECK) == 0) {
+                return &self.threadCheck;
+            }
+            if (std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) == 0) {
+                return &self.timerSupport;
+            }
+            if (std::strcmp(id, CLAP_EXT_PARAMS) == 0) {
+                return &self.params;
+            }
+            if (std::strcmp(id, CLAP_EXT_GUI) == 0) {
+                return &self.gui;
+            }
+            return nullptr;
+        };
+        host.request_restart = [](const clap_host*) {};
+        host.request_process = [](const clap_host*) {};
+        host.request_callback = [](const clap_host*) {};
+        threadCheck.is_main_thread = [](const clap_host* h) {
+            return static_cast<Host*>(h->host_data)->onMain();
+        };
+        threadCheck.is_audio_thread = [](const clap_host* h) {
+            return !static_cast<Host*>(h->host_data)->onMain();
+        };
+        timerSupport.register_timer = [](const clap_host* h, std::uint32_t, clap_id* id) {
+            Host& self = *static_cast<Host*>(h->host_data);
+            if (!self.onMain()) {
+                self.misuse = true;
+                return false;
+            }
+            *id = self.nextTimer++;
+            self.timers.push_back(*id);
+            return true;
+        };
+        timerSupport.unregister_timer = [](const clap_host* h, clap_id id) {
+            Host& self = *static_cast<Host*>(h->host_data);
+            const auto found = std::find(self.timers.begin(), self.timers.end(), id);
+            if (!self.onMain() || found == self.timers.end()) {
+                self.misuse = true;
+                return false;
+            }
+            self.timers.erase(found);
+            return true;
+        };
+        params.rescan = [](const clap_host*, std::uint32_t) {};
+        params.clear = [](const clap_host*, clap_id, std::uint32_t) {};
+        // Any thread; the next process takes the edits.
+        params.request_flush = [](const clap_host*) {};
+        gui.resize_hints_changed = [](const clap_host*) {};
+        gui.request_resize = [](const clap_host*, std::uint32_t, std::uint32_t) { return true; };
+        gui.request_show = [](const clap_host*) { return true; };
+        gui.request_hide = [](const clap_host*) { return true; };
+        gui.closed = [](const clap_host*, bool) {};
+    }
+};
+
+// The events of one block, value and gesture events mixed, in time order.
+struct EventList {
+    union Event {
+        clap_event_header header;
+        clap_event_param_value value;
+        clap_event_param_gesture gesture;
+    };
+    std::vector<Event> events;
+    clap_input_events list{this,
+                           [](const clap_input_events* l) {
+                               return static_cast<std::uint32_t>(
+                                   static_cast<const EventList*>(l->ctx)->events.size());
+                           },
+                           [](const clap_input_events* l, std::uint32_t i) {
+                               return &static_cast<const EventList*>(l->ctx)->events[i].header;
+                           }};
+};
+
+struct OutputEvents {
+    Counts* counts;
+    clap_output_events list{this, [](const clap_output_events* l, const clap_event_header* e) {
+                                if (e->type == CLAP_EVENT_PARAM_VALUE) {
+                                    static_cast<const OutputEvents*>(l->ctx)->counts->editsSent++;
+                                }
+                                return true;
+                            }};
+};
+
+// What the main thread and the audio thread agree on about the processing: the audio thread
+// processes only while it is wanted, and stops (stop_processing, on its own thread) before
+// the main thread deactivates.
+struct Processing {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool stopWanted = false;
+    bool stopped = false;
+};
+
+void audioThread(const clap_plugin* plugin, std::uint32_t parameterCount,
+                 const std::atomic<bool>& running, Processing& processing, Counts& counts) {
+    std::mt19937 random(1);
+    std::uniform_int_distribution<std::uint32_t> frames(1, 512);
+    std::uniform_int_distribution<int> eventCount(0, 6);
+    std::uniform_int_distribution<std::uint32_t> parameter(0, parameterCount - 1);
+    std::uniform_real_distribution<double> value(0.0, 1.0);
+    std::uniform_int_distribution<int> kind(0, 19);
+    std::vector<float> in(512), left(512), right(512);
+    for (float& sample : in) {
+        sample = static_cast<float>(value(random)) - 0.5f;
+    }
+    EventList events;
+    OutputEvents out{&counts};
+    bool started = false;
+    while (running.load(std::memory_order_relaxed)) {
+        std::unique_lock<std::mutex> lock(processing.mutex);
+        if (processing.stopWanted) {
+            if (started) {
+                plugin->stop_processing(plugin);
+                started = false;
+            }
+            processing.stopped = true;
+            processing.changed.notify_all();
+            lock.unlock();
+            std::this_thread::sleep_for(50us);
+            continue;
+        }
+        if (!started) {
+            started = plugin->start_processing(plugin);
+        }
+        const std::uint32_t n = frames(random);
+        std::vector<std::uint32_t> times;
+        for (int k = eventCount(random); k > 0; --k) {
+            times.push_back(std::uniform_int_distribution<std::uint32_t>(0, n - 1)(random));
+        }
+        std::sort(times.begin(), times.end());
+        events.events.clear();
+        for (std::uint32_t time : times) {
+            EventList::Event e{};
+            const int k = kind(random);
+            if (k < 14) {
+                double v = value(random);
+                if (k == 12) {
+                    v = k + v; // beyond the range
+                } else if (k == 13) {
+                    v = std::nan("");
+                }
+                e.value.header = {sizeof e.value, time, CLAP_CORE_EVENT_SPACE_ID,
+                                  CLAP_EVENT_PARAM_VALUE, 0};
+                e.value.param_id = parameter(random);
+                e.value.note_id = -1;
+                e.value.port_index = -1;
+                e.value.channel = -1;
+                e.value.key = -1;
+                e.value.value = v;
+                counts.valueEvents++;
+            } else {
+                e.gesture.header = {
+                    sizeof e.gesture, time, CLAP_CORE_EVENT_SPACE_ID,
+                    k < 17 ? CLAP_EVENT_PARAM_GESTURE_BEGIN : CLAP_EVENT_PARAM_GESTURE_END, 0};
+                e.gesture.param_id = parameter(random);
+                counts.gestureEvents++;
+            }
+            events.events.push_back(e);
+        }
+        float* inputs[1] = {in.data()};
+        float* outputs[2] = {left.data(), right.data()};
+        clap_audio_buffer inBuffer{inputs, nullptr, 1, 0, 0};
+        clap_audio_buffer outBuffer{outputs, nullptr, 2, 0, 0};
+        clap_process process{};
+        process.steady_time = -1;
+        process.frames_count = n;
+        process.audio_inputs = &inBuffer;
+        process.audio_outputs = &outBuffer;
+        process.audio_inputs_count = 1;
+        process.audio_outputs_count = 1;
+        process.in_events = &events.list;
+        process.out_events = &out.list;
+        if (plugin->process(plugin, &process) == CLAP_PROCESS_ERROR) {
+            counts.processErrors++;
+        }
+        for (std::uint32_t f = 0; f < n; ++f) {
+            if (!std::isfinite(left[f]) || !std::isfinite(right[f])) {
+                counts.nonFinite++;
+            }
+        }
+        counts.blocks++;
+    }
+    std::lock_guard<std::mutex> lock(processing.mutex);
+    if (started) {
+        plugin->stop_processing(plugin);
+    }
+}
+
+#ifdef QMT_STRESS_X11
+const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new xvfb::SharedServerEnvironment);
+
+class HostWindow {
+public:
+    bool create(std::string& error) {
+        return window.connect(error) && window.create(10, 10, 400, 320, 0x202020, error);
+    }
+    unsigned long id() const { return window.id(); }
+    void destroy() { window.destroyWindow(); }
+
+private:
+    plughost::X11HostWindow window;
+};
+
+// A hand on the pointer of the server (the XTest extension): presses somewhere over the host
+// window, drags a little and lets go, again and again.
+void handThread(const std::atomic<bool>& running, Counts& counts) {
+    Display* display = XOpenDisplay(nullptr);
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (display == nullptr || !XTestQueryExtension(display, &event, &error, &major, &minor)) {
+        if (display != nullptr) {
+            XCloseDisplay(display);
+        }
+        return;
+    }
+    std::mt19937 random(3);
+    // Over the editor (whose top-left corner is the host window's, at 10, 10), dragging up
+    // and down as over a slider.
+    std::uniform_int_distribution<int> x(12, 300);
+    std::uniform_int_distribution<int> y(40, 260);
+    std::uniform_int_distribution<int> step(-25, 25);
+    while (running.load(std::memory_order_relaxed)) {
+        const int px = x(random);
+        int py = y(random);
+        XTestFakeMotionEvent(display, -1, px, py, CurrentTime);
+        XTestFakeButtonEvent(display, 1, True, CurrentTime);
+        XSync(display, False);
+        for (int k = 0; k < 8; ++k) {
+            std::this_thread::sleep_for(1ms);
+            py += step(random);
+            XTestFakeMotionEvent(display, -1, px, py, CurrentTime);
+            XSync(display, False);
+        }
+        XTestFakeButtonEvent(display, 1, False, CurrentTime);
+        XSync(display, False);
+        counts.presses++;
+        std::this_thread::sleep_for(2ms);
+    }
+    XCloseDisplay(display);
+}
+
+bool serverRunning(std::string& why) {
+    why = xvfb::sharedServerProblem();
+    return xvfb::sharedServer().running();
+}
+#else
+class HostWindow {
+public:
+    bool create(std::string&) { return false; }
+    unsigned long id() const { return 0; }
+    void destroy() {}
+};
+
+void handThread(const std::atomic<bool>&, Counts&) {}
+
+bool serverRunning(std::string& why) {
+    why = "built without Xlib and XTest (Debian packages libx11-dev, libxtst-dev)";
+    return false;
+}
+#endif
+
+class Library {
+public:
+    explicit Library(const std::string& path) {
+        handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        if (handle == nullptr) {
+            error = dlerror();
+            return;
+        }
+        entry = static_cast<const clap_plugin_entry*>(dlsym(handle, clapEntrySymbol));
+        if (entry == nullptr || !entry->init(path.c_str())) {
+            error = "no entry, or its init failed";
+            entry = nullptr;
+            return;
+        }
+        factory =
+            static_cast<const clap_plugin_factory*>(entry->get_factory(CLAP_PLUGIN_FACTORY_ID));
+    }
+    ~Library() {
+        if (entry != nullptr) {
+            entry->deinit();
+        }
+        if (handle != nullptr) {
+            dlclose(handle);
+        }
+    }
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+
+    const clap_plugin_factory* factory = nullptr;
+    std::string error;
+
+private:
+    void* handle = nullptr;
+    const clap_plugin_entry* entry = nullptr;
+};
+
+std::vector<unsigned char> saveState(const clap_plugin* plugin, const clap_plugin_state* state) {
+    std::vector<unsigned char> bytes;
+    clap_ostream stream{&bytes, [](const clap_ostream* s, const void* data, std::uint64_t size) {
+                            auto& b = *static_cast<std::vector<unsigned char>*>(s->ctx);
+                            const auto* p = static_cast<const unsigned char*>(data);
+                            b.insert(b.end(), p, p + size);
+                            return static_cast<std::int64_t>(size);
+                        }};
+    if (!state->save(plugin, &stream)) {
+        bytes.clear();
+    }
+    return bytes;
+}
+
+bool loadState(const clap_plugin* plugin, const clap_plugin_state* state,
+               const std::vector<unsigned char>& bytes) {
+    struct Reading {
+        const std::vector<unsigned char>* bytes;
+        std::size_t at;
+    } reading{&bytes, 0};
+    clap_istream stream{&reading, [](const clap_istream* s, void* data, std::uint64_t size) {
+                            auto& r = *static_cast<Reading*>(s->ctx);
+                            const std::size_t n = std::min<std::size_t>(
+                                {static_cast<std::size_t>(size), 333, r.bytes->size() - r.at});
+                            if (n > 0) {
+                                std::memcpy(data, r.bytes->data() + r.at, n);
+                            }
+                            r.at += n;
+                            return static_cast<std::int64_t>(n);
+                        }};
+    return state->load(plugin, &stream);
+}
+
+class ClapStress : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ClapStress, ProcessingWithEventsWhileTheEditorStateAndPresetsChange) {
+    const Case c = GetParam();
+    HostWindow hostWindow;
+    if (c.backend == Backend::x11) {
+        std::string why;
+        if (!serverRunning(why)) {
+            if (std::getenv("CI") != nullptr) {
+                FAIL() << why;
+            }
+            GTEST_SKIP() << why;
+        }
+        ASSERT_TRUE(hostWindow.create(why)) << why;
+    }
+
+    Library library(std::string(QMT_CLAP_FOLDER) + "/" + c.plugin.name + ".clap");
+    ASSERT_NE(library.factory, nullptr) << library.error;
+    Host host;
+    Counts counts;
+    host.counts = &counts;
+    const clap_plugin* plugin =
+        library.factory->create_plugin(library.factory, &host.host, c.plugin.id);
+    ASSERT_NE(plugin, nullptr);
+    ASSERT_TRUE(plugin->init(plugin));
+    const auto* gui =
+        static_cast<const clap_plugin_gui*>(plugin->get_extension(plugin, CLAP_EXT_GUI));
+    const auto* timer = static_cast<const clap_plugin_timer_support*>(
+        plugin->get_extension(plugin, CLAP_EXT_TIMER_SUPPORT));
+    const auto* state =
+        static_cast<const clap_plugin_state*>(plugin->get_extension(plugin, CLAP_EXT_STATE));
+    const auto* presets = static_cast<const clap_plugin_preset_load*>(
+        plugin->get_extension(plugin, CLAP_EXT_PRESET_LOAD));
+    const auto* params =
+        static_cast<const clap_plugin_params*>(plugin->get_extension(plugin, CLAP_EXT_PARAMS));
+    ASSERT_TRUE(gui != nullptr && timer != nullptr && state != nullptr && presets != nullptr &&
+                params != nullptr);
+    ASSERT_TRUE(plugin->activate(plugin, 44100.0, 1, 512));
+
+    std::atomic<bool> running{true};
+    Processing processing;
+    std::thread audio(audioThread, plugin, params->count(plugin), std::cref(running),
+                      std::ref(processing), std::ref(counts));
+    std::thread hand;
+    if (c.backend == Backend::x11) {
+        hand = std::thread(handThread, std::cref(running), std::ref(counts));
+    }
+
+    std::mt19937 random(2);
+    const auto chance = [&](int percent) {
+        return std::uniform_int_distribution<int>(0, 99)(random) < percent;
+    };
+    bool editor = false;
+    bool parented = false;
+    bool activationFailed = false;
+    const auto tick = [&] {
+        // The host's event loop: every timer the plug-in registered, once.
+        const std::vector<clap_id> due = host.timers;
+        for (clap_id id : due) {
+            timer->on_timer(plugin, id);
+            ++counts.timerTicks;
+        }
+    };
+    const auto destroyEditor = [&] {
+        gui->destroy(plugin);
+        editor = false;
+        parented = false;
+    };
+    const auto start = Clock::now();
+    const auto limit = runTime();
+    while (Clock::now() - start < limit && !activationFailed) {
+        if (!editor && chance(60)) {
+            if (gui->create(plugin, CLAP_WINDOW_API_X11, false)) {
+                editor = true;
+                ++counts.editorsCreated;
+                if (chance(25)) {
+                    destroyEditor(); // at once
+                    continue;
+                }
+                clap_window window{};
+                window.api = CLAP_WINDOW_API_X11;
+                window.x11 = hostWindow.id();
+                parented = gui->set_parent(plugin, &window);
+                if (parented && gui->show(plugin)) {
+                    ++counts.editorsShown;
+                }
+            }
+        }
+        if (editor) {
+            for (int k = std::uniform_int_distribution<int>(0, 12)(random); k > 0; --k) {
+                tick();
+                std::this_thread::sleep_for(1ms);
+            }
+            if (chance(30)) {
+                gui->hide(plugin);
+                tick();
+            }
+            if (chance(50)) {
+                destroyEditor();
+            }
+        }
+        if (chance(20)) {
+            const std::vector<unsigned char> bytes = saveState(plugin, state);
+            EXPECT_FALSE(bytes.empty());
+            if (loadState(plugin, state, bytes)) {
+                ++counts.statesLoaded;
+            }
+        }
+        if (chance(20)) {
+            const std::string key =
+                std::to_string(std::uniform_int_distribution<int>(1, 16)(random));
+            if (presets->from_location(plugin, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr,
+                                       key.c_str())) {
+                ++counts.presetsLoaded;
+            }
+        }
+        if (chance(5)) {
+            std::unique_lock<std::mutex> lock(processing.mutex);
+            processing.stopWanted = true;
+            processing.changed.wait(lock, [&] { return processing.stopped; });
+            plugin->deactivate(plugin);
+            activationFailed = !plugin->activate(plugin, 44100.0, 1, 512);
+            processing.stopWanted = false;
+            processing.stopped = false;
+            ++counts.reactivations;
+        }
+    }
+    running.store(false);
+    if (hand.joinable()) {
+        hand.join();
+    }
+    audio.join();
+    if (editor) {
+        destroyEditor();
+    }
+    if (!activationFailed) {
+        plugin->deactivate(plugin);
+    }
+    plugin->destroy(plugin);
+    hostWindow.destroy();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+
+    std::printf("%s %s: %.2f s; audio: %ld blocks, %ld value and %ld gesture events, %ld edits "
+                "sent; main: %ld editors (%ld shown), %ld timer ticks, %ld states and %ld presets "
+                "loaded, %ld reactivations; hand: %ld presses\n",
+                c.plugin.name, c.backend == Backend::x11 ? "x11" : "headless", seconds,
+                counts.blocks.load(), counts.valueEvents.load(), counts.gestureEvents.load(),
+                counts.editsSent.load(), counts.editorsCreated, counts.editorsShown,
+                counts.timerTicks, counts.statesLoaded, counts.presetsLoaded, counts.reactivations,
+                counts.presses.load());
+    EXPECT_FALSE(activationFailed);
+    EXPECT_FALSE(host.misuse) << "a timer registered off the main thread, or unknown";
+    EXPECT_TRUE(host.timers.empty()) << "a timer outlived its editor";
+    EXPECT_EQ(counts.nonFinite.load(), 0) << "samples that are not finite numbers";
+    EXPECT_EQ(counts.processErrors.load(), 0);
+    // Every thread did its share, side by side.
+    EXPECT_GT(counts.blocks.load(), 100);
+    EXPECT_GT(counts.editorsShown, 10);
+    EXPECT_GT(counts.timerTicks, 50);
+    EXPECT_GT(counts.statesLoaded, 5);
+    EXPECT_GT(counts.presetsLoaded, 5);
+    EXPECT_GT(counts.reactivations, 1);
+    if (c.backend == Backend::x11) {
+        EXPECT_GT(counts.presses.load(), 10);
+        EXPECT_GT(counts.editsSent.load(), 0) << "the hand's drags edited nothing";
+    }
+}
+
+std::vector<Case> allCases() {
+    std::vector<Case> cases;
+    for (const Plugin& plugin : plugins) {
+        cases.push_back({plugin, Backend::headless});
+        cases.push_back({plugin, Backend::x11});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, ClapStress, ::testing::ValuesIn(allCases()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.plugin.name) +
+                                    (info.param.backend == Backend::x11 ? "InX11" : "Headless");
+                         });
+
+} // namespace
