@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <thread>
 #include <utility>
@@ -463,6 +464,165 @@ TEST_P(ClapPluginTest, ValueTextsBothWays) {
     char text[64] = {};
     EXPECT_FALSE(params->value_to_text(a.plugin, static_cast<clap_id>(p.parameters), 0.5, text,
                                        sizeof text));
+}
+
+// A typed text gives a finite value within the parameter's range, 0..1: a finite number
+// beyond it is taken at the end, and a text whose value is not finite (as a float, or once
+// raised from decibels) is refused.
+TEST_P(ClapPluginTest, TextsGiveOnlyFiniteValuesInRange) {
+    const Plugin& p = GetParam();
+    Library library(clapPath(p));
+    Host host;
+    Instance a(library, host, p.id);
+    ASSERT_TRUE(a.ready);
+    const auto* params = a.extension<clap_plugin_params>(CLAP_EXT_PARAMS);
+    const double refused = -1.0;
+    const double any = -2.0; // accepted, somewhere within 0..1
+    const struct {
+        const char* text;
+        double number;   // a parameter whose text is the value itself
+        double decibels; // a parameter shown in decibels
+    } cases[] = {
+        {"0.25", 0.25, any},
+        {"2", 1.0, any},
+        {"-5", 0.0, any},
+        {"1e30", 1.0, refused},
+        {"99999999999999999999", 1.0, refused},
+        {"1e39", refused, refused},
+        {"3.5e38", refused, refused},
+        {"-3.5e38", refused, refused},
+        {"-1e308", refused, refused},
+        {"1e400", refused, refused},
+        {"nan", refused, refused},
+        {"-nan", refused, refused},
+        {"inf", refused, refused},
+        {"-inf", refused, refused},
+        {"infinity", refused, refused},
+        {"", refused, refused},
+        {"0.5x", refused, refused},
+    };
+    for (clap_id id = 0; id < static_cast<clap_id>(p.parameters); ++id) {
+        char zero[64] = {};
+        ASSERT_TRUE(params->value_to_text(a.plugin, id, 0.0, zero, sizeof zero));
+        const bool decibels = std::strstr(zero, "-oo") != nullptr;
+        char half[64] = {};
+        ASSERT_TRUE(params->value_to_text(a.plugin, id, 0.5, half, sizeof half));
+        const bool wholeNumber = std::strchr(half, '.') == nullptr;
+        for (const auto& c : cases) {
+            double value = -3.0;
+            const bool taken = params->text_to_value(a.plugin, id, c.text, &value);
+            const double expected = decibels ? c.decibels : c.number;
+            if (expected == refused) {
+                EXPECT_FALSE(taken)
+                    << "parameter " << id << ": \"" << c.text << "\" gave " << value;
+                continue;
+            }
+            ASSERT_TRUE(taken) << "parameter " << id << ": \"" << c.text << "\"";
+            EXPECT_TRUE(value >= 0.0 && value <= 1.0)
+                << "parameter " << id << ": \"" << c.text << "\" gave " << value;
+            // A whole-number parameter may count in other units (samples of delay).
+            if (expected != any && !wholeNumber) {
+                EXPECT_EQ(value, expected) << "parameter " << id << ": \"" << c.text << "\"";
+            }
+        }
+    }
+}
+
+// Value events beyond a parameter's range are taken at its end; one that is not a number
+// changes nothing. The same holds for events in a block and in a flush.
+TEST_P(ClapPluginTest, ValueEventsBeyondTheRangeAreTakenAtItsEnd) {
+    const Plugin& p = GetParam();
+    Library library(clapPath(p));
+    Host host;
+    Instance a(library, host, p.id);
+    ASSERT_TRUE(a.ready);
+    const auto* params = a.extension<clap_plugin_params>(CLAP_EXT_PARAMS);
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double sent;
+        double taken; // the value before stays for a NaN
+    } cases[] = {
+        {0.3, 0.3f},   {1.5, 1.0}, {-0.5, 0.0}, {1e300, 1.0},
+        {-1e300, 0.0}, {inf, 1.0}, {-inf, 0.0}, {std::nan(""), 0.75f},
+    };
+    const std::vector<float> input = noise(64);
+    for (const bool inBlock : {false, true}) {
+        for (const auto& c : cases) {
+            const clap_id id = static_cast<clap_id>(p.parameters - 1);
+            EventList before;
+            before.set(0, id, 0.75);
+            params->flush(a.plugin, &before.list, &noOutput);
+            EventList events;
+            events.set(0, id, c.sent);
+            if (inBlock) {
+                a.render(input, events);
+            } else {
+                params->flush(a.plugin, &events.list, &noOutput);
+            }
+            double value = -1.0;
+            ASSERT_TRUE(params->get_value(a.plugin, id, &value));
+            EXPECT_EQ(value, c.taken) << c.sent << (inBlock ? " in a block" : " in a flush");
+        }
+    }
+}
+
+// A saved state's values beyond 0..1 are taken at the ends; one that is not a finite number,
+// current or in any program, makes the state refused with nothing changed.
+TEST_P(ClapPluginTest, AStatesValuesAreTakenInRangeAndNonFiniteOnesRefuseIt) {
+    const Plugin& p = GetParam();
+    Library library(clapPath(p));
+    Host host;
+    Instance a(library, host, p.id);
+    ASSERT_TRUE(a.ready);
+    const std::vector<unsigned char> good = a.save();
+    // The layout: 20 bytes of header, the current values, then 16 programs of a 24-byte name
+    // and their values.
+    const std::size_t n = static_cast<std::size_t>(p.parameters);
+    ASSERT_EQ(good.size(), 20 + 4 * n + 16 * (24 + 4 * n));
+    const auto currentValue = [&](std::size_t i) { return 20 + 4 * i; };
+    const auto programValue = [&](std::size_t program, std::size_t i) {
+        return 20 + 4 * n + program * (24 + 4 * n) + 24 + 4 * i;
+    };
+    const auto withFloat = [](std::vector<unsigned char> bytes, std::size_t at, float value) {
+        std::memcpy(bytes.data() + at, &value, 4);
+        return bytes;
+    };
+    const auto floatAt = [](const std::vector<unsigned char>& bytes, std::size_t at) {
+        float value = 0.0f;
+        std::memcpy(&value, bytes.data() + at, 4);
+        return value;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* what;
+        std::size_t at;
+        float stored;
+        float taken; // NaN: the state is refused
+    } cases[] = {
+        {"current above", currentValue(0), 7.5f, 1.0f},
+        {"current below", currentValue(n - 1), -0.25f, 0.0f},
+        {"current within", currentValue(n - 1), 0.125f, 0.125f},
+        {"program above", programValue(5, 1), 3e38f, 1.0f},
+        {"program below", programValue(15, n - 1), -1e-3f, 0.0f},
+        {"current NaN", currentValue(1), nan, nan},
+        {"current infinite", currentValue(0), inf, nan},
+        {"program NaN", programValue(0, 0), nan, nan},
+        {"program infinite", programValue(15, n - 1), -inf, nan},
+    };
+    for (const auto& c : cases) {
+        Instance b(library, host, p.id);
+        ASSERT_TRUE(b.ready);
+        const std::vector<unsigned char> before = b.save();
+        const bool loaded = b.load(withFloat(good, c.at, c.stored));
+        if (std::isnan(c.taken)) {
+            EXPECT_FALSE(loaded) << c.what;
+            EXPECT_EQ(b.save(), before) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(loaded) << c.what;
+        EXPECT_EQ(floatAt(b.save(), c.at), c.taken) << c.what;
+    }
 }
 
 // Qtractor's plug-in scanner lists each plug-in with its ports, its parameters, its editor and

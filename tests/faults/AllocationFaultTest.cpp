@@ -16,16 +16,19 @@
 // allocation was the system library's own (Xlib keeps part of a keyboard map it failed to read for
 // good).
 //
-// The Quick cases (default run) sweep construction and editor opening, with N stepped where a
-// call makes many allocations; the Full cases (label faults) sweep every N of construction,
-// editor opening, the first idle, closing, and the LV2 instantiation of the processing and
-// of the user interface, and the LV2 interface's first idle.
+// The Quick cases (default run) sweep construction and editor opening (VST 2 and CLAP), with N
+// stepped where a call makes many allocations; the Full cases (label faults) sweep every N of
+// construction, editor opening, the first idle, closing, the LV2 instantiation of the
+// processing and of the user interface, and the LV2 interface's first idle, and every CLAP
+// step: the factory, init, activate, the editor's create, set_parent and show, its first
+// timer, a state load and a preset load.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -43,6 +46,7 @@
 #include <lv2/core/lv2.h>
 #include <lv2/ui/ui.h>
 
+#include "framework/effect/clapabi/Interface.h"
 #include "framework/effect/vst2/Interface.h"
 #include "tests/faults/FailingAllocator.h"
 #include "tests/x11/SharedServer.h"
@@ -64,24 +68,35 @@ struct Plugin {
     const char* library;
     const char* lv2Library;
     const char* lv2Bundle;
+    const char* clapLibrary;
+    const char* clapId;
 };
 
 const Plugin plugins[] = {
-    {"Tarvik", QMT_TARVIK, QMT_LV2_PATH "/Tarvik.lv2/Tarvik.so", QMT_LV2_PATH "/Tarvik.lv2/"},
-    {"Ombrel", QMT_OMBREL, QMT_LV2_PATH "/Ombrel.lv2/Ombrel.so", QMT_LV2_PATH "/Ombrel.lv2/"},
-    {"Quisel", QMT_QUISEL, QMT_LV2_PATH "/Quisel.lv2/Quisel.so", QMT_LV2_PATH "/Quisel.lv2/"},
+    {"Tarvik", QMT_TARVIK, QMT_LV2_PATH "/Tarvik.lv2/Tarvik.so", QMT_LV2_PATH "/Tarvik.lv2/",
+     QMT_CLAP_PATH "/Tarvik.clap", "qmt-effects.tarvik"},
+    {"Ombrel", QMT_OMBREL, QMT_LV2_PATH "/Ombrel.lv2/Ombrel.so", QMT_LV2_PATH "/Ombrel.lv2/",
+     QMT_CLAP_PATH "/Ombrel.clap", "qmt-effects.ombrel"},
+    {"Quisel", QMT_QUISEL, QMT_LV2_PATH "/Quisel.lv2/Quisel.so", QMT_LV2_PATH "/Quisel.lv2/",
+     QMT_CLAP_PATH "/Quisel.clap", "qmt-effects.quisel"},
 };
 
-// The call the failure is injected into.
-// QMT_FAULTS_PLUGINS=DIR takes the libraries from DIR/<Name>.so and DIR/<Name>.lv2/ instead
-// (to measure another build's libraries with the same test).
-std::string pathOf(const Plugin& plugin, bool lv2) {
+enum class Format { vst2, lv2, clap };
+
+// QMT_FAULTS_PLUGINS=DIR takes the libraries from DIR/<Name>.so, DIR/<Name>.lv2/ and
+// DIR/<Name>.clap instead (to measure another build's libraries with the same test).
+std::string pathOf(const Plugin& plugin, Format format) {
     const char* folder = std::getenv("QMT_FAULTS_PLUGINS");
     if (folder == nullptr) {
-        return lv2 ? plugin.lv2Library : plugin.library;
+        return format == Format::lv2    ? plugin.lv2Library
+               : format == Format::clap ? plugin.clapLibrary
+                                        : plugin.library;
     }
     const std::string name = plugin.name;
-    return std::string(folder) + "/" + (lv2 ? name + ".lv2/" + name + ".so" : name + ".so");
+    return std::string(folder) + "/" +
+           (format == Format::lv2    ? name + ".lv2/" + name + ".so"
+            : format == Format::clap ? name + ".clap"
+                                     : name + ".so");
 }
 
 enum class Stage {
@@ -93,6 +108,18 @@ enum class Stage {
     lv2Instantiate,
     lv2UiInstantiate,
     lv2UiIdle, // the first idle of the LV2 interface
+    // CLAP, each step after the ones before it: the entry's init and the factory's
+    // create_plugin, the plug-in's init, activate, the editor's create, set_parent and show,
+    // its first timer, then (editor open) a state load and a preset load.
+    clapFactory,
+    clapInit,
+    clapActivate,
+    clapGuiCreate,
+    clapGuiSetParent,
+    clapGuiShow,
+    clapFirstTimer,
+    clapStateLoad,
+    clapPresetLoad,
 };
 
 const char* stageName(Stage stage) {
@@ -113,6 +140,24 @@ const char* stageName(Stage stage) {
         return "Lv2UiInstantiate";
     case Stage::lv2UiIdle:
         return "Lv2UiIdle";
+    case Stage::clapFactory:
+        return "ClapFactory";
+    case Stage::clapInit:
+        return "ClapInit";
+    case Stage::clapActivate:
+        return "ClapActivate";
+    case Stage::clapGuiCreate:
+        return "ClapGuiCreate";
+    case Stage::clapGuiSetParent:
+        return "ClapGuiSetParent";
+    case Stage::clapGuiShow:
+        return "ClapGuiShow";
+    case Stage::clapFirstTimer:
+        return "ClapFirstTimer";
+    case Stage::clapStateLoad:
+        return "ClapStateLoad";
+    case Stage::clapPresetLoad:
+        return "ClapPresetLoad";
     }
     return "?";
 }
@@ -120,6 +165,14 @@ const char* stageName(Stage stage) {
 bool isLv2(Stage stage) {
     return stage == Stage::lv2Instantiate || stage == Stage::lv2UiInstantiate ||
            stage == Stage::lv2UiIdle;
+}
+
+bool isClap(Stage stage) {
+    return stage >= Stage::clapFactory;
+}
+
+Format formatOf(Stage stage) {
+    return isLv2(stage) ? Format::lv2 : isClap(stage) ? Format::clap : Format::vst2;
 }
 
 struct Scenario {
@@ -226,7 +279,7 @@ public:
     Outcome run() {
         const long long bytesBefore = faults::liveBytes();
         const long long blocksBefore = faults::liveBlocks();
-        const std::string file = pathOf(*scenario.plugin, isLv2(scenario.stage));
+        const std::string file = pathOf(*scenario.plugin, formatOf(scenario.stage));
         const char* path = file.c_str();
         void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
         if (library == nullptr) {
@@ -236,6 +289,8 @@ public:
         }
         if (isLv2(scenario.stage)) {
             runLv2(library);
+        } else if (isClap(scenario.stage)) {
+            runClap(library, path);
         } else {
             runVst(library);
         }
@@ -456,6 +511,252 @@ private:
         }
     }
 
+    // The CLAP host: one thread, timers in a fixed table (the host allocates nothing inside
+    // the plug-in's calls, so every allocation counted is the plug-in's or its libraries').
+    struct ClapHost {
+        clap_host host{};
+        clap_host_timer_support timers{};
+        clap_id timer[4] = {};
+        int timerCount = 0;
+        clap_id nextTimer = 1;
+
+        ClapHost() {
+            host.clap_version = clapVersionOfOurs;
+            host.host_data = this;
+            host.name = "allocation faults";
+            host.vendor = "";
+            host.url = "";
+            host.version = "1";
+            host.get_extension = [](const clap_host* h, const char* id) -> const void* {
+                return std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) == 0
+                           ? &static_cast<ClapHost*>(h->host_data)->timers
+                           : nullptr;
+            };
+            host.request_restart = [](const clap_host*) {};
+            host.request_process = [](const clap_host*) {};
+            host.request_callback = [](const clap_host*) {};
+            timers.register_timer = [](const clap_host* h, std::uint32_t, clap_id* id) {
+                auto& self = *static_cast<ClapHost*>(h->host_data);
+                if (self.timerCount == 4) {
+                    return false;
+                }
+                *id = self.nextTimer++;
+                self.timer[self.timerCount++] = *id;
+                return true;
+            };
+            timers.unregister_timer = [](const clap_host* h, clap_id id) {
+                auto& self = *static_cast<ClapHost*>(h->host_data);
+                for (int k = 0; k < self.timerCount; ++k) {
+                    if (self.timer[k] == id) {
+                        self.timer[k] = self.timer[--self.timerCount];
+                        return true;
+                    }
+                }
+                return false;
+            };
+        }
+        void tick(const clap_plugin* plugin, const clap_plugin_timer_support* support) {
+            const int count = timerCount;
+            clap_id due[4];
+            std::copy(timer, timer + count, due);
+            for (int k = 0; k < count; ++k) {
+                support->on_timer(plugin, due[k]);
+            }
+        }
+    };
+
+    template <typename T> static const T* extensionOf(const clap_plugin* plugin, const char* id) {
+        return static_cast<const T*>(plugin->get_extension(plugin, id));
+    }
+
+    void runClap(void* library, const char* path) {
+        const auto* entry = static_cast<const clap_plugin_entry*>(dlsym(library, "clap_entry"));
+        if (entry == nullptr) {
+            out.setupFailed = true;
+            note(out, "no clap_entry");
+            return;
+        }
+        ClapHost host;
+        const char* id = scenario.plugin->clapId;
+        const Stage stage = scenario.stage;
+        bool entryReady = false;
+        const clap_plugin* plugin = nullptr;
+        bool active = false;
+        bool editor = false;
+        std::vector<unsigned char> state;
+        state.reserve(4096);
+        // The steps in their order; the scenario's step with the failure, the ones before
+        // it plainly, none after it.
+        const auto made = [&] {
+            entryReady = entry->init(path);
+            const auto* factory = entryReady ? static_cast<const clap_plugin_factory*>(
+                                                   entry->get_factory(CLAP_PLUGIN_FACTORY_ID))
+                                             : nullptr;
+            plugin = factory != nullptr ? factory->create_plugin(factory, &host.host, id) : nullptr;
+            return plugin != nullptr;
+        };
+        const auto step = [&](Stage at, const char* what, auto call) {
+            if (stage == at) {
+                injected(call);
+                return false;
+            }
+            return plainly(out, what, call);
+        };
+        const clap_plugin_gui* gui = nullptr;
+        clap_window window{};
+        window.api = CLAP_WINDOW_API_X11;
+        window.x11 = reinterpret_cast<std::uintptr_t>(parent);
+        if (step(Stage::clapFactory, "the plug-in was not made", made) &&
+            step(Stage::clapInit, "init failed", [&] { return plugin->init(plugin); }) &&
+            step(Stage::clapActivate, "activate failed",
+                 [&] { return active = plugin->activate(plugin, 44100.0, 1, 256); }) &&
+            plainly(out, "no gui extension",
+                    [&] {
+                        gui = extensionOf<clap_plugin_gui>(plugin, CLAP_EXT_GUI);
+                        return gui != nullptr;
+                    }) &&
+            step(Stage::clapGuiCreate, "the editor was not made",
+                 [&] { return editor = gui->create(plugin, CLAP_WINDOW_API_X11, false); }) &&
+            step(Stage::clapGuiSetParent, "the editor did not open",
+                 [&] { return gui->set_parent(plugin, &window); }) &&
+            step(Stage::clapGuiShow, "the editor was not shown",
+                 [&] { return gui->show(plugin); }) &&
+            step(Stage::clapFirstTimer, "the first timer threw",
+                 [&] {
+                     host.tick(plugin, extensionOf<clap_plugin_timer_support>(
+                                           plugin, CLAP_EXT_TIMER_SUPPORT));
+                     return true;
+                 }) &&
+            plainly(out, "the state was not saved", [&] { return saveClapState(plugin, state); }) &&
+            step(Stage::clapStateLoad, "the state was not loaded",
+                 [&] { return loadClapState(plugin, state); })) {
+            step(Stage::clapPresetLoad, "the preset was not loaded", [&] {
+                return extensionOf<clap_plugin_preset_load>(plugin, CLAP_EXT_PRESET_LOAD)
+                    ->from_location(plugin, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr, "5");
+            });
+        }
+        // What a host does after the call, whatever it gave.
+        plainly(out, "closing after the failure threw", [&] {
+            if (plugin != nullptr) {
+                if (editor) {
+                    host.tick(plugin, extensionOf<clap_plugin_timer_support>(
+                                          plugin, CLAP_EXT_TIMER_SUPPORT));
+                    gui->destroy(plugin);
+                }
+                if (active) {
+                    plugin->deactivate(plugin);
+                }
+                plugin->destroy(plugin);
+            }
+            if (host.timerCount != 0) {
+                note(out, "a timer outlived the editor");
+                return false;
+            }
+            return true;
+        });
+
+        // A fresh instance that processes, with its editor open and idled.
+        try {
+            const auto* factory = entryReady ? static_cast<const clap_plugin_factory*>(
+                                                   entry->get_factory(CLAP_PLUGIN_FACTORY_ID))
+                                             : nullptr;
+            if (!entryReady) {
+                entryReady = entry->init(path);
+                factory = entryReady ? static_cast<const clap_plugin_factory*>(
+                                           entry->get_factory(CLAP_PLUGIN_FACTORY_ID))
+                                     : nullptr;
+            }
+            const clap_plugin* again =
+                factory != nullptr ? factory->create_plugin(factory, &host.host, id) : nullptr;
+            if (again == nullptr || !again->init(again) ||
+                !again->activate(again, 44100.0, 1, 256) || !again->start_processing(again)) {
+                out.refused = true;
+                note(out, "the next instance was refused");
+                if (again != nullptr) {
+                    again->destroy(again);
+                }
+            } else {
+                if (!processClap(again)) {
+                    out.refused = true;
+                    note(out, "the next instance does not process");
+                }
+                const auto* nextGui = extensionOf<clap_plugin_gui>(again, CLAP_EXT_GUI);
+                if (!nextGui->create(again, CLAP_WINDOW_API_X11, false) ||
+                    !nextGui->set_parent(again, &window) || !nextGui->show(again)) {
+                    out.refused = true;
+                    note(out, "the next instance's editor did not open");
+                }
+                const auto* timers =
+                    extensionOf<clap_plugin_timer_support>(again, CLAP_EXT_TIMER_SUPPORT);
+                host.tick(again, timers);
+                host.tick(again, timers);
+                nextGui->destroy(again);
+                again->stop_processing(again);
+                again->deactivate(again);
+                again->destroy(again);
+            }
+        } catch (...) {
+            out.refused = true;
+            note(out, "the next instance threw");
+        }
+        if (entryReady) {
+            entry->deinit();
+        }
+    }
+
+    static bool saveClapState(const clap_plugin* plugin, std::vector<unsigned char>& bytes) {
+        clap_ostream stream{&bytes,
+                            [](const clap_ostream* s, const void* data, std::uint64_t size) {
+                                auto& b = *static_cast<std::vector<unsigned char>*>(s->ctx);
+                                const auto* p = static_cast<const unsigned char*>(data);
+                                b.insert(b.end(), p, p + size);
+                                return static_cast<std::int64_t>(size);
+                            }};
+        return extensionOf<clap_plugin_state>(plugin, CLAP_EXT_STATE)->save(plugin, &stream);
+    }
+
+    static bool loadClapState(const clap_plugin* plugin, const std::vector<unsigned char>& bytes) {
+        struct Reading {
+            const std::vector<unsigned char>* bytes;
+            std::size_t at;
+        } reading{&bytes, 0};
+        clap_istream stream{&reading, [](const clap_istream* s, void* data, std::uint64_t size) {
+                                auto& r = *static_cast<Reading*>(s->ctx);
+                                const std::size_t n = std::min<std::size_t>(
+                                    {static_cast<std::size_t>(size), 100, r.bytes->size() - r.at});
+                                if (n > 0) {
+                                    std::memcpy(data, r.bytes->data() + r.at, n);
+                                }
+                                r.at += n;
+                                return static_cast<std::int64_t>(n);
+                            }};
+        return extensionOf<clap_plugin_state>(plugin, CLAP_EXT_STATE)->load(plugin, &stream);
+    }
+
+    // One block of 64 frames; true when every sample is a finite number.
+    static bool processClap(const clap_plugin* plugin) {
+        float in[64] = {};
+        float left[64] = {};
+        float right[64] = {};
+        in[0] = 1.0f;
+        float* inputs[1] = {in};
+        float* outputs[2] = {left, right};
+        clap_audio_buffer inBuffer{inputs, nullptr, 1, 0, 0};
+        clap_audio_buffer outBuffer{outputs, nullptr, 2, 0, 0};
+        clap_process process{};
+        process.steady_time = -1;
+        process.frames_count = 64;
+        process.audio_inputs = &inBuffer;
+        process.audio_outputs = &outBuffer;
+        process.audio_inputs_count = 1;
+        process.audio_outputs_count = 1;
+        if (plugin->process(plugin, &process) != CLAP_PROCESS_CONTINUE) {
+            return false;
+        }
+        return std::all_of(left, left + 64, [](float x) { return std::isfinite(x); }) &&
+               std::all_of(right, right + 64, [](float x) { return std::isfinite(x); });
+    }
+
     const Scenario& scenario;
     long failAt;
     void* parent;
@@ -552,7 +853,7 @@ Outcome inChild(const Scenario& scenario, long failAt) {
                                          MAP_SHARED | MAP_ANONYMOUS, -1, 0));
     }
     std::memset(death, 0, sizeof(Death));
-    const std::string library = pathOf(*scenario.plugin, isLv2(scenario.stage));
+    const std::string library = pathOf(*scenario.plugin, formatOf(scenario.stage));
     std::fflush(nullptr);
     int channel[2];
     if (pipe(channel) != 0) {
@@ -723,7 +1024,7 @@ TEST_P(AllocationFaults, EveryFailedAllocationIsSurvived) {
         const long long extra = out.leakedBytes - reference.leakedBytes;
         const std::string by = death->requester;
         if (!out.stillLoaded && extra > leakSlackBytes && !by.empty() &&
-            by != pathOf(*scenario.plugin, isLv2(scenario.stage))) {
+            by != pathOf(*scenario.plugin, formatOf(scenario.stage))) {
             ++tally.systemLeaks;
             tally.example(n, "system library leak",
                           by.substr(by.rfind('/') + 1) + " keeps " + std::to_string(extra) +
@@ -775,6 +1076,21 @@ std::vector<Scenario> scenarios(bool every) {
         list.push_back({&plugin, Stage::lv2Instantiate, false, true});
         list.push_back({&plugin, Stage::lv2UiInstantiate, true, true});
         list.push_back({&plugin, Stage::lv2UiIdle, true, true});
+    }
+    for (const Plugin& plugin : plugins) {
+        list.push_back({&plugin, Stage::clapFactory, false, every});
+        list.push_back({&plugin, Stage::clapGuiSetParent, true, every});
+        if (!every) {
+            continue;
+        }
+        list.push_back({&plugin, Stage::clapInit, false, true});
+        list.push_back({&plugin, Stage::clapActivate, false, true});
+        list.push_back({&plugin, Stage::clapGuiCreate, true, true});
+        list.push_back({&plugin, Stage::clapGuiSetParent, false, true});
+        list.push_back({&plugin, Stage::clapGuiShow, true, true});
+        list.push_back({&plugin, Stage::clapFirstTimer, true, true});
+        list.push_back({&plugin, Stage::clapStateLoad, false, true});
+        list.push_back({&plugin, Stage::clapPresetLoad, false, true});
     }
     return list;
 }

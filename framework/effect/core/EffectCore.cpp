@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <thread>
 
@@ -220,7 +221,9 @@ bool EffectCore::parameterValueOfText(std::int32_t index, const char* text, floa
     while (end != nullptr && *end == ' ') {
         ++end;
     }
-    if (end == text || end == nullptr || *end != 0 || !std::isfinite(number)) {
+    // The number typed must itself be a float's (what the texts show), whatever it stands for.
+    if (end == text || end == nullptr || *end != 0 || !std::isfinite(number) ||
+        std::fabs(number) > static_cast<double>(std::numeric_limits<float>::max())) {
         return false;
     }
     float parsed = 0.0f;

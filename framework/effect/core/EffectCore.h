@@ -54,8 +54,9 @@ public:
     // the value is the live one.
     void getParameterTextOf(std::int32_t index, float value, char* text) const;
     // The value a text that getParameterText wrote stands for, within 0..1 (a number beyond
-    // is taken at the end); false for a text that is no such number, one whose value is not
-    // finite ("1e39", "nan"), or no parameter.
+    // is taken at the end); false for a text that is no such number, a number that is no
+    // finite float ("1e39", "-1e308", "nan"), one whose value is not finite (a huge number of
+    // decibels), or no parameter.
     bool parameterValueOfText(std::int32_t index, const char* text, float& value) const;
 
     // Makes the program current and applies its values in the description's order. A number
