@@ -9,9 +9,11 @@
 //   again;
 // - in an X11 window, a hand presses, drags and lets go of the pointer over the editor, so the
 //   editor edits while all this goes on.
-// Each case runs for QMT_STRESS_SECONDS (default 3) seconds. It passes when nothing crashes, no
-// sample is anything but a finite number, every thread did its share (the counts are printed)
-// and, in the sanitizer builds, nothing is reported.
+// Each case runs for QMT_STRESS_SECONDS (default 3) seconds, and on until every thread has done
+// the least share that proves anything (a loaded machine, a sanitizer build), up to a hard
+// limit. It passes when nothing crashes, no sample is anything but a finite number, every
+// thread did its share (the counts are printed) and, in the sanitizer builds, nothing is
+// reported.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -66,6 +68,8 @@ struct Case {
 void PrintTo(const Case& c, std::ostream* out) {
     *out << c.plugin.name << (c.backend == Backend::x11 ? " in an X11 window" : " headless");
 }
+
+constexpr auto hardTimeLimit = 90s;
 
 std::chrono::duration<double> runTime() {
     const char* text = std::getenv("QMT_STRESS_SECONDS");
@@ -199,10 +203,12 @@ struct OutputEvents {
 // What the main thread and the audio thread agree on about the processing: the audio thread
 // processes only while it is wanted, and stops (stop_processing, on its own thread) before
 // the main thread deactivates.
+// The flag is atomic so that the audio thread, once asked, stops taking the lock for its blocks
+// and the main thread gets it.
 struct Processing {
+    std::atomic<bool> stopWanted{false};
     std::mutex mutex;
     std::condition_variable changed;
-    bool stopWanted = false;
     bool stopped = false;
 };
 
@@ -222,18 +228,20 @@ void audioThread(const clap_plugin* plugin, std::uint32_t parameterCount,
     OutputEvents out{&counts};
     bool started = false;
     while (running.load(std::memory_order_relaxed)) {
-        std::unique_lock<std::mutex> lock(processing.mutex);
-        if (processing.stopWanted) {
-            if (started) {
-                plugin->stop_processing(plugin);
-                started = false;
+        if (processing.stopWanted.load()) {
+            {
+                std::lock_guard<std::mutex> lock(processing.mutex);
+                if (started) {
+                    plugin->stop_processing(plugin);
+                    started = false;
+                }
+                processing.stopped = true;
             }
-            processing.stopped = true;
             processing.changed.notify_all();
-            lock.unlock();
             std::this_thread::sleep_for(50us);
             continue;
         }
+        std::unique_lock<std::mutex> lock(processing.mutex);
         if (!started) {
             started = plugin->start_processing(plugin);
         }
@@ -513,7 +521,18 @@ TEST_P(ClapStress, ProcessingWithEventsWhileTheEditorStateAndPresetsChange) {
     };
     const auto start = Clock::now();
     const auto limit = runTime();
-    while (Clock::now() - start < limit && !activationFailed) {
+    // The least share of each thread that proves anything.
+    const auto fewest = [&] {
+        return counts.blocks.load() > 100 && counts.editorsShown > 10 && counts.timerTicks > 50 &&
+               counts.statesLoaded > 5 && counts.presetsLoaded > 5 && counts.reactivations > 1 &&
+               (c.backend != Backend::x11 ||
+                (counts.presses.load() > 10 && counts.editsSent.load() > 0));
+    };
+    const auto enough = [&] {
+        const auto elapsed = Clock::now() - start;
+        return elapsed >= hardTimeLimit || (elapsed >= limit && fewest());
+    };
+    while (!enough() && !activationFailed) {
         if (!editor && chance(60)) {
             if (gui->create(plugin, CLAP_WINDOW_API_X11, false)) {
                 editor = true;
@@ -560,13 +579,13 @@ TEST_P(ClapStress, ProcessingWithEventsWhileTheEditorStateAndPresetsChange) {
             }
         }
         if (chance(5)) {
+            processing.stopWanted.store(true);
             std::unique_lock<std::mutex> lock(processing.mutex);
-            processing.stopWanted = true;
             processing.changed.wait(lock, [&] { return processing.stopped; });
             plugin->deactivate(plugin);
             activationFailed = !plugin->activate(plugin, 44100.0, 1, 512);
-            processing.stopWanted = false;
             processing.stopped = false;
+            processing.stopWanted.store(false);
             ++counts.reactivations;
         }
     }
