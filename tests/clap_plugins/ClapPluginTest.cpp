@@ -1,8 +1,9 @@
 // Our plug-ins as CLAP plug-ins, loaded as a host loads them: they render what the VST 2
 // libraries render, sample for sample; a state saved from one instance gives a fresh one the
 // same sound, and a state that is not theirs, cut short or newer is refused with nothing
-// changed; the value texts are the VST 2 ones both ways; the editor opens in an X11 host
-// window, idled by the host's timer, and shows the golden picture.
+// changed, and one holding a value that is not a finite number too; values from texts, events
+// and states are finite and within 0..1; the value texts are the VST 2 ones both ways; the
+// editor opens in an X11 host window, idled by the host's timer, and shows the golden picture.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
