@@ -16,12 +16,12 @@
 // allocation was the system library's own (Xlib keeps part of a keyboard map it failed to read for
 // good).
 //
-// The Quick cases (default run) sweep construction and editor opening (VST 2 and CLAP), with N
-// stepped where a call makes many allocations; the Full cases (label faults) sweep every N of
-// construction, editor opening, the first idle, closing, the LV2 instantiation of the
-// processing and of the user interface, and the LV2 interface's first idle, and every CLAP
-// step: the factory, init, activate, the editor's create, set_parent and show, its first
-// timer, a state load and a preset load.
+// The Quick cases (default run) sweep construction and editor opening (VST 2 and CLAP) and the
+// CLAP preset listing, with N stepped where a call makes many allocations; the Full cases
+// (label faults) sweep every N of construction, editor opening, the first idle, closing, the
+// LV2 instantiation of the processing and of the user interface, and the LV2 interface's first
+// idle, and every CLAP step: the factory, init, activate, the editor's create, set_parent and
+// show, its first timer, a state load and a preset load, and its preset-discovery factory.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -120,6 +120,8 @@ enum class Stage {
     clapFirstTimer,
     clapStateLoad,
     clapPresetLoad,
+    // The preset-discovery factory: a provider's descriptor, create, init and metadata.
+    clapPresetDiscovery,
 };
 
 const char* stageName(Stage stage) {
@@ -158,6 +160,8 @@ const char* stageName(Stage stage) {
         return "ClapStateLoad";
     case Stage::clapPresetLoad:
         return "ClapPresetLoad";
+    case Stage::clapPresetDiscovery:
+        return "ClapPresetDiscovery";
     }
     return "?";
 }
@@ -579,6 +583,17 @@ private:
         ClapHost host;
         const char* id = scenario.plugin->clapId;
         const Stage stage = scenario.stage;
+        if (stage == Stage::clapPresetDiscovery) {
+            if (plainly(out, "the entry's init failed", [&] { return entry->init(path); })) {
+                injected([&] { listPresets(entry); });
+                if (!listPresets(entry)) {
+                    out.refused = true;
+                    note(out, "the presets are not listed after the failure");
+                }
+                entry->deinit();
+            }
+            return;
+        }
         bool entryReady = false;
         const clap_plugin* plugin = nullptr;
         bool active = false;
@@ -702,6 +717,68 @@ private:
         if (entryReady) {
             entry->deinit();
         }
+    }
+
+    // The plug-in's presets as an indexer lists them; true when it listed all 16.
+    static bool listPresets(const clap_plugin_entry* entry) {
+        const auto* factory = static_cast<const clap_preset_discovery_factory*>(
+            entry->get_factory(CLAP_PRESET_DISCOVERY_FACTORY_ID));
+        if (factory == nullptr || factory->count(factory) != 1) {
+            return false;
+        }
+        const clap_preset_discovery_provider_descriptor* descriptor =
+            factory->get_descriptor(factory, 0);
+        if (descriptor == nullptr) {
+            return false;
+        }
+        clap_preset_discovery_indexer indexer{};
+        indexer.clap_version = clapVersionOfOurs;
+        indexer.name = "allocation faults";
+        indexer.vendor = "";
+        indexer.url = "";
+        indexer.version = "1";
+        indexer.declare_filetype = [](const clap_preset_discovery_indexer*,
+                                      const clap_preset_discovery_filetype*) { return true; };
+        indexer.declare_location = [](const clap_preset_discovery_indexer*,
+                                      const clap_preset_discovery_location*) { return true; };
+        indexer.declare_soundpack = [](const clap_preset_discovery_indexer*,
+                                       const clap_preset_discovery_soundpack*) { return true; };
+        indexer.get_extension = [](const clap_preset_discovery_indexer*,
+                                   const char*) -> const void* { return nullptr; };
+        const clap_preset_discovery_provider* provider =
+            factory->create(factory, &indexer, descriptor->id);
+        if (provider == nullptr) {
+            return false;
+        }
+        int presets = 0;
+        clap_preset_discovery_metadata_receiver receiver{};
+        receiver.receiver_data = &presets;
+        receiver.on_error = [](const clap_preset_discovery_metadata_receiver*, std::int32_t,
+                               const char*) {};
+        receiver.begin_preset = [](const clap_preset_discovery_metadata_receiver* r,
+                                   const char* name, const char*) {
+            ++*static_cast<int*>(r->receiver_data);
+            return name != nullptr && name[0] != 0;
+        };
+        receiver.add_plugin_id = [](const clap_preset_discovery_metadata_receiver*,
+                                    const clap_universal_plugin_id*) {};
+        receiver.set_soundpack_id = [](const clap_preset_discovery_metadata_receiver*,
+                                       const char*) {};
+        receiver.set_flags = [](const clap_preset_discovery_metadata_receiver*, std::uint32_t) {};
+        receiver.add_creator = [](const clap_preset_discovery_metadata_receiver*, const char*) {};
+        receiver.set_description = [](const clap_preset_discovery_metadata_receiver*, const char*) {
+        };
+        receiver.set_timestamps = [](const clap_preset_discovery_metadata_receiver*, clap_timestamp,
+                                     clap_timestamp) {};
+        receiver.add_feature = [](const clap_preset_discovery_metadata_receiver*, const char*) {};
+        receiver.add_extra_info = [](const clap_preset_discovery_metadata_receiver*, const char*,
+                                     const char*) {};
+        const bool listed = provider->init(provider) &&
+                            provider->get_metadata(provider, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN,
+                                                   nullptr, &receiver) &&
+                            presets == 16;
+        provider->destroy(provider);
+        return listed;
     }
 
     static bool saveClapState(const clap_plugin* plugin, std::vector<unsigned char>& bytes) {
@@ -1079,6 +1156,7 @@ std::vector<Scenario> scenarios(bool every) {
     }
     for (const Plugin& plugin : plugins) {
         list.push_back({&plugin, Stage::clapFactory, false, every});
+        list.push_back({&plugin, Stage::clapPresetDiscovery, false, every});
         list.push_back({&plugin, Stage::clapGuiSetParent, true, every});
         if (!every) {
             continue;

@@ -719,13 +719,15 @@ const clap_plugin_factory factory{factoryCount, factoryDescriptor, factoryCreate
 
 // ---- the programs for hosts that index presets
 
+// Its id is the plug-in's with ".programs", made without an allocation: a host may ask for it
+// from a C entry point, which no exception may leave.
 const clap_preset_discovery_provider_descriptor& providerDescriptor() {
-    static std::string id;
+    static char id[128] = {};
     static clap_preset_discovery_provider_descriptor d{clapVersionOfOurs, nullptr, "Programs",
                                                        "qmt-effects"};
     if (d.id == nullptr && describedPlugin != nullptr) {
-        id = std::string(describedPlugin->info.clapId) + ".programs";
-        d.id = id.c_str();
+        std::snprintf(id, sizeof id, "%s.programs", describedPlugin->info.clapId);
+        d.id = id;
     }
     return d;
 }
@@ -753,17 +755,20 @@ bool CLAP_CALL providerMetadata(const clap_preset_discovery_provider*, std::uint
     if (kind != CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN || describedPlugin == nullptr) {
         return false;
     }
-    // The bank of a new instance: "Init 1" to "Init 16".
+    // The bank of a new instance: "Init 1" to "Init 16". One that could not be made whole
+    // would list nameless programs.
     EffectCore* core = describedPlugin->makeCore();
-    if (core == nullptr) {
+    if (core == nullptr || !core->ready()) {
+        delete core;
         return false;
     }
     const clap_universal_plugin_id pluginId{"clap", describedPlugin->info.clapId};
     for (std::int32_t p = 0; p < EffectCore::kProgramCount; ++p) {
         char name[EffectCore::kProgramNameSize] = {};
         core->getProgramNameAt(p, name);
-        const std::string key = std::to_string(p + 1);
-        if (!receiver->begin_preset(receiver, name, key.c_str())) {
+        char key[16];
+        std::snprintf(key, sizeof key, "%d", static_cast<int>(p + 1));
+        if (!receiver->begin_preset(receiver, name, key)) {
             break;
         }
         receiver->add_plugin_id(receiver, &pluginId);
