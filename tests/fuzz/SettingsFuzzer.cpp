@@ -23,11 +23,6 @@
 
 namespace {
 
-[[noreturn]] void fault(const char* what) {
-    std::fprintf(stderr, "settings: %s\n", what);
-    std::abort();
-}
-
 // The scratch folder's name; static storage, so that the clean-up at exit can still read it.
 char scratch[64];
 
@@ -37,6 +32,12 @@ void removeScratch() {
         std::remove((std::string(scratch) + "/" + file).c_str());
     }
     rmdir(scratch);
+}
+
+[[noreturn]] void fault(const char* what) {
+    std::fprintf(stderr, "settings: %s\n", what);
+    removeScratch();
+    std::abort();
 }
 
 const std::string& folder() {

@@ -340,8 +340,9 @@ TEST(StandaloneServerGone, EndsWithStatusFourItsSettingsSaved) {
     std::system(("mkdir -p '" + outputFolder + "'").c_str());
     const std::string server = "qmt-going-" + std::to_string(getpid());
     auto jack = std::make_unique<support::Child>(
-        std::vector<std::string>{QMT_JACKD, "-n", server, "-d", "dummy", "-r", "44100", "-p",
-                                 std::to_string(kPeriod)},
+        // As the suite's server: a loaded machine's slow client is waited for.
+        std::vector<std::string>{QMT_JACKD, "-n", server, "-S", "-t", "10000", "-d", "dummy", "-r",
+                                 "44100", "-p", std::to_string(kPeriod)},
         std::vector<std::string>{}, outputFolder + "/jackd-going.log");
     ASSERT_TRUE(support::waitFor(
         [&] {
@@ -359,7 +360,11 @@ TEST(StandaloneServerGone, EndsWithStatusFourItsSettingsSaved) {
     const std::string home = outputFolder + "/home-going";
     std::system(("rm -rf '" + home + "'").c_str());
     const std::string log = outputFolder + "/going.log";
-    support::Child player({QMT_PLAY, "ombrel", "--no-editor", "--program", "7"},
+    // The last run's log would say the player is on JACK before this one does.
+    std::remove(log.c_str());
+    // Killed after 40 s, should it not end when its server does, rather than hang the test.
+    support::Child player({"/usr/bin/timeout", "-s", "KILL", "40", QMT_PLAY, "ombrel",
+                           "--no-editor", "--program", "7"},
                           {"JACK_DEFAULT_SERVER=" + server, "JACK_NO_START_SERVER=1",
                            "HOME=" + home, "XDG_CONFIG_HOME="},
                           log);
@@ -372,6 +377,8 @@ TEST(StandaloneServerGone, EndsWithStatusFourItsSettingsSaved) {
         << readFile(log);
     const std::string settings = readFile(home + "/.config/qmt-effects/Ombrel.conf");
     EXPECT_NE(settings.find("program 6\n"), std::string::npos) << settings;
+    // The semaphore of a client whose server died under it stays behind.
+    std::system(("rm -f /dev/shm/jack_sem.*_" + server + "_*").c_str());
 }
 
 TEST(StandaloneCommandLine, HelpAndListAnswerOnStandardOutput) {
