@@ -68,6 +68,28 @@ endif()
 install(FILES ${QMT_ROOT}/README.md ${QMT_ROOT}/LICENSE DESTINATION ${QMT_INSTALL_DOC_DIR}
         COMPONENT docs)
 
+# The programs' manual pages (docs/man), with the project's version, compressed as Debian
+# wants them (gzip -9n: no name or time stamp inside, so the same page gives the same bytes).
+if(NOT WIN32)
+    set(man_pages "")
+    if(TARGET plughost)
+        list(APPEND man_pages plughost)
+    endif()
+    if(TARGET qmt-play)
+        list(APPEND man_pages qmt-play)
+    endif()
+    set(man_folder ${CMAKE_BINARY_DIR}/man)
+    foreach(page IN LISTS man_pages)
+        configure_file(${QMT_ROOT}/docs/man/${page}.1.in ${man_folder}/${page}.1 @ONLY)
+        file(REMOVE ${man_folder}/${page}.1.gz)
+        execute_process(COMMAND gzip -9nk ${man_folder}/${page}.1 RESULT_VARIABLE zipped)
+        if(NOT zipped EQUAL 0)
+            message(FATAL_ERROR "gzip could not compress ${man_folder}/${page}.1")
+        endif()
+        install(FILES ${man_folder}/${page}.1.gz DESTINATION share/man/man1 COMPONENT docs)
+    endforeach()
+endif()
+
 # The per-user install: the plug-ins into the folder hosts search for the user, ~/.vst
 # (the HOME of whoever runs the build, read when it runs).
 if(installed_plugins AND NOT WIN32)

@@ -6,8 +6,9 @@
 #                                              qmt-effects-<version>-windows.zip, from the
 #                                              build/mingw-x64 and build/mingw-x86 builds
 #
-# The Debian package puts the plug-ins in /usr/lib/vst, their LV2 bundles in /usr/lib/lv2 and
-# plughost in /usr/bin; its dependencies are what dpkg-shlibdeps finds the files need. The
+# The Debian package puts the plug-ins in /usr/lib/vst, their LV2 bundles in /usr/lib/lv2, the
+# CLAP files in /usr/lib/clap, plughost and qmt-play in /usr/bin and their manual pages in
+# /usr/share/man/man1; it has no maintainer scripts. Its dependencies are what dpkg-shlibdeps finds the files need. The
 # version is the project's.
 if(CMAKE_CROSSCOMPILING)
     # The Windows archive is made from the native build, which sees both Windows builds.
@@ -73,6 +74,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# No ldconfig in maintainer scripts: nothing of ours is on the linker's path.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianNoLdconfig.cmake)
 # The archive unpacks into one folder named after the package and version.
 set(CPACK_ARCHIVE_FILE_NAME ${QMT_PACKAGE_NAME}-${PROJECT_VERSION}-Linux)
 set(CPACK_SOURCE_IGNORE_FILES /build/ /demo-out/ /\\\\.git)

@@ -3,11 +3,12 @@
 // program and values are remembered between runs.
 //
 //   qmt-play NAME [--program N] [--connect] [--no-editor] [--seconds S] [--client NAME]
-//                 [--no-settings]
+//                 [--no-settings] [--verbose]
+//   qmt-play --list | --help
 //
-// Exit status: 0 after a normal end (window closed, Ctrl-C, --seconds passed, the server
-// gone), 1 for a mistake on the command line or an effect that cannot be made, 3 when no JACK
-// server runs.
+// Exit status: 0 after a normal end (window closed, Ctrl-C, --seconds passed) and for --list
+// and --help, 1 for a mistake on the command line or an effect that cannot be made, 3 when no
+// JACK server runs, 4 when the server went away while playing.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -19,6 +20,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+
+#include <jack/jack.h>
 
 #include "apps/qmt-play/Players.h"
 #include "framework/effect/standalone/CoreEditController.h"
@@ -35,32 +38,54 @@ void requestStop(int) {
     stopRequested.store(true);
 }
 
+constexpr int kServerGone = 4;
+
 struct Options {
     std::string name;
     int program = -1;
     bool connect = false;
     bool editor = true;
     bool settings = true;
+    bool verbose = false;
+    bool help = false;
+    bool list = false;
     double seconds = 0.0; // 0: until stopped
     std::string client;
 };
 
-void usage() {
-    std::fprintf(stderr,
-                 "usage: qmt-play NAME [--program N] [--connect] [--no-editor] [--seconds S]\n"
-                 "                [--client NAME] [--no-settings]\n"
-                 "  NAME           tarvik, ombrel or quisel\n"
-                 "  --program N    start on program N (1 to 16)\n"
-                 "  --connect      connect to the system's capture and playback ports\n"
-                 "  --no-editor    no window: run until Ctrl-C (or --seconds)\n"
-                 "  --seconds S    end after S seconds\n"
-                 "  --client NAME  the JACK client's name (the effect's by default)\n"
-                 "  --no-settings  neither read nor write the remembered program and values\n");
+void usage(std::FILE* to) {
+    std::fprintf(to, "usage: qmt-play NAME [--program N] [--connect] [--no-editor] [--seconds S]\n"
+                     "                [--client NAME] [--no-settings] [--verbose]\n"
+                     "       qmt-play --list | --help\n"
+                     "  NAME           tarvik, ombrel or quisel\n"
+                     "  --program N    start on program N (1 to 16)\n"
+                     "  --connect      connect to the system's capture and playback ports\n"
+                     "  --no-editor    no window: run until Ctrl-C (or --seconds)\n"
+                     "  --seconds S    end after S seconds\n"
+                     "  --client NAME  the JACK client's name (the effect's by default)\n"
+                     "  --no-settings  neither read nor write the remembered program and values\n"
+                     "  --verbose      show the JACK library's own messages\n"
+                     "  --list         list the effects and their programs\n"
+                     "  -h, --help     show this help\n");
 }
 
 bool parse(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            options.help = true;
+            return true;
+        }
+    }
     if (argc < 2) {
         return false;
+    }
+    if (std::string(argv[1]) == "--list") {
+        options.list = argc == 2;
+        if (!options.list) {
+            std::fprintf(stderr, "qmt-play: --list takes nothing else\n");
+        }
+        return options.list;
     }
     options.name = argv[1];
     for (int i = 2; i < argc; ++i) {
@@ -89,6 +114,8 @@ bool parse(int argc, char** argv, Options& options) {
             options.editor = false;
         } else if (a == "--no-settings") {
             options.settings = false;
+        } else if (a == "--verbose") {
+            options.verbose = true;
         } else {
             std::fprintf(stderr, "qmt-play: unknown option %s\n", a.c_str());
             return false;
@@ -96,6 +123,27 @@ bool parse(int argc, char** argv, Options& options) {
     }
     return true;
 }
+
+// Every effect by its name on the command line, with its programs.
+int list() {
+    for (const play::Player& player : play::players()) {
+        std::unique_ptr<EffectCore> core(player.parts.makeCore());
+        if (core == nullptr) {
+            std::fprintf(stderr, "qmt-play: the effect could not be made (out of memory)\n");
+            return 1;
+        }
+        std::printf("%s (%s)\n", player.name, core->info().name);
+        for (std::int32_t p = 0; p < EffectCore::kProgramCount; ++p) {
+            char name[EffectCore::kProgramNameSize] = {};
+            core->getProgramNameAt(p, name);
+            std::printf("  %2d  %s\n", p + 1, name);
+        }
+    }
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
+
+// The JACK library's own messages, which say the same as ours in its words.
+void quiet(const char*) {}
 
 // The editor in a top-level window of its own, closed with the window.
 class EditorWindow {
@@ -193,8 +241,19 @@ private:
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
-        usage();
+        usage(stderr);
         return 1;
+    }
+    if (options.help) {
+        usage(stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    }
+    if (options.list) {
+        return list();
+    }
+    if (!options.verbose) {
+        jack_set_error_function(quiet);
+        jack_set_info_function(quiet);
     }
     const play::Player* player = play::findPlayer(options.name);
     if (player == nullptr) {
@@ -210,12 +269,19 @@ int main(int argc, char** argv) {
     }
     const EffectInfo& info = core->info();
 
-    const std::string settings = options.settings ? standalone::settingsPath(info) : "";
+    std::string settings = options.settings ? standalone::settingsPath(info) : "";
     if (!settings.empty()) {
         standalone::loadSettings(*core, settings);
     }
     if (options.program >= 0) {
         core->setProgram(options.program);
+    }
+    // Said once, here; the player plays on and keeps nothing.
+    std::string settingsError;
+    if (!settings.empty() && !standalone::settingsWritable(settings, settingsError)) {
+        std::fprintf(stderr, "qmt-play: the program and values will not be remembered: %s\n",
+                     settingsError.c_str());
+        settings.clear();
     }
 
     standalone::JackPlayer jack(*core);
@@ -267,12 +333,13 @@ int main(int argc, char** argv) {
     window.reset();
     core->setObserver(nullptr);
     editor.reset();
+    const bool gone = jack.serverGone();
     jack.stop();
-    if (jack.serverGone()) {
-        std::fprintf(stderr, "qmt-play: the JACK server went away\n");
+    if (gone) {
+        std::fprintf(stderr, "qmt-play: the JACK server went away: stopped playing\n");
     }
     if (!settings.empty() && !standalone::saveSettings(*core, settings, error)) {
         std::fprintf(stderr, "qmt-play: the settings were not saved: %s\n", error.c_str());
     }
-    return 0;
+    return gone ? kServerGone : 0;
 }

@@ -26,7 +26,8 @@ for file in usr/bin/plughost usr/lib/vst/Tarvik.so usr/lib/vst/Ombrel.so usr/lib
     usr/share/doc/qmt-effects/README.md usr/share/doc/qmt-effects/LICENSE \
     usr/lib/lv2/Tarvik.lv2/Tarvik.so usr/lib/lv2/Tarvik.lv2/manifest.ttl \
     usr/lib/lv2/Ombrel.lv2/Ombrel.so usr/lib/lv2/Quisel.lv2/presets.ttl \
-    usr/lib/clap/Tarvik.clap usr/lib/clap/Ombrel.clap usr/lib/clap/Quisel.clap usr/bin/qmt-play; do
+    usr/lib/clap/Tarvik.clap usr/lib/clap/Ombrel.clap usr/lib/clap/Quisel.clap usr/bin/qmt-play \
+    usr/share/man/man1/plughost.1.gz usr/share/man/man1/qmt-play.1.gz; do
     grep -qE " \./$file\$" <<<"$contents" || fail "the Debian package holds no /$file"
 done
 ! grep -qE ' \./usr/local/|\./lib/vst' <<<"$contents" || fail "the Debian package holds files outside /usr"
@@ -58,10 +59,26 @@ dpkg --root="$root" --log=/dev/null --force-not-root --force-script-chrootless -
 leftover=$(find "$root/usr" -type f 2>/dev/null || true)
 [[ -z "$leftover" ]] || fail "removing the package left files behind: $leftover"
 
-# lintian: no errors (warnings are shown, not counted).
+# No maintainer scripts: nothing to run on install or removal (no library on the linker's path).
+mkdir -p "$output/control"
+dpkg-deb -e "$deb" "$output/control"
+for script in preinst postinst prerm postrm; do
+    [[ ! -e "$output/control/$script" ]] || fail "the package has a $script: $(cat "$output/control/$script")"
+done
+# The manual pages as man reads them, without a complaint from the formatter.
+dpkg-deb -x "$deb" "$output/files"
+for page in plughost qmt-play; do
+    if ! said=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \
+        "$output/files/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null) || [[ -n "$said" ]]; then
+        fail "man complains of $page.1: $said"
+    fi
+done
+
+# lintian: neither errors nor warnings.
 lintian --tag-display-limit 0 "$deb" >"$output/lintian.txt" 2>&1 || true
 cat "$output/lintian.txt"
 ! grep -q '^E: ' "$output/lintian.txt" || fail "lintian finds errors in the Debian package"
+! grep -q '^W: ' "$output/lintian.txt" || fail "lintian warns of the Debian package"
 
 # The archive for other Linux systems: the same files below one folder.
 if [[ -f "$archive" ]]; then

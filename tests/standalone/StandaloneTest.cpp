@@ -1,8 +1,10 @@
 // The standalone player on a JACK server (its dummy driver): what it puts out for a known
 // input, played into its input port and recorded from its outputs by this test's own JACK
 // client, equals plughost's render of the same input preceded by the silence the player ran
-// on before the input came; its settings come back on the next run; and without a server it
-// says so and ends with status 3.
+// on before the input came; its settings come back on the next run, and a settings folder it
+// cannot write leaves it playing; without a server it says so in its own words and ends with
+// status 3, and a server that goes away while it plays ends it with status 4, its settings
+// saved. Its help and list answer on the standard output.
 #include <gtest/gtest.h>
 
 #include <jack/jack.h>
@@ -20,6 +22,8 @@
 #include <vector>
 
 #include "fileformats/Wav.h"
+#include "framework/effect/standalone/Settings.h"
+#include "plugins/tarvik/TarvikEffect.h"
 #include "tests/effects/EffectHarness.h"
 #include "tests/support/Spawn.h"
 #include "tests/support/WaitFor.h"
@@ -41,6 +45,33 @@ int run(const std::vector<std::string>& arguments, const std::vector<std::string
         const std::string& log) {
     support::Child child(arguments, environment, log);
     return child.wait();
+}
+
+// Runs a command line through the shell with its two outputs kept apart.
+struct Outputs {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+Outputs runApart(const std::vector<std::string>& arguments) {
+    std::string command;
+    for (const std::string& a : arguments) {
+        command += "'" + a + "' ";
+    }
+    const std::string out = outputFolder + "/apart.out";
+    const std::string err = outputFolder + "/apart.err";
+    const int status = std::system((command + ">'" + out + "' 2>'" + err + "' </dev/null").c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out), readFile(err)};
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos;
+         at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
 }
 
 // Plays an input into a port and records two ports, from the same cycle on.
@@ -259,19 +290,139 @@ TEST_P(StandaloneTest, RemembersTheProgramAndValuesBetweenRuns) {
     EXPECT_NE(again.find("\nfeedback 0.125\n"), std::string::npos) << again;
 }
 
+TEST_P(StandaloneTest, PlaysOnWhenItsSettingsCannotBeWrittenAndSaysSoOnce) {
+    const std::string name = nameOf(GetParam());
+    // A home that is a file: no folder can be made in it, whoever runs the test.
+    const std::string home = outputFolder + "/home-is-a-file";
+    std::ofstream(home) << "not a folder\n";
+    const std::string log = outputFolder + "/" + name + "-unwritable.log";
+    std::vector<std::string> environment = StandaloneTest::environment();
+    environment.push_back("HOME=" + home);
+    ASSERT_EQ(run({QMT_PLAY, name, "--no-editor", "--seconds", "0.3"}, environment, log), 0)
+        << readFile(log);
+    const std::string said = readFile(log);
+    EXPECT_NE(said.find(" on JACK as "), std::string::npos) << said;
+    EXPECT_EQ(occurrences(said, "will not be remembered"), 1u) << said;
+    EXPECT_EQ(occurrences(said, "qmt-play:"), 2u) << said;
+}
+
 INSTANTIATE_TEST_SUITE_P(Effects, StandaloneTest,
                          ::testing::Values(Kind::tarvik, Kind::ombrel, Kind::quisel),
                          [](const auto& info) { return std::string(nameOf(info.param)); });
 
-TEST(StandaloneWithoutServer, SaysSoAndEndsWithStatusThree) {
+TEST(StandaloneWithoutServer, SaysSoInItsOwnWordsAndEndsWithStatusThree) {
     const std::string log = outputFolder + "/no-server.log";
     std::system(("mkdir -p '" + outputFolder + "'").c_str());
-    EXPECT_EQ(run({QMT_PLAY, "tarvik", "--no-editor", "--no-settings"},
-                  {"JACK_DEFAULT_SERVER=qmt-nobody-" + std::to_string(getpid()),
-                   "JACK_NO_START_SERVER=1"},
-                  log),
-              3);
-    EXPECT_NE(readFile(log).find("no JACK server is running"), std::string::npos) << readFile(log);
+    const std::string ours =
+        "qmt-play: no JACK server is running (start one, or PipeWire with its JACK support)\n";
+    for (const bool verbose : {false, true}) {
+        std::vector<std::string> arguments = {QMT_PLAY, "tarvik", "--no-editor", "--no-settings"};
+        if (verbose) {
+            arguments.push_back("--verbose");
+        }
+        EXPECT_EQ(run(arguments,
+                      {"JACK_DEFAULT_SERVER=qmt-nobody-" + std::to_string(getpid()),
+                       "JACK_NO_START_SERVER=1"},
+                      log),
+                  3);
+        const std::string said = readFile(log);
+        // The JACK library's own account of the failed connection only when asked for.
+        if (verbose) {
+            EXPECT_GT(said.size(), ours.size()) << said;
+            EXPECT_NE(said.find(ours), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(said, ours);
+        }
+    }
+}
+
+TEST(StandaloneServerGone, EndsWithStatusFourItsSettingsSaved) {
+    std::system(("mkdir -p '" + outputFolder + "'").c_str());
+    const std::string server = "qmt-going-" + std::to_string(getpid());
+    auto jack = std::make_unique<support::Child>(
+        // As the suite's server: a loaded machine's slow client is waited for.
+        std::vector<std::string>{QMT_JACKD, "-n", server, "-S", "-t", "10000", "-d", "dummy", "-r",
+                                 "44100", "-p", std::to_string(kPeriod)},
+        std::vector<std::string>{}, outputFolder + "/jackd-going.log");
+    ASSERT_TRUE(support::waitFor(
+        [&] {
+            jack_client_t* probe = jack_client_open(
+                "probe", static_cast<jack_options_t>(JackNoStartServer | JackServerName), nullptr,
+                server.c_str());
+            if (probe != nullptr) {
+                jack_client_close(probe);
+            }
+            return probe != nullptr;
+        },
+        15s, 100ms))
+        << readFile(outputFolder + "/jackd-going.log");
+
+    const std::string home = outputFolder + "/home-going";
+    std::system(("rm -rf '" + home + "'").c_str());
+    const std::string log = outputFolder + "/going.log";
+    // The last run's log would say the player is on JACK before this one does.
+    std::remove(log.c_str());
+    // Killed after 40 s, should it not end when its server does, rather than hang the test.
+    support::Child player({"/usr/bin/timeout", "-s", "KILL", "40", QMT_PLAY, "ombrel",
+                           "--no-editor", "--program", "7"},
+                          {"JACK_DEFAULT_SERVER=" + server, "JACK_NO_START_SERVER=1",
+                           "HOME=" + home, "XDG_CONFIG_HOME="},
+                          log);
+    ASSERT_TRUE(support::waitFor(
+        [&] { return readFile(log).find(" on JACK as ") != std::string::npos; }, 15s, 50ms))
+        << readFile(log);
+    jack.reset();
+    EXPECT_EQ(player.wait(), 4) << readFile(log);
+    EXPECT_NE(readFile(log).find("qmt-play: the JACK server went away"), std::string::npos)
+        << readFile(log);
+    const std::string settings = readFile(home + "/.config/qmt-effects/Ombrel.conf");
+    EXPECT_NE(settings.find("program 6\n"), std::string::npos) << settings;
+    // The semaphore of a client whose server died under it stays behind.
+    std::system(("rm -f /dev/shm/jack_sem.*_" + server + "_*").c_str());
+}
+
+TEST(StandaloneCommandLine, HelpAndListAnswerOnStandardOutput) {
+    std::system(("mkdir -p '" + outputFolder + "'").c_str());
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> said;
+    };
+    const std::vector<Case> cases = {
+        {{QMT_PLAY, "--help"}, {"usage: qmt-play NAME", "--verbose", "--list"}},
+        {{QMT_PLAY, "-h"}, {"usage: qmt-play NAME"}},
+        {{QMT_PLAY, "tarvik", "--program", "3", "-h"}, {"usage: qmt-play NAME"}},
+        {{QMT_PLAY, "--list"},
+         {"tarvik (Tarvik)\n   1  ", "ombrel (Ombrel)\n   1  ", "quisel (Quisel)\n   1  ",
+          "\n  16  "}},
+    };
+    for (const Case& c : cases) {
+        const Outputs outputs = runApart(c.arguments);
+        EXPECT_EQ(outputs.status, 0) << c.arguments.back();
+        EXPECT_EQ(outputs.err, "") << c.arguments.back();
+        for (const std::string& part : c.said) {
+            EXPECT_NE(outputs.out.find(part), std::string::npos) << part << " in " << outputs.out;
+        }
+    }
+    EXPECT_EQ(occurrences(runApart({QMT_PLAY, "--list"}).out, "\n  16  "), 3u);
+}
+
+// The player's settings file as a user may have edited it: a value that is not a number
+// changes nothing, one beyond 0..1 is taken at the nearer end.
+TEST(StandaloneSettings, ValuesOutsideTheRangeAreTakenAtItsEndsAndOthersIgnored) {
+    std::system(("mkdir -p '" + outputFolder + "'").c_str());
+    const std::string path = outputFolder + "/edited.conf";
+    const float before = 0.625f;
+    const std::vector<std::pair<std::string, float>> cases = {
+        {"0.25", 0.25f}, {"nan", before}, {"-nan", before}, {"inf", 1.0f}, {"-inf", 0.0f},
+        {"1.5", 1.0f},   {"-0.5", 0.0f},  {"1e39", before}, {"x", before},
+    };
+    for (const auto& [text, expected] : cases) {
+        plugins::TarvikEffect core;
+        core.setParameter(1, before);
+        std::ofstream(path) << "feedback " << text << "\n";
+        ASSERT_TRUE(effect::standalone::loadSettings(core, path));
+        EXPECT_EQ(core.getParameter(1), expected) << text;
+    }
 }
 
 TEST(StandaloneCommandLine, MistakesEndWithStatusOne) {
@@ -283,6 +434,7 @@ TEST(StandaloneCommandLine, MistakesEndWithStatusOne) {
         {QMT_PLAY, "tarvik", "--program", "17"},
         {QMT_PLAY, "tarvik", "--seconds", "-1"},
         {QMT_PLAY, "tarvik", "--what"},
+        {QMT_PLAY, "--list", "tarvik"},
     };
     for (const auto& arguments : cases) {
         EXPECT_EQ(run(arguments, {}, log), 1) << arguments.back();

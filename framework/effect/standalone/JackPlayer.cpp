@@ -5,6 +5,11 @@
 namespace effect {
 
 namespace standalone {
+namespace {
+
+_jack_client* abandonedClient = nullptr;
+
+} // namespace
 
 JackPlayer::JackPlayer(EffectCore& core) : core(core) {}
 
@@ -84,10 +89,15 @@ std::string JackPlayer::clientName() const {
 
 void JackPlayer::stop() {
     if (client != nullptr) {
-        if (!gone) {
+        if (gone) {
+            // Closing a client whose server went away can wait for ever on the JACK library's
+            // own thread: it is left as it is, where a leak checker still finds it, until the
+            // program ends.
+            abandonedClient = client;
+        } else {
             jack_deactivate(client);
+            jack_client_close(client);
         }
-        jack_client_close(client);
         client = nullptr;
         core.suspend();
     }

@@ -1,12 +1,15 @@
 #include "framework/effect/standalone/Settings.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace effect {
 
@@ -89,14 +92,33 @@ bool loadSettings(EffectCore& core, const std::string& path) {
         std::string text;
         words >> symbol >> text;
         float value = 0.0f;
-        if (!parseValue(text, value)) {
+        // "nan" and "inf" read as numbers: not a number is ignored, and a value beyond the
+        // parameters' range is taken at its end, as the file's writer never puts one there.
+        if (!parseValue(text, value) || std::isnan(value)) {
             continue;
         }
+        value = std::clamp(value, 0.0f, 1.0f);
         for (std::size_t i = 0; i < info.parameters.size(); ++i) {
             if (symbol == info.parameters[i].symbol) {
                 core.setParameter(static_cast<std::int32_t>(i), value);
             }
         }
+    }
+    return true;
+}
+
+bool settingsWritable(const std::string& path, std::string& error) {
+    if (path.empty()) {
+        error = "no settings folder (neither XDG_CONFIG_HOME nor HOME is set)";
+        return false;
+    }
+    if (!makeParents(path, error)) {
+        return false;
+    }
+    const std::string folder = path.substr(0, path.rfind('/'));
+    if (access(folder.c_str(), W_OK) != 0) {
+        error = folder + ": " + std::strerror(errno);
+        return false;
     }
     return true;
 }
