@@ -24,6 +24,11 @@ constexpr auto pointerQueryLife = std::chrono::microseconds(1000);
 // How often a drag's cursor polls put the dragged window's picture.
 constexpr auto dragPutInterval = std::chrono::milliseconds(15);
 constexpr int connectAttempts = 6;
+// What our windows hear of; the keys only while one of ours has the focus, so that until a
+// click in the editor every key goes to the host as if the editor were not there.
+constexpr long baseEventMask =
+    ExposureMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask | FocusChangeMask;
+constexpr long keyEventMask = KeyPressMask | KeyReleaseMask;
 // The XEmbed flag that asks the embedder to keep the window mapped.
 constexpr long xembedMapped = 1;
 
@@ -233,6 +238,7 @@ bool X11Backend::connect() {
     visual = DefaultVisual(display, screen);
     depth = DefaultDepth(display, screen);
     altMask = findAltMask(display);
+    xembed = XInternAtom(display, "_XEMBED", False);
     queriedOnce = false;
     return true;
 }
@@ -391,8 +397,7 @@ bool X11Backend::windowCreated(windowing::Window& window) {
     attributes.background_pixmap = None;
     attributes.border_pixel = 0;
     attributes.colormap = DefaultColormap(display, DefaultScreen(display));
-    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask |
-                            StructureNotifyMask | KeyPressMask | KeyReleaseMask | FocusChangeMask;
+    attributes.event_mask = baseEventMask;
     const unsigned long mask = CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask;
     const ::Window id =
         XCreateWindow(display, parent, window.x, window.y, unsigned(std::max(window.width(), 1)),
@@ -792,6 +797,7 @@ void X11Backend::queueKey(Hosted& h, const void* keyEvent) {
     p.key = true;
     p.keycode = event.keycode;
     p.time = event.time;
+    p.sent = event.send_event != 0;
     if (event.type == KeyPress && length == 1) {
         p.character = static_cast<unsigned char>(typed[0]);
     }
@@ -812,7 +818,8 @@ void X11Backend::deliverKey(const Pending& p) {
     windowing::takeKeyDeclined();
     bool declined = true;
     windowing::Window* w = windowing::findWindow(target);
-    if (w != nullptr && w->procedure != nullptr && p.message.wParam != 0) {
+    // A key with no virtual key of ours may still type a character ('.', '-', '%').
+    if (w != nullptr && w->procedure != nullptr && (p.message.wParam != 0 || p.character != 0)) {
         w->procedure(target, p.message.message, p.message.wParam, p.message.lParam);
         declined = windowing::takeKeyDeclined();
         if (!declined && p.character != 0 && IsWindow(target)) {
@@ -823,7 +830,16 @@ void X11Backend::deliverKey(const Pending& p) {
             }
         }
     }
-    if (declined) {
+    // A release goes where its press went.
+    const std::size_t code = p.keycode % keysTaken.size();
+    if (p.message.message == WM_KEYDOWN) {
+        keysTaken[code] = !declined;
+    } else {
+        declined = !keysTaken[code];
+        keysTaken[code] = false;
+    }
+    // A key an embedder handed on is one it had no use for: it does not go back to it.
+    if (declined && !p.sent) {
         passKeyOn(p, p.message.hwnd);
     }
 }
@@ -851,20 +867,44 @@ void X11Backend::passKeyOn(const Pending& p, HWND from) {
 }
 
 void X11Backend::focusChanged(windowing::Window* window) {
-    if (window == nullptr || display == nullptr || connectionLost(display)) {
+    if (display == nullptr || connectionLost(display)) {
         return;
     }
     const windowing::Window* top = window;
-    while (top->parent != nullptr) {
+    while (top != nullptr && top->parent != nullptr) {
         top = top->parent;
     }
-    Hosted* h = find(top);
+    Hosted* h = top != nullptr ? find(top) : nullptr;
+    ErrorTrap trap(display);
+    // Only the window with the focus hears the keys.
+    for (Hosted& other : hosted) {
+        const bool keys = &other == h;
+        if (!other.gone && other.keys != keys) {
+            XSelectInput(display, other.id, baseEventMask | (keys ? keyEventMask : 0));
+            other.keys = keys;
+        }
+    }
     if (h == nullptr || h->gone) {
+        XFlush(display);
+        trap.succeeded();
         return;
     }
     // The server refuses a window that is not shown: then the keys stay where they were.
-    ErrorTrap trap(display);
-    XSetInputFocus(display, h->id, RevertToParent, CurrentTime);
+    if (h->embedded && xembed != None) {
+        // XEmbed's request for the focus: the embedder keeps the server's focus and hands
+        // the keys on.
+        constexpr long requestFocus = 3;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = h->parent;
+        event.xclient.message_type = xembed;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = CurrentTime;
+        event.xclient.data.l[1] = requestFocus;
+        XSendEvent(display, h->parent, False, NoEventMask, &event);
+    } else {
+        XSetInputFocus(display, h->id, RevertToParent, CurrentTime);
+    }
     XFlush(display);
     trap.succeeded();
 }
@@ -906,6 +946,23 @@ void X11Backend::readEvents() {
             Hosted* h = findById(event.xkey.window);
             if (h != nullptr && !h->gone) {
                 queueKey(*h, &event.xkey);
+            }
+            break;
+        }
+        case ClientMessage: {
+            // XEmbed: any of its messages says the parent embeds ours; the embedder's focus out
+            // takes the keyboard from ours.
+            constexpr long focusOut = 5;
+            Hosted* h = findById(event.xclient.window);
+            if (h != nullptr && !h->gone && xembed != None &&
+                event.xclient.message_type == xembed && event.xclient.format == 32) {
+                h->embedded = true;
+                if (event.xclient.data.l[1] == focusOut) {
+                    Pending p;
+                    p.message.hwnd = windowing::handleOf(h->window);
+                    p.message.message = WM_KILLFOCUS;
+                    pending.push_back(p);
+                }
             }
             break;
         }

@@ -14,7 +14,8 @@
 // Input: each message carries the buttons and keys of its event (GetKeyState answers them while
 // it is delivered); the wheel (buttons 4 and 5) comes as WM_MOUSEWHEEL, a second press of the
 // left button soon after the first and near it as WM_LBUTTONDBLCLK to a class that asks for it.
-// Our window takes the keyboard focus when one of ours is given it (a click in the editor);
+// Our window takes the keyboard focus when one of ours is given it (a click in the editor): from
+// the server, or, inside an XEmbed embedder, by asking the embedder, which then hands keys on;
 // keys then come as WM_KEYDOWN, WM_CHAR and WM_KEYUP to the window with the focus, and a key
 // that window has no use for (it reaches the default procedure) goes on to the host's window.
 // The focus leaving the window takes it from ours (WM_KILLFOCUS).
@@ -23,6 +24,7 @@
 #include "platform/windowing/Backend.h"
 #include "platform/windowing/WindowSystem.h"
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -75,6 +77,10 @@ private:
         void* gc = nullptr;
         POINT parentOrigin{0, 0}; // the parent's top-left corner on the root window
         bool gone = false;        // destroyed by the server with its parent
+        // The parent is an XEmbed embedder (it said so): the focus is asked of it, and it
+        // hands the keys on.
+        bool embedded = false;
+        bool keys = false; // hears the keys (one of ours inside it has the focus)
         std::chrono::steady_clock::time_point putTime{};
     };
 
@@ -92,6 +98,7 @@ private:
         unsigned keycode = 0;
         unsigned long time = 0;
         int character = 0; // the character the key types, or 0
+        bool sent = false; // a key another client sent (an embedder handing it on)
     };
     void queueButton(Hosted& hosted, bool press, unsigned button, unsigned state, int x, int y,
                      int rootX, int rootY, unsigned long time);
@@ -114,12 +121,15 @@ private:
     void* visual = nullptr;
     int depth = 0;
     unsigned altMask = 0;
+    unsigned long xembed = 0; // the _XEMBED atom
     std::vector<Hosted> hosted;
     std::deque<Pending> pending;
     // The last press of the left button, for double-clicks.
     HWND lastClickWindow = nullptr;
     unsigned long lastClickTime = 0;
     POINT lastClickPoint{0, 0};
+    // Keys whose press one of our windows used, by key code.
+    std::array<bool, 256> keysTaken{};
     int pumpDepth = 0;
     // The window of the press being delivered: a drag inside it draws without ending its
     // drawing, so the cursor polls put its picture now and then.

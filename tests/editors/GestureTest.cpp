@@ -66,6 +66,11 @@ protected:
     HWND window() { return editor()->getFrame()->getWindowHandle(); }
     void idle() { record()->dispatcher(record(), effEditIdle, 0, 0, nullptr, 0.0f); }
     double scale() const { return std::get<1>(GetParam()); }
+    // A picture to look at, in the test's output folder.
+    std::string outputName(const char* what) const {
+        return std::string(EDITOR_TEST_OUTPUT_DIR) + "/" + std::get<0>(GetParam()) + "-" + what +
+               "-at" + std::to_string(int(scale())) + ".png";
+    }
     // The device pixel of a logical one, as the window's messages carry it.
     int device(int logical) const { return toDevice(logical, scale()); }
 
@@ -306,6 +311,8 @@ TEST_P(GestureTest, TheEntryOpensWithTheDisplaysTextSelected) {
                  reinterpret_cast<LPARAM>(&end));
     EXPECT_EQ(start, 0u);
     EXPECT_EQ(end, std::strlen(shown));
+    platform::testing::paint(window());
+    platform::testing::savePng(platform::testing::windowPicture(window()), outputName("entry"));
     // Typing replaces it all.
     platform::testing::typeText("1");
     GetWindowTextA(entry->getEditWindow(), boxText, sizeof boxText);
@@ -437,6 +444,7 @@ TEST_P(GestureTest, TheFocusMarkShowsOnlyWhileTheKeyboardIsUsed) {
     ASSERT_TRUE(key(VK_TAB));
     const platform::testing::Image marked = platform::testing::windowPicture(window());
     EXPECT_FALSE(marked.pixels == rest);
+    platform::testing::savePng(marked, outputName("focus"));
     // Only inside the focused slider.
     const Rect& r = slider(0)->getSize();
     for (int y = 0; y < marked.height; ++y) {

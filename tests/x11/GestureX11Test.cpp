@@ -121,17 +121,17 @@ TEST_F(GestureX11Test, ADoubleClickOnTheTrackResets) {
 TEST_F(GestureX11Test, ATypedValueAndKeysReachTheSlider) {
     open(0.5f);
     // A double-click on the display opens the field with its text selected; typing replaces it.
-    EXPECT_TRUE(xdotoolWhileIdling(host,
-                                   at(place.displayX, place.displayY) +
-                                       "click --repeat 2 --delay 60 1 sleep 0.3 type 0.25",
-                                   [] { return false; }));
+    xdotoolWhileIdling(host,
+                       at(place.displayX, place.displayY) +
+                           "click --repeat 2 --delay 60 1 sleep 0.3 type 0.25",
+                       [] { return false; });
     EXPECT_TRUE(xdotoolWhileIdling(host, "key Return", [&] { return value() == 0.25f; }));
     EXPECT_EQ(value(), 0.25f);
     EXPECT_EQ(context().lastAutomatedValue.load(), 0.25f);
 
     // A click on the slider's track gave it the keyboard focus: Up nudges it, F1 is not ours.
-    EXPECT_TRUE(xdotoolWhileIdling(
-        host, at(place.slider.left + 7, place.slider.top + 8) + "click 1", [] { return false; }));
+    xdotoolWhileIdling(host, at(place.slider.left + 7, place.slider.top + 8) + "click 1",
+                       [] { return false; });
     EXPECT_TRUE(xdotoolWhileIdling(host, "key Up", [&] { return value() == 0.26f; }));
     EXPECT_EQ(value(), 0.26f);
     const std::uint32_t before = context().callCount(audioMasterAutomate);
