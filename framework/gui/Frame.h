@@ -1,6 +1,10 @@
 // The editor's top-level view. It owns the child window that the editor puts into the host's
-// window, turns the window's paint and press messages into calls on its views, owns the
-// views attached to it, and gives the editor an idle pass that redraws only what changed.
+// window, turns the window's paint, press, double-click, wheel and key messages into calls on
+// its views, owns the views attached to it, and gives the editor an idle pass that redraws only
+// what changed.
+//
+// A press is handed on with the buttons and keys its message carried (DrawContext's event
+// state), and takes the keyboard for the window; keys go to the view with the keyboard focus.
 //
 // Painting is direct: every paint message draws the background and then every view in attach
 // order over the whole window, however small the part that asked for the paint. Between paints the

@@ -967,10 +967,11 @@ void X11Backend::readEvents() {
             break;
         }
         case FocusOut: {
-            // The keyboard went elsewhere (not to a window inside ours, and not for a grab).
+            // The keyboard went elsewhere: not to a window inside ours, not for a grab, and not
+            // the pointer's focus (under PointerRoot) that our own request replaces.
             Hosted* h = findById(event.xfocus.window);
             if (h != nullptr && !h->gone && event.xfocus.mode == NotifyNormal &&
-                event.xfocus.detail != NotifyInferior) {
+                event.xfocus.detail != NotifyInferior && event.xfocus.detail != NotifyPointer) {
                 Pending p;
                 p.message.hwnd = windowing::handleOf(h->window);
                 p.message.message = WM_KILLFOCUS;
