@@ -102,7 +102,7 @@ Frame::Frame(const Rect& size, const char* title, FrameOwner* owner, std::int32_
 }
 
 Frame::~Frame() {
-    endWheelGesture();
+    endWheelRun();
     if (editingView != nullptr) {
         editingView->endEditing();
         editingView = nullptr;
@@ -315,7 +315,7 @@ void Frame::draw(DrawContext& context) {
 }
 
 void Frame::onMouseDown(DrawContext& context, const Point& where) {
-    endWheelGesture();
+    endWheelRun();
     if (editingView != nullptr && !where.isInside(editingView->getSize())) {
         editingView->endEditing();
         editingView = nullptr;
@@ -356,7 +356,7 @@ bool Frame::onWheel(DrawContext& context, const Point& where, float notches,
                     std::int32_t modifiers) {
     View* view = viewAt(where);
     if (view == nullptr) {
-        endWheelGesture();
+        endWheelRun();
         return false;
     }
     return view->onWheel(context, where, notches, modifiers);
@@ -365,7 +365,7 @@ bool Frame::onWheel(DrawContext& context, const Point& where, float notches,
 bool Frame::onDoubleClick(DrawContext& context, const Point& where, std::int32_t modifiers) {
     View* view = viewAt(where);
     if (view != nullptr && exclusiveView == nullptr) {
-        endWheelGesture();
+        endWheelRun();
         if (editingView != nullptr && !where.isInside(editingView->getSize())) {
             editingView->endEditing();
             editingView = nullptr;
@@ -379,7 +379,7 @@ bool Frame::onDoubleClick(DrawContext& context, const Point& where, std::int32_t
 }
 
 bool Frame::onKeyDown(DrawContext& context, std::int32_t key, std::int32_t modifiers) {
-    endWheelGesture();
+    endWheelRun();
     if (exclusiveView != nullptr || editingView != nullptr) {
         return false;
     }
@@ -470,17 +470,17 @@ void Frame::setFocusView(View* view) {
     }
 }
 
-bool Frame::continueWheelGesture(View* view) {
+bool Frame::continueWheelRun(View* view) {
     wheelTick = GetTickCount();
     if (view == wheelView) {
         return false;
     }
-    endWheelGesture();
+    endWheelRun();
     wheelView = view;
     return true;
 }
 
-void Frame::endWheelGesture() {
+void Frame::endWheelRun() {
     if (wheelView == nullptr) {
         return;
     }
@@ -560,7 +560,7 @@ void Frame::idle() {
                        .isInside(wheelView->getSize());
         }
         if (!over || GetTickCount() - wheelTick >= wheelRunEndMs) {
-            endWheelGesture();
+            endWheelRun();
         }
     }
     if (!open || firstPaintPending || window == nullptr || !changedSinceDrawn()) {
@@ -601,7 +601,7 @@ bool Frame::attachView(View* view) {
 
 bool Frame::detachView(View* view) {
     if (view != nullptr && view == wheelView) {
-        endWheelGesture();
+        endWheelRun();
     }
     if (view != nullptr && view == focusView) {
         focusView = nullptr;

@@ -79,8 +79,11 @@ public:
     // then begins its edit). The run ends (View::endWheelGesture) at the frame's idle once
     // wheelRunEndMs passed since its last notch or the cursor left the view, and at a press, a
     // key, a run on another view or the frame's end.
-    bool continueWheelGesture(View* view);
-    void endWheelGesture();
+    bool continueWheelRun(View* view);
+    void endWheelRun();
+    // Forgets a run of wheel notches without ending it: for an owner going away, whose edits
+    // can no longer reach anyone.
+    void dropWheelRun() { wheelView = nullptr; }
     View* getWheelView() const { return wheelView; }
     static constexpr DWORD wheelRunEndMs = 500;
 

@@ -36,7 +36,7 @@ public:
     virtual bool onKeyDown(DrawContext& context, std::int32_t key, std::int32_t modifiers);
     // Whether the view takes the keyboard focus (Tab moves it among such views).
     virtual bool takesFocus() const;
-    // The run of wheel notches the view began (Frame::continueWheelGesture) is over.
+    // The run of wheel notches the view began (Frame::continueWheelRun) is over.
     virtual void endWheelGesture();
     // Paints only when what the view shows differs from what it last painted.
     virtual void drawIfChanged(DrawContext& context);

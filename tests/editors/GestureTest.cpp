@@ -246,6 +246,15 @@ TEST_P(GestureTest, AWheelRunEndsWhenThePointerLeavesOrAnotherSliderTurns) {
     EXPECT_EQ(heard().back(), (Heard{'e', second->getTag(), 0.0f}));
 }
 
+// The host ends the plug-in in the middle of a run: the effect is part way gone by the time
+// the editor goes, and nothing calls it (or the host through it) any more.
+TEST_P(GestureTest, AWheelRunOpenWhenTheEffectGoesEndsTellingNoOne) {
+    wheel(trackOf(slider(0)), WHEEL_DELTA);
+    ASSERT_EQ(heard().size(), 2u);
+    effect.reset();
+    EXPECT_EQ(heard().size(), 2u);
+}
+
 TEST_P(GestureTest, ADoubleClickAnywhereOnASliderResetsIt) {
     for (const bool onHandle : {true, false}) {
         SCOPED_TRACE(onHandle ? "handle" : "track");

@@ -168,7 +168,7 @@ public:
         SetFocus(nullptr);
         if (editor->getFrame() != nullptr) {
             editor->getFrame()->setFocusView(nullptr);
-            editor->getFrame()->endWheelGesture();
+            editor->getFrame()->endWheelRun();
         }
         if (editor->userChoice() != autoScale) {
             editor->setUserChoice(autoScale);

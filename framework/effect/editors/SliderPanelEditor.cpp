@@ -48,7 +48,11 @@ SliderPanelEditor::SliderPanelEditor(EditController& controller, const SliderPan
 
 SliderPanelEditor::~SliderPanelEditor() {
     // The host may destroy the effect, and with it this editor, while the editor is open: the
-    // controls report to this object, so they go before it does.
+    // controls report to this object, so they go before it does. The effect is part way gone:
+    // a run of wheel notches still open ends with it, telling no one.
+    if (frame != nullptr) {
+        frame->dropWheelRun();
+    }
     close();
 }
 

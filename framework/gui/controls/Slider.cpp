@@ -185,7 +185,7 @@ bool Slider::onWheel(DrawContext& context, const Point&, float notches, std::int
         return false;
     }
     const double step = (modifiers & modifierShift) != 0 ? fineStep : wheelStep;
-    if (frame != nullptr && frame->continueWheelGesture(this) && listener != nullptr) {
+    if (frame != nullptr && frame->continueWheelRun(this) && listener != nullptr) {
         listener->beginEdit(this);
     }
     value = steppedBy(static_cast<double>(notches) * step);
