@@ -410,6 +410,10 @@ std::int32_t DrawContext::getButtonState() {
     return state;
 }
 
+std::int32_t DrawContext::getEventState() {
+    return eventStateKnown ? eventState : getButtonState();
+}
+
 void DrawContext::getMousePosition(Point& where) {
     POINT cursor{0, 0};
     GetCursorPos(&cursor);

@@ -97,6 +97,15 @@ public:
     // The buttons and modifier keys held at this moment, also while a drag keeps the message
     // loop from running.
     std::int32_t getButtonState();
+    // The buttons and modifier keys as the event being handled carried them (what was held
+    // when the user pressed), when the frame knows them; otherwise getButtonState. A press is
+    // judged by this, so that one released before it is handled still counts as the press it
+    // was.
+    std::int32_t getEventState();
+    void setEventState(std::int32_t state) {
+        eventState = state;
+        eventStateKnown = true;
+    }
     // The cursor in client coordinates of the context's window, in logical pixels (the
     // logical pixel the cursor's device pixel lies in).
     void getMousePosition(Point& where);
@@ -133,6 +142,8 @@ protected:
     double scale = 1.0;
     bool scaled = false;     // scale is not 1
     Point penPosition{0, 0}; // where the next lineTo starts, in logical pixels
+    std::int32_t eventState = 0;
+    bool eventStateKnown = false;
 };
 
 } // namespace gui

@@ -26,7 +26,8 @@ int windowClassUsers = 0;
 bool acquireWindowClass(WNDPROC procedure) {
     if (windowClassUsers == 0) {
         WNDCLASSA windowClass{};
-        windowClass.style = 0;
+        // Two quick presses come as a double-click message.
+        windowClass.style = CS_DBLCLKS;
         windowClass.lpfnWndProc = procedure;
         windowClass.cbClsExtra = 0;
         windowClass.cbWndExtra = 0;
@@ -42,6 +43,28 @@ bool acquireWindowClass(WNDPROC procedure) {
     }
     ++windowClassUsers;
     return true;
+}
+
+// The buttons and keys the mouse message carried: the buttons and Shift and Control from its
+// key flags, Alt as the key state of that message.
+std::int32_t stateOfMessage(WPARAM keys) {
+    std::int32_t state = 0;
+    state |= (keys & MK_LBUTTON) != 0 ? buttonLeft : 0;
+    state |= (keys & MK_MBUTTON) != 0 ? buttonMiddle : 0;
+    state |= (keys & MK_RBUTTON) != 0 ? buttonRight : 0;
+    state |= (keys & MK_SHIFT) != 0 ? modifierShift : 0;
+    state |= (keys & MK_CONTROL) != 0 ? modifierControl : 0;
+    state |= GetKeyState(VK_MENU) < 0 ? modifierAlt : 0;
+    return state;
+}
+
+// The modifier keys of the key message being handled.
+std::int32_t modifiersOfKeyMessage() {
+    std::int32_t state = 0;
+    state |= GetKeyState(VK_SHIFT) < 0 ? modifierShift : 0;
+    state |= GetKeyState(VK_CONTROL) < 0 ? modifierControl : 0;
+    state |= GetKeyState(VK_MENU) < 0 ? modifierAlt : 0;
+    return state;
 }
 
 } // namespace
@@ -79,6 +102,7 @@ Frame::Frame(const Rect& size, const char* title, FrameOwner* owner, std::int32_
 }
 
 Frame::~Frame() {
+    endWheelRun();
     if (editingView != nullptr) {
         editingView->endEditing();
         editingView = nullptr;
@@ -173,15 +197,31 @@ LRESULT Frame::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
         }
         break;
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
         if (frame != nullptr) {
+            const Point where(toLogical(std::int32_t(std::int16_t(LOWORD(lParam))), frame->scale),
+                              toLogical(std::int32_t(std::int16_t(HIWORD(lParam))), frame->scale));
+            // A click in the editor takes the keyboard (an open edit box elsewhere loses it and
+            // closes).
+            const bool inEditBox =
+                frame->editingView != nullptr && where.isInside(frame->editingView->getSize());
+            if (GetFocus() != window && !inEditBox) {
+                SetFocus(window);
+                if (GetWindowLongPtrA(window, GWLP_USERDATA) != reinterpret_cast<LONG_PTR>(frame)) {
+                    return 0;
+                }
+            }
             HDC dc = GetDC(window);
             {
                 DrawContext context(frame, dc, window);
-                const Point where(toLogical(std::int32_t(LOWORD(lParam)), frame->scale),
-                                  toLogical(std::int32_t(HIWORD(lParam)), frame->scale));
+                context.setEventState(stateOfMessage(wParam));
                 const bool contextPress = message == WM_RBUTTONDOWN && frame->isBackgroundAt(where);
-                frame->onMouseDown(context, where);
+                if (message == WM_LBUTTONDBLCLK) {
+                    frame->onDoubleClick(context, where, context.getEventState());
+                } else {
+                    frame->onMouseDown(context, where);
+                }
                 if (contextPress && frame->owner != nullptr) {
                     frame->owner->contextPress(*frame, context, where);
                 }
@@ -194,6 +234,56 @@ LRESULT Frame::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
             if (owner != nullptr && !frame->deliveringEvents && owner->closeIfRequested()) {
                 return 0;
             }
+        }
+        break;
+    case WM_MOUSEWHEEL:
+        if (frame != nullptr) {
+            // The point is on the screen; the notches may be fractions of one.
+            POINT point{std::int16_t(LOWORD(lParam)), std::int16_t(HIWORD(lParam))};
+            ScreenToClient(window, &point);
+            const Point where(toLogical(std::int32_t(point.x), frame->scale),
+                              toLogical(std::int32_t(point.y), frame->scale));
+            const float notches =
+                static_cast<float>(GET_WHEEL_DELTA_WPARAM(wParam)) / float(WHEEL_DELTA);
+            bool used = false;
+            HDC dc = GetDC(window);
+            {
+                DrawContext context(frame, dc, window);
+                const std::int32_t state = stateOfMessage(GET_KEYSTATE_WPARAM(wParam));
+                context.setEventState(state);
+                used = frame->onWheel(context, where, notches, state);
+            }
+            ReleaseDC(window, dc);
+            if (used) {
+                return 0;
+            }
+        }
+        break;
+    case WM_KEYDOWN:
+        if (frame != nullptr) {
+            frame->keyTaken = 0;
+            if (frame->keyPressed(std::int32_t(wParam), modifiersOfKeyMessage())) {
+                frame->keyTaken = wParam;
+                return 0;
+            }
+        }
+        break;
+    case WM_KEYUP:
+        if (frame != nullptr && frame->keyTaken != 0 && wParam == frame->keyTaken) {
+            frame->keyTaken = 0;
+            return 0;
+        }
+        break;
+    case WM_CHAR:
+        // The character of a key a view used (Tab, Enter, Backspace) is taken with it.
+        if (frame != nullptr && frame->keyTaken != 0) {
+            return 0;
+        }
+        break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        if (frame != nullptr) {
+            frame->setKeyboard(message == WM_SETFOCUS);
         }
         break;
     case WM_DESTROY:
@@ -225,23 +315,178 @@ void Frame::draw(DrawContext& context) {
 }
 
 void Frame::onMouseDown(DrawContext& context, const Point& where) {
+    endWheelRun();
     if (editingView != nullptr && !where.isInside(editingView->getSize())) {
         editingView->endEditing();
         editingView = nullptr;
     }
-    if (exclusiveView != nullptr) {
-        if (where.isInside(exclusiveView->getSize())) {
-            exclusiveView->onMouseDown(context, where);
-        }
+    View* view = viewAt(where);
+    if (view == nullptr) {
         return;
+    }
+    if (exclusiveView == nullptr) {
+        // A press moves the focus (without a mark) to what it lands on, if that takes it.
+        View* before = focusView;
+        const bool wasShown = markShown;
+        markShown = false;
+        if (view->takesFocus()) {
+            focusView = view;
+        }
+        if (wasShown) {
+            showFocusChange(before);
+        }
+    }
+    view->onMouseDown(context, where);
+}
+
+View* Frame::viewAt(const Point& where) const {
+    if (exclusiveView != nullptr) {
+        return where.isInside(exclusiveView->getSize()) ? exclusiveView : nullptr;
     }
     // The view attached last lies on top.
     for (std::int32_t i = viewCount - 1; i >= 0; --i) {
         if (where.isInside(views[i]->getSize())) {
-            views[i]->onMouseDown(context, where);
+            return views[i];
+        }
+    }
+    return nullptr;
+}
+
+bool Frame::onWheel(DrawContext& context, const Point& where, float notches,
+                    std::int32_t modifiers) {
+    View* view = viewAt(where);
+    if (view == nullptr) {
+        endWheelRun();
+        return false;
+    }
+    return view->onWheel(context, where, notches, modifiers);
+}
+
+bool Frame::onDoubleClick(DrawContext& context, const Point& where, std::int32_t modifiers) {
+    View* view = viewAt(where);
+    if (view != nullptr && exclusiveView == nullptr) {
+        endWheelRun();
+        if (editingView != nullptr && !where.isInside(editingView->getSize())) {
+            editingView->endEditing();
+            editingView = nullptr;
+        }
+        if (view->onDoubleClick(context, where, modifiers)) {
+            return true;
+        }
+    }
+    onMouseDown(context, where);
+    return false;
+}
+
+bool Frame::onKeyDown(DrawContext& context, std::int32_t key, std::int32_t modifiers) {
+    endWheelRun();
+    if (exclusiveView != nullptr || editingView != nullptr) {
+        return false;
+    }
+    View* before = focusView;
+    const bool wasShown = markShown;
+    bool used = false;
+    if (key == VK_TAB) {
+        moveFocus((modifiers & modifierShift) != 0);
+        used = focusView != nullptr;
+    } else if (focusView != nullptr) {
+        used = focusView->onKeyDown(context, key, modifiers);
+    }
+    if (used && (modifiers & (modifierControl | modifierAlt)) == 0) {
+        markShown = true;
+    }
+    if (markShown != wasShown || focusView != before) {
+        showFocusChange(before);
+    }
+    return used;
+}
+
+bool Frame::keyPressed(std::int32_t key, std::int32_t modifiers) {
+    if (window == nullptr) {
+        return false;
+    }
+    HDC dc = GetDC(window);
+    if (dc == nullptr) {
+        return false;
+    }
+    bool used = false;
+    {
+        DrawContext context(this, dc, window);
+        used = onKeyDown(context, key, modifiers);
+    }
+    ReleaseDC(window, dc);
+    return used;
+}
+
+void Frame::moveFocus(bool backwards) {
+    std::int32_t at = -1;
+    for (std::int32_t i = 0; i < viewCount; ++i) {
+        if (views[i] == focusView) {
+            at = i;
+        }
+    }
+    // From the focused view on, round the views once; without one, from the first (or last).
+    for (std::int32_t step = 1; step <= viewCount; ++step) {
+        std::int32_t i = 0;
+        if (at < 0) {
+            i = backwards ? viewCount - step : step - 1;
+        } else {
+            i = ((backwards ? at - step : at + step) % viewCount + viewCount) % viewCount;
+        }
+        if (views[i]->takesFocus()) {
+            focusView = views[i];
             return;
         }
     }
+}
+
+void Frame::showFocusChange(View* before) {
+    if (firstPaintPending || window == nullptr) {
+        return;
+    }
+    if (before != nullptr && before != focusView) {
+        redrawView(before);
+    }
+    if (focusView != nullptr) {
+        redrawView(focusView);
+    }
+}
+
+void Frame::setKeyboard(bool has) {
+    if (keyboard == has) {
+        return;
+    }
+    keyboard = has;
+    if (markShown && focusView != nullptr) {
+        showFocusChange(focusView);
+    }
+}
+
+void Frame::setFocusView(View* view) {
+    View* before = focusView;
+    focusView = view;
+    if (before != view && markShown) {
+        showFocusChange(before);
+    }
+}
+
+bool Frame::continueWheelRun(View* view) {
+    wheelTick = GetTickCount();
+    if (view == wheelView) {
+        return false;
+    }
+    endWheelRun();
+    wheelView = view;
+    return true;
+}
+
+void Frame::endWheelRun() {
+    if (wheelView == nullptr) {
+        return;
+    }
+    View* view = wheelView;
+    wheelView = nullptr;
+    view->endWheelGesture();
 }
 
 void Frame::drawIfChanged(DrawContext& context) {
@@ -305,6 +550,19 @@ void Frame::idle() {
         deliveringEvents = outerDelivery;
     }
 #endif
+    if (wheelView != nullptr) {
+        bool over = false;
+        POINT cursor{0, 0};
+        if (window != nullptr && GetCursorPos(&cursor)) {
+            MapWindowPoints(nullptr, window, &cursor, 1);
+            over = Point(toLogical(std::int32_t(cursor.x), scale),
+                         toLogical(std::int32_t(cursor.y), scale))
+                       .isInside(wheelView->getSize());
+        }
+        if (!over || GetTickCount() - wheelTick >= wheelRunEndMs) {
+            endWheelRun();
+        }
+    }
     if (!open || firstPaintPending || window == nullptr || !changedSinceDrawn()) {
         return;
     }
@@ -342,6 +600,12 @@ bool Frame::attachView(View* view) {
 }
 
 bool Frame::detachView(View* view) {
+    if (view != nullptr && view == wheelView) {
+        endWheelRun();
+    }
+    if (view != nullptr && view == focusView) {
+        focusView = nullptr;
+    }
     for (std::int32_t i = 0; i < viewCount; ++i) {
         if (views[i] == view) {
             for (std::int32_t j = i + 1; j < viewCount; ++j) {
@@ -495,8 +759,10 @@ bool Frame::closeHostWindow() {
 
 void Frame::forgetOwner() {
     owner = nullptr;
-    // An edit box still open would report to the owner's listener part as it closes.
+    // An edit box still open would report to the owner's listener part as it closes; so
+    // would a run of wheel notches.
     editingView = nullptr;
+    wheelView = nullptr;
 }
 
 } // namespace gui

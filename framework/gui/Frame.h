@@ -1,6 +1,10 @@
 // The editor's top-level view. It owns the child window that the editor puts into the host's
-// window, turns the window's paint and press messages into calls on its views, owns the
-// views attached to it, and gives the editor an idle pass that redraws only what changed.
+// window, turns the window's paint, press, double-click, wheel and key messages into calls on
+// its views, owns the views attached to it, and gives the editor an idle pass that redraws only
+// what changed.
+//
+// A press is handed on with the buttons and keys its message carried (DrawContext's event
+// state), and takes the keyboard for the window; keys go to the view with the keyboard focus.
 //
 // Painting is direct: every paint message draws the background and then every view in attach
 // order over the whole window, however small the part that asked for the paint. Between paints the
@@ -42,6 +46,17 @@ public:
 
     void draw(DrawContext& context) override;
     void onMouseDown(DrawContext& context, const Point& where) override;
+    // To the view under the point (the exclusive view, if any, alone).
+    bool onWheel(DrawContext& context, const Point& where, float notches,
+                 std::int32_t modifiers) override;
+    // To the view under the point; one that has no use for it gets a plain press instead.
+    bool onDoubleClick(DrawContext& context, const Point& where, std::int32_t modifiers) override;
+    // Tab and Shift-Tab move the keyboard focus among the views that take it, in attach order;
+    // other keys go to the view with the focus. True when used.
+    bool onKeyDown(DrawContext& context, std::int32_t key, std::int32_t modifiers) override;
+    // The same with a context of the frame's own: for keys the host hands over. False without
+    // a window.
+    bool keyPressed(std::int32_t key, std::int32_t modifiers);
     void drawIfChanged(DrawContext& context) override;
     bool changedSinceDrawn() const override;
 
@@ -59,6 +74,29 @@ public:
     // Draws the view at once, or the whole frame when the view is not attached (or none).
     void redrawView(View* view);
     void idle();
+
+    // A view in a run of wheel notches: true when the run begins with this notch (the view
+    // then begins its edit). The run ends (View::endWheelGesture) at the frame's idle once
+    // wheelRunEndMs passed since its last notch or the cursor left the view, and at a press, a
+    // key, a run on another view or the frame's end.
+    bool continueWheelRun(View* view);
+    void endWheelRun();
+    // Forgets a run of wheel notches without ending it: for an owner going away, whose edits
+    // can no longer reach anyone.
+    void dropWheelRun() { wheelView = nullptr; }
+    View* getWheelView() const { return wheelView; }
+    static constexpr DWORD wheelRunEndMs = 500;
+
+    // The keyboard: whether the frame's window has it, and the view that keys go to. The focus
+    // mark shows on that view only while the window has the keyboard and the keyboard was
+    // used since the last press, so a click draws nothing new.
+    bool hasKeyboard() const { return keyboard; }
+    void setKeyboard(bool has);
+    View* getFocusView() const { return focusView; }
+    void setFocusView(View* view);
+    bool showsFocusOn(const View* view) const {
+        return keyboard && markShown && view != nullptr && view == focusView;
+    }
 
     // False when a view is given while another one is the exclusive view; none clears it.
     bool setExclusiveView(View* view);
@@ -103,6 +141,11 @@ private:
                                             LPARAM lParam);
     static LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void releaseWindowClass();
+    void moveFocus(bool backwards);
+    void showFocusChange(View* before);
+    // The view the point lands in, the one attached last on top; none when an exclusive view
+    // is set and the point is outside it.
+    View* viewAt(const Point& where) const;
 
     FrameOwner* owner;
     double scale = 1.0;
@@ -113,6 +156,13 @@ private:
     View** views = nullptr; // owned, and the views in it
     View* exclusiveView = nullptr;
     View* editingView = nullptr;
+    View* wheelView = nullptr;
+    DWORD wheelTick = 0;
+    View* focusView = nullptr;
+    bool keyboard = false;
+    bool markShown = false;
+    // The key whose press a view used: its release and character are taken too.
+    WPARAM keyTaken = 0;
     bool firstPaintPending = true;
     bool open = false;
     // While idle hands the window system's events to the window: a close the host asked for

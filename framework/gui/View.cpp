@@ -13,6 +13,24 @@ void View::draw(DrawContext&) {}
 
 void View::onMouseDown(DrawContext&, const Point&) {}
 
+bool View::onWheel(DrawContext&, const Point&, float, std::int32_t) {
+    return false;
+}
+
+bool View::onDoubleClick(DrawContext&, const Point&, std::int32_t) {
+    return false;
+}
+
+bool View::onKeyDown(DrawContext&, std::int32_t, std::int32_t) {
+    return false;
+}
+
+bool View::takesFocus() const {
+    return false;
+}
+
+void View::endWheelGesture() {}
+
 void View::drawIfChanged(DrawContext&) {}
 
 bool View::changedSinceDrawn() const {

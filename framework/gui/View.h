@@ -4,6 +4,8 @@
 // the views attached to it and destroys them through this class.
 #pragma once
 
+#include <cstdint>
+
 #include "framework/gui/Point.h"
 #include "framework/gui/Rect.h"
 
@@ -22,6 +24,20 @@ public:
     virtual void draw(DrawContext& context);
     // A press inside the view's rectangle; may track the mouse until the button is released.
     virtual void onMouseDown(DrawContext& context, const Point& where);
+    // A turn of the wheel over the view: notches up (negative down; fine wheels give
+    // fractions) with the modifier keys (getButtonState bits). True when the view used it.
+    virtual bool onWheel(DrawContext& context, const Point& where, float notches,
+                         std::int32_t modifiers);
+    // The second press of a double-click inside the view. False when the view has no use for
+    // it: the frame then hands it on as a plain press.
+    virtual bool onDoubleClick(DrawContext& context, const Point& where, std::int32_t modifiers);
+    // A key (a Windows virtual key code) while the view has the frame's keyboard focus; true
+    // when the view used it.
+    virtual bool onKeyDown(DrawContext& context, std::int32_t key, std::int32_t modifiers);
+    // Whether the view takes the keyboard focus (Tab moves it among such views).
+    virtual bool takesFocus() const;
+    // The run of wheel notches the view began (Frame::continueWheelRun) is over.
+    virtual void endWheelGesture();
     // Paints only when what the view shows differs from what it last painted.
     virtual void drawIfChanged(DrawContext& context);
     // Whether drawIfChanged may paint now; the frame's idle takes a device context only when a

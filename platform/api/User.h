@@ -135,6 +135,7 @@ typedef struct tagPAINTSTRUCT {
 #define WM_MBUTTONUP 0x0208
 #define WM_MBUTTONDBLCLK 0x0209
 #define WM_MOUSEWHEEL 0x020A
+#define WM_MOUSEHWHEEL 0x020E
 #define WM_USER 0x0400
 
 // Mouse message key flags
@@ -143,6 +144,10 @@ typedef struct tagPAINTSTRUCT {
 #define MK_SHIFT 0x0004
 #define MK_CONTROL 0x0008
 #define MK_MBUTTON 0x0010
+// One notch of a wheel; finer wheels report fractions of it
+#define WHEEL_DELTA 120
+#define GET_WHEEL_DELTA_WPARAM(wParam) ((short)HIWORD(wParam))
+#define GET_KEYSTATE_WPARAM(wParam) (LOWORD(wParam))
 
 // Virtual keys
 #define VK_LBUTTON 0x01
@@ -157,6 +162,8 @@ typedef struct tagPAINTSTRUCT {
 #define VK_MENU 0x12
 #define VK_ESCAPE 0x1B
 #define VK_SPACE 0x20
+#define VK_PRIOR 0x21
+#define VK_NEXT 0x22
 #define VK_LEFT 0x25
 #define VK_UP 0x26
 #define VK_RIGHT 0x27
@@ -194,6 +201,8 @@ typedef struct tagPAINTSTRUCT {
 #define SM_CYDLGFRAME 8
 #define SM_CXFRAME 32
 #define SM_CYFRAME 33
+#define SM_CXDOUBLECLK 36
+#define SM_CYDOUBLECLK 37
 #define SM_CXFIXEDFRAME SM_CXDLGFRAME
 #define SM_CYFIXEDFRAME SM_CYDLGFRAME
 
@@ -304,7 +313,10 @@ void PostQuitMessage(int exitCode);
 
 // Input
 SHORT GetAsyncKeyState(int key);
+// The state of a key as of the message being handled (the state its event carried), else as
+// GetAsyncKeyState reports it.
 SHORT GetKeyState(int key);
+UINT GetDoubleClickTime();
 BOOL GetCursorPos(LPPOINT point);
 
 // Drawing helpers of the window system

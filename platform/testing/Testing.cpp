@@ -47,27 +47,67 @@ void compose(Image& image, const windowing::Window& window, int ox, int oy) {
     }
 }
 
-LRESULT sendButton(HWND window, int x, int y, Button button, bool down) {
-    const auto& s = input().current();
+WPARAM keysOf(const InputState& s) {
     WPARAM keys = 0;
     keys |= s.left ? MK_LBUTTON : 0;
     keys |= s.right ? MK_RBUTTON : 0;
     keys |= s.middle ? MK_MBUTTON : 0;
     keys |= s.shift ? MK_SHIFT : 0;
     keys |= s.control ? MK_CONTROL : 0;
-    UINT message = 0;
+    return keys;
+}
+
+// Delivers an input message as of the moment its event happened: what GetKeyState answers
+// meanwhile is the state the event carried, whatever the polls see.
+LRESULT sendInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                  const InputState& carried) {
+    windowing::MessageKeys keys;
+    keys.left = carried.left;
+    keys.middle = carried.middle;
+    keys.right = carried.right;
+    keys.shift = carried.shift;
+    keys.control = carried.control;
+    keys.alt = carried.alt;
+    windowing::setMessageKeys(&keys);
+    const LRESULT result = SendMessageA(window, message, wParam, lParam);
+    windowing::setMessageKeys(nullptr);
+    return result;
+}
+
+UINT buttonMessage(Button button, bool down, bool doubled = false) {
     switch (button) {
     case Button::left:
-        message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-        break;
+        return doubled ? WM_LBUTTONDBLCLK : down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
     case Button::right:
-        message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-        break;
+        return doubled ? WM_RBUTTONDBLCLK : down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
     case Button::middle:
-        message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
-        break;
+        return doubled ? WM_MBUTTONDBLCLK : down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
     }
-    return SendMessageA(window, message, keys, MAKELPARAM(x, y));
+    return WM_NULL;
+}
+
+LRESULT sendButton(HWND window, int x, int y, Button button, bool down, const InputState& carried,
+                   bool doubled = false) {
+    return sendInput(window, buttonMessage(button, down, doubled), keysOf(carried),
+                     MAKELPARAM(x, y), carried);
+}
+
+LRESULT sendButton(HWND window, int x, int y, Button button, bool down) {
+    return sendButton(window, x, y, button, down, input().current());
+}
+
+InputState pressedAt(HWND window, int x, int y, Button button, bool shift, bool control, bool alt) {
+    InputState state;
+    POINT screen{x, y};
+    ClientToScreen(window, &screen);
+    state.cursor = screen;
+    state.left = button == Button::left;
+    state.right = button == Button::right;
+    state.middle = button == Button::middle;
+    state.shift = shift;
+    state.control = control;
+    state.alt = alt;
+    return state;
 }
 
 } // namespace
@@ -123,19 +163,60 @@ void resetInput() {
 
 LRESULT pressMouse(HWND window, int x, int y, Button button, bool shift, bool control, bool alt) {
     if (!input().scripted()) {
-        InputState state;
-        POINT screen{x, y};
-        ClientToScreen(window, &screen);
-        state.cursor = screen;
-        state.left = button == Button::left;
-        state.right = button == Button::right;
-        state.middle = button == Button::middle;
-        state.shift = shift;
-        state.control = control;
-        state.alt = alt;
-        input().setInput(state);
+        input().setInput(pressedAt(window, x, y, button, shift, control, alt));
     }
     return sendButton(window, x, y, button, true);
+}
+
+LRESULT quickClick(HWND window, int x, int y, Button button, bool shift, bool control, bool alt) {
+    const InputState pressed = pressedAt(window, x, y, button, shift, control, alt);
+    InputState released = pressed;
+    released.left = released.right = released.middle = false;
+    if (!input().scripted()) {
+        input().setInput(released);
+    }
+    const LRESULT result = sendButton(window, x, y, button, true, pressed);
+    if (IsWindow(window)) {
+        sendButton(window, x, y, button, false, released);
+    }
+    return result;
+}
+
+void doubleClick(HWND window, int x, int y, Button button, bool shift, bool control, bool alt) {
+    const InputState pressed = pressedAt(window, x, y, button, shift, control, alt);
+    InputState released = pressed;
+    released.left = released.right = released.middle = false;
+    if (!input().scripted()) {
+        input().setInput(released);
+    }
+    windowing::Window* w = windowing::findWindow(window);
+    const bool classTakesDouble = w != nullptr && w->windowClass != nullptr &&
+                                  (w->windowClass->description.style & CS_DBLCLKS) != 0;
+    sendButton(window, x, y, button, true, pressed);
+    if (IsWindow(window)) {
+        sendButton(window, x, y, button, false, released);
+    }
+    if (IsWindow(window)) {
+        sendButton(window, x, y, button, true, pressed, classTakesDouble);
+    }
+    if (IsWindow(window)) {
+        sendButton(window, x, y, button, false, released);
+    }
+}
+
+LRESULT turnWheel(HWND window, int x, int y, int delta, bool shift, bool control) {
+    InputState carried = input().current();
+    POINT screen{x, y};
+    ClientToScreen(window, &screen);
+    carried.cursor = screen;
+    carried.shift = shift;
+    carried.control = control;
+    if (!input().scripted()) {
+        input().setInput(carried);
+    }
+    const WPARAM wParam = MAKEWPARAM(WORD(keysOf(carried)), WORD(std::int16_t(delta)));
+    const LPARAM lParam = MAKELPARAM(WORD(std::int16_t(screen.x)), WORD(std::int16_t(screen.y)));
+    return sendInput(window, WM_MOUSEWHEEL, wParam, lParam, carried);
 }
 
 LRESULT releaseMouse(HWND window, int x, int y, Button button) {

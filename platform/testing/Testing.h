@@ -59,6 +59,19 @@ LRESULT pressMouse(HWND window, int x, int y, Button button = Button::left, bool
 // Sends the button-up message and marks the button released (unless a script is running).
 LRESULT releaseMouse(HWND window, int x, int y, Button button = Button::left);
 
+// A press and its release that both happened before the window got the press (a touchpad tap,
+// a brisk click): the messages carry the button and the keys as given, and polls see the button
+// released from the start.
+LRESULT quickClick(HWND window, int x, int y, Button button = Button::left, bool shift = false,
+                   bool control = false, bool alt = false);
+// Two quick clicks as the system reports them: press, release, then WM_LBUTTONDBLCLK (for a
+// class with CS_DBLCLKS; else a second press) and release. Polls see the button released.
+void doubleClick(HWND window, int x, int y, Button button = Button::left, bool shift = false,
+                 bool control = false, bool alt = false);
+// A turn of the wheel by delta (WHEEL_DELTA a notch, up positive) with the cursor at the point
+// (client coordinates of the window; the message carries screen coordinates, as the system's).
+LRESULT turnWheel(HWND window, int x, int y, int delta, bool shift = false, bool control = false);
+
 // Paint requests: invalidates the rectangle (the whole client area when none is given) and
 // delivers WM_PAINT to the window at once, then to its children with update regions.
 void paint(HWND window, const RECT* rect = nullptr);

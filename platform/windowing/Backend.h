@@ -25,6 +25,8 @@ public:
     virtual void windowChanged(Window& /*window*/) {}
     // Drawing through a context of the window ended (EndPaint or ReleaseDC).
     virtual void windowDrawn(Window& /*window*/) {}
+    // The keyboard focus moved to this window (none: to no window of ours).
+    virtual void focusChanged(Window* /*window*/) {}
     // Turns one pending native event into a message; false when there is none.
     virtual bool nextEvent(MSG& /*message*/) { return false; }
 };

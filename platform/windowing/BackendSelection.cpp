@@ -26,6 +26,12 @@ public:
     void windowDestroyed(Window& window) override { of(window).windowDestroyed(window); }
     void windowChanged(Window& window) override { of(window).windowChanged(window); }
     void windowDrawn(Window& window) override { of(window).windowDrawn(window); }
+    // The server's windows hear of every move of the focus: one of theirs may lose it.
+    void focusChanged(Window* window) override {
+        if (native().connected()) {
+            native().focusChanged(window);
+        }
+    }
     bool nextEvent(MSG& message) override {
         return (native().connected() && native().nextEvent(message)) ||
                headless().nextEvent(message);

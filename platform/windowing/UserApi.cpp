@@ -61,6 +61,9 @@ struct Cursor {
 Cursor arrowCursor{32512};
 
 HWND focusWindow = nullptr;
+bool messageKeysSet = false;
+platform::windowing::MessageKeys messageKeys;
+bool keyDeclined = false;
 HWND captureWindow = nullptr;
 
 HDC windowContext(Window* w, const RECT* clip) {
@@ -83,6 +86,19 @@ HDC screenContext() {
 }
 
 } // namespace
+
+void platform::windowing::setMessageKeys(const MessageKeys* keys) {
+    messageKeysSet = keys != nullptr;
+    if (keys != nullptr) {
+        messageKeys = *keys;
+    }
+}
+
+bool platform::windowing::takeKeyDeclined() {
+    const bool declined = keyDeclined;
+    keyDeclined = false;
+    return declined;
+}
 
 // ---- classes
 
@@ -253,6 +269,11 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) 
     }
     case WM_CLOSE:
         DestroyWindow(handle);
+        return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+        keyDeclined = true;
         return 0;
     case WM_SETTEXT:
         w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
@@ -513,6 +534,9 @@ int GetSystemMetrics(int index) {
     case SM_CXFRAME:
     case SM_CYFRAME:
         return 4;
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK:
+        return 4;
     default:
         return 0;
     }
@@ -528,6 +552,7 @@ HWND SetFocus(HWND handle) {
         return previous;
     }
     focusWindow = handle;
+    backend().focusChanged(findWindow(handle));
     if (previous && findWindow(previous)) {
         SendMessageA(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(handle), 0);
     }
@@ -800,7 +825,37 @@ SHORT GetAsyncKeyState(int key) {
 }
 
 SHORT GetKeyState(int key) {
-    return backend().asyncKeyState(key);
+    if (!messageKeysSet) {
+        return backend().asyncKeyState(key);
+    }
+    bool down = false;
+    switch (key) {
+    case VK_LBUTTON:
+        down = messageKeys.left;
+        break;
+    case VK_MBUTTON:
+        down = messageKeys.middle;
+        break;
+    case VK_RBUTTON:
+        down = messageKeys.right;
+        break;
+    case VK_SHIFT:
+        down = messageKeys.shift;
+        break;
+    case VK_CONTROL:
+        down = messageKeys.control;
+        break;
+    case VK_MENU:
+        down = messageKeys.alt;
+        break;
+    default:
+        return backend().asyncKeyState(key);
+    }
+    return down ? SHORT(0x8000) : SHORT(0);
+}
+
+UINT GetDoubleClickTime() {
+    return 500;
 }
 
 BOOL GetCursorPos(LPPOINT point) {

@@ -72,6 +72,23 @@ void raise(Window* window);
 // The colour the window's background brush paints, for an erase.
 COLORREF backgroundColor(const Window* window);
 
+// The keys and buttons held when the event of the message being delivered happened: what
+// GetKeyState answers while it is set (none: GetKeyState answers as GetAsyncKeyState). Whoever
+// delivers an input message sets it around the delivery.
+struct MessageKeys {
+    bool left = false;
+    bool middle = false;
+    bool right = false;
+    bool shift = false;
+    bool control = false;
+    bool alt = false;
+};
+void setMessageKeys(const MessageKeys* keys);
+
+// Set when a key message reaches the default window procedure: the window did not use the key,
+// and whoever delivered it may pass it on to the native window system's window around ours.
+bool takeKeyDeclined();
+
 // The posted-message queue.
 std::deque<MSG>& messageQueue();
 // A window whose update region is not empty, depth first, or none (filtered by window when

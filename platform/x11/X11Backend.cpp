@@ -1,4 +1,5 @@
 #include "platform/x11/X11Backend.h"
+#include "platform/api/Edit.h"
 #include "platform/api/Kernel.h"
 #include "platform/x11/ErrorTrap.h"
 
@@ -23,6 +24,11 @@ constexpr auto pointerQueryLife = std::chrono::microseconds(1000);
 // How often a drag's cursor polls put the dragged window's picture.
 constexpr auto dragPutInterval = std::chrono::milliseconds(15);
 constexpr int connectAttempts = 6;
+// What our windows hear of; the keys only while one of ours has the focus, so that until a
+// click in the editor every key goes to the host as if the editor were not there.
+constexpr long baseEventMask =
+    ExposureMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask | FocusChangeMask;
+constexpr long keyEventMask = KeyPressMask | KeyReleaseMask;
 // The XEmbed flag that asks the embedder to keep the window mapped.
 constexpr long xembedMapped = 1;
 
@@ -55,6 +61,75 @@ unsigned findAltMask(Display* display) {
     }
     XFreeModifiermap(map);
     return mask;
+}
+
+// The Windows virtual key of a key symbol: the keys editors use, letters and digits; 0 for
+// the others.
+int virtualKeyOf(KeySym symbol) {
+    switch (symbol) {
+    case XK_Up:
+    case XK_KP_Up:
+        return VK_UP;
+    case XK_Down:
+    case XK_KP_Down:
+        return VK_DOWN;
+    case XK_Left:
+    case XK_KP_Left:
+        return VK_LEFT;
+    case XK_Right:
+    case XK_KP_Right:
+        return VK_RIGHT;
+    case XK_Prior:
+    case XK_KP_Prior:
+        return VK_PRIOR;
+    case XK_Next:
+    case XK_KP_Next:
+        return VK_NEXT;
+    case XK_Home:
+    case XK_KP_Home:
+        return VK_HOME;
+    case XK_End:
+    case XK_KP_End:
+        return VK_END;
+    case XK_Delete:
+    case XK_KP_Delete:
+        return VK_DELETE;
+    case XK_BackSpace:
+        return VK_BACK;
+    case XK_Tab:
+    case XK_ISO_Left_Tab:
+        return VK_TAB;
+    case XK_Return:
+    case XK_KP_Enter:
+        return VK_RETURN;
+    case XK_Escape:
+        return VK_ESCAPE;
+    case XK_space:
+        return VK_SPACE;
+    default:
+        break;
+    }
+    if (symbol >= XK_a && symbol <= XK_z) {
+        return int('A' + (symbol - XK_a));
+    }
+    if (symbol >= XK_A && symbol <= XK_Z) {
+        return int(symbol);
+    }
+    if (symbol >= XK_0 && symbol <= XK_9) {
+        return int(symbol);
+    }
+    return 0;
+}
+
+windowing::MessageKeys messageKeysOf(unsigned state, unsigned altMask) {
+    windowing::MessageKeys keys;
+    keys.left = (state & Button1Mask) != 0;
+    keys.middle = (state & Button2Mask) != 0;
+    keys.right = (state & Button3Mask) != 0;
+    keys.shift = (state & ShiftMask) != 0;
+    keys.control = (state & ControlMask) != 0;
+    keys.alt = (state & altMask) != 0;
+    return keys;
 }
 
 int maskShift(unsigned long mask) {
@@ -163,6 +238,7 @@ bool X11Backend::connect() {
     visual = DefaultVisual(display, screen);
     depth = DefaultDepth(display, screen);
     altMask = findAltMask(display);
+    xembed = XInternAtom(display, "_XEMBED", False);
     queriedOnce = false;
     return true;
 }
@@ -321,8 +397,7 @@ bool X11Backend::windowCreated(windowing::Window& window) {
     attributes.background_pixmap = None;
     attributes.border_pixel = 0;
     attributes.colormap = DefaultColormap(display, DefaultScreen(display));
-    attributes.event_mask =
-        ExposureMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask;
+    attributes.event_mask = baseEventMask;
     const unsigned long mask = CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask;
     const ::Window id =
         XCreateWindow(display, parent, window.x, window.y, unsigned(std::max(window.width(), 1)),
@@ -389,8 +464,11 @@ void X11Backend::windowDestroyed(windowing::Window& window) {
     }
     const HWND handle = windowing::handleOf(&window);
     pending.erase(std::remove_if(pending.begin(), pending.end(),
-                                 [&](const MSG& m) { return m.hwnd == handle; }),
+                                 [&](const Pending& p) { return p.message.hwnd == handle; }),
                   pending.end());
+    if (lastClickWindow == handle) {
+        lastClickWindow = nullptr;
+    }
     hosted.erase(hosted.begin() + (h - hosted.data()));
     closeIfUnused();
 }
@@ -619,7 +697,7 @@ POINT X11Backend::cursorPosition() {
 }
 
 void X11Backend::queueButton(Hosted& h, bool press, unsigned button, unsigned state, int x, int y,
-                             int rootX, int rootY) {
+                             int rootX, int rootY, unsigned long time) {
     // Where the press says the window is on the root window: the host may have moved it.
     windowing::Window& window = *h.window;
     const POINT relative{window.x - h.parentOrigin.x, window.y - h.parentOrigin.y};
@@ -633,6 +711,23 @@ void X11Backend::queueButton(Hosted& h, bool press, unsigned button, unsigned st
     case Button1:
         message = press ? WM_LBUTTONDOWN : WM_LBUTTONUP;
         held = press ? (held | Button1Mask) : (held & ~unsigned(Button1Mask));
+        if (press) {
+            // A second press soon after the first and near it, to a class that asks for them.
+            const HWND handle = windowing::handleOf(&window);
+            const bool takesDouble = window.windowClass != nullptr &&
+                                     (window.windowClass->description.style & CS_DBLCLKS) != 0;
+            if (takesDouble && lastClickWindow == handle &&
+                time - lastClickTime <= GetDoubleClickTime() &&
+                std::abs(rootX - lastClickPoint.x) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
+                std::abs(rootY - lastClickPoint.y) <= GetSystemMetrics(SM_CYDOUBLECLK)) {
+                message = WM_LBUTTONDBLCLK;
+                lastClickWindow = nullptr; // a third press is a press again
+            } else {
+                lastClickWindow = handle;
+                lastClickTime = time;
+                lastClickPoint = POINT{rootX, rootY};
+            }
+        }
         break;
     case Button2:
         message = press ? WM_MBUTTONDOWN : WM_MBUTTONUP;
@@ -642,8 +737,33 @@ void X11Backend::queueButton(Hosted& h, bool press, unsigned button, unsigned st
         message = press ? WM_RBUTTONDOWN : WM_RBUTTONUP;
         held = press ? (held | Button3Mask) : (held & ~unsigned(Button3Mask));
         break;
+    case Button4:
+    case Button5: {
+        // The wheel: a notch a press; the release means nothing. The message carries the
+        // point on the screen, as the system's.
+        if (!press) {
+            return;
+        }
+        WPARAM keys = 0;
+        keys |= (held & Button1Mask) ? MK_LBUTTON : 0;
+        keys |= (held & Button2Mask) ? MK_MBUTTON : 0;
+        keys |= (held & Button3Mask) ? MK_RBUTTON : 0;
+        keys |= (held & ShiftMask) ? MK_SHIFT : 0;
+        keys |= (held & ControlMask) ? MK_CONTROL : 0;
+        const int delta = button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA;
+        Pending wheel;
+        wheel.message.hwnd = windowing::handleOf(&window);
+        wheel.message.message = WM_MOUSEWHEEL;
+        wheel.message.wParam = MAKEWPARAM(WORD(keys), WORD(std::int16_t(delta)));
+        wheel.message.lParam = MAKELPARAM(WORD(std::int16_t(rootX)), WORD(std::int16_t(rootY)));
+        wheel.message.time = GetTickCount();
+        wheel.message.pt = POINT{rootX, rootY};
+        wheel.state = held;
+        pending.push_back(wheel);
+        return;
+    }
     default:
-        return; // the wheel and extra buttons mean nothing to the editors
+        return; // sideways scrolling and extra buttons mean nothing to the editors
     }
     WPARAM keys = 0;
     keys |= (held & Button1Mask) ? MK_LBUTTON : 0;
@@ -651,14 +771,142 @@ void X11Backend::queueButton(Hosted& h, bool press, unsigned button, unsigned st
     keys |= (held & Button3Mask) ? MK_RBUTTON : 0;
     keys |= (held & ShiftMask) ? MK_SHIFT : 0;
     keys |= (held & ControlMask) ? MK_CONTROL : 0;
-    MSG m{};
-    m.hwnd = windowing::handleOf(&window);
-    m.message = message;
-    m.wParam = keys;
-    m.lParam = MAKELPARAM(WORD(std::int16_t(x)), WORD(std::int16_t(y)));
-    m.time = GetTickCount();
-    m.pt = POINT{rootX, rootY};
-    pending.push_back(m);
+    Pending p;
+    p.message.hwnd = windowing::handleOf(&window);
+    p.message.message = message;
+    p.message.wParam = keys;
+    p.message.lParam = MAKELPARAM(WORD(std::int16_t(x)), WORD(std::int16_t(y)));
+    p.message.time = GetTickCount();
+    p.message.pt = POINT{rootX, rootY};
+    p.state = held;
+    pending.push_back(p);
+}
+
+void X11Backend::queueKey(Hosted& h, const void* keyEvent) {
+    XKeyEvent event = *static_cast<const XKeyEvent*>(keyEvent);
+    char typed[8] = {};
+    KeySym symbol = NoSymbol;
+    const int length = XLookupString(&event, typed, sizeof typed, &symbol, nullptr);
+    Pending p;
+    p.message.hwnd = windowing::handleOf(h.window);
+    p.message.message = event.type == KeyPress ? WM_KEYDOWN : WM_KEYUP;
+    p.message.wParam = WPARAM(virtualKeyOf(symbol));
+    p.message.lParam = event.type == KeyPress ? LPARAM(1) : LPARAM(0xC0000001u);
+    p.message.time = GetTickCount();
+    p.state = event.state;
+    p.key = true;
+    p.keycode = event.keycode;
+    p.time = event.time;
+    p.sent = event.send_event != 0;
+    if (event.type == KeyPress && length == 1) {
+        p.character = static_cast<unsigned char>(typed[0]);
+    }
+    pending.push_back(p);
+}
+
+void X11Backend::deliverKey(const Pending& p) {
+    // To the window of ours that has the focus, else the window the key came to.
+    HWND target = p.message.hwnd;
+    if (HWND focus = GetFocus()) {
+        for (windowing::Window* w = windowing::findWindow(focus); w != nullptr; w = w->parent) {
+            if (windowing::handleOf(w) == p.message.hwnd) {
+                target = focus;
+                break;
+            }
+        }
+    }
+    windowing::takeKeyDeclined();
+    bool declined = true;
+    windowing::Window* w = windowing::findWindow(target);
+    // A key with no virtual key of ours may still type a character ('.', '-', '%').
+    if (w != nullptr && w->procedure != nullptr && (p.message.wParam != 0 || p.character != 0)) {
+        w->procedure(target, p.message.message, p.message.wParam, p.message.lParam);
+        declined = windowing::takeKeyDeclined();
+        if (!declined && p.character != 0 && IsWindow(target)) {
+            w = windowing::findWindow(target);
+            if (w != nullptr && w->procedure != nullptr) {
+                w->procedure(target, WM_CHAR, WPARAM(p.character), p.message.lParam);
+                windowing::takeKeyDeclined();
+            }
+        }
+    }
+    // A release goes where its press went.
+    const std::size_t code = p.keycode % keysTaken.size();
+    if (p.message.message == WM_KEYDOWN) {
+        keysTaken[code] = !declined;
+    } else {
+        declined = !keysTaken[code];
+        keysTaken[code] = false;
+    }
+    // A key an embedder handed on is one it had no use for: it does not go back to it.
+    if (declined && !p.sent) {
+        passKeyOn(p, p.message.hwnd);
+    }
+}
+
+void X11Backend::passKeyOn(const Pending& p, HWND from) {
+    Hosted* h = find(windowing::findWindow(from));
+    if (h == nullptr || h->gone || display == nullptr || connectionLost(display)) {
+        return;
+    }
+    ErrorTrap trap(display);
+    XEvent event{};
+    event.xkey.type = p.message.message == WM_KEYDOWN ? KeyPress : KeyRelease;
+    event.xkey.display = display;
+    event.xkey.window = h->parent;
+    event.xkey.root = root;
+    event.xkey.subwindow = None;
+    event.xkey.time = p.time;
+    event.xkey.state = p.state;
+    event.xkey.keycode = p.keycode;
+    event.xkey.same_screen = True;
+    XSendEvent(display, h->parent, True,
+               p.message.message == WM_KEYDOWN ? KeyPressMask : KeyReleaseMask, &event);
+    XFlush(display);
+    trap.succeeded();
+}
+
+void X11Backend::focusChanged(windowing::Window* window) {
+    if (display == nullptr || connectionLost(display)) {
+        return;
+    }
+    const windowing::Window* top = window;
+    while (top != nullptr && top->parent != nullptr) {
+        top = top->parent;
+    }
+    Hosted* h = top != nullptr ? find(top) : nullptr;
+    ErrorTrap trap(display);
+    // Only the window with the focus hears the keys.
+    for (Hosted& other : hosted) {
+        const bool keys = &other == h;
+        if (!other.gone && other.keys != keys) {
+            XSelectInput(display, other.id, baseEventMask | (keys ? keyEventMask : 0));
+            other.keys = keys;
+        }
+    }
+    if (h == nullptr || h->gone) {
+        XFlush(display);
+        trap.succeeded();
+        return;
+    }
+    // The server refuses a window that is not shown: then the keys stay where they were.
+    if (h->embedded && xembed != None) {
+        // XEmbed's request for the focus: the embedder keeps the server's focus and hands
+        // the keys on.
+        constexpr long requestFocus = 3;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = h->parent;
+        event.xclient.message_type = xembed;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = CurrentTime;
+        event.xclient.data.l[1] = requestFocus;
+        XSendEvent(display, h->parent, False, NoEventMask, &event);
+    } else {
+        XSetInputFocus(display, h->id, RevertToParent, CurrentTime);
+    }
+    XFlush(display);
+    trap.succeeded();
 }
 
 void X11Backend::readEvents() {
@@ -689,7 +937,45 @@ void X11Backend::readEvents() {
             if (h != nullptr && !h->gone) {
                 queueButton(*h, event.type == ButtonPress, event.xbutton.button,
                             event.xbutton.state, event.xbutton.x, event.xbutton.y,
-                            event.xbutton.x_root, event.xbutton.y_root);
+                            event.xbutton.x_root, event.xbutton.y_root, event.xbutton.time);
+            }
+            break;
+        }
+        case KeyPress:
+        case KeyRelease: {
+            Hosted* h = findById(event.xkey.window);
+            if (h != nullptr && !h->gone) {
+                queueKey(*h, &event.xkey);
+            }
+            break;
+        }
+        case ClientMessage: {
+            // XEmbed: any of its messages says the parent embeds ours; the embedder's focus out
+            // takes the keyboard from ours.
+            constexpr long focusOut = 5;
+            Hosted* h = findById(event.xclient.window);
+            if (h != nullptr && !h->gone && xembed != None &&
+                event.xclient.message_type == xembed && event.xclient.format == 32) {
+                h->embedded = true;
+                if (event.xclient.data.l[1] == focusOut) {
+                    Pending p;
+                    p.message.hwnd = windowing::handleOf(h->window);
+                    p.message.message = WM_KILLFOCUS;
+                    pending.push_back(p);
+                }
+            }
+            break;
+        }
+        case FocusOut: {
+            // The keyboard went elsewhere: not to a window inside ours, not for a grab, and not
+            // the pointer's focus (under PointerRoot) that our own request replaces.
+            Hosted* h = findById(event.xfocus.window);
+            if (h != nullptr && !h->gone && event.xfocus.mode == NotifyNormal &&
+                event.xfocus.detail != NotifyInferior && event.xfocus.detail != NotifyPointer) {
+                Pending p;
+                p.message.hwnd = windowing::handleOf(h->window);
+                p.message.message = WM_KILLFOCUS;
+                pending.push_back(p);
             }
             break;
         }
@@ -732,7 +1018,7 @@ bool X11Backend::nextEvent(MSG& message) {
     if (pending.empty()) {
         return false;
     }
-    message = pending.front();
+    message = pending.front().message;
     pending.pop_front();
     return true;
 }
@@ -808,15 +1094,30 @@ void X11Backend::deliver() {
     if (pumpDepth == 1) {
         destroyGoneWindows();
         while (!pending.empty()) {
-            const MSG m = pending.front();
+            const Pending p = pending.front();
+            const MSG& m = p.message;
             pending.pop_front();
-            if (windowing::Window* w = windowing::findWindow(m.hwnd)) {
+            const windowing::MessageKeys keys = messageKeysOf(p.state, altMask);
+            windowing::setMessageKeys(&keys);
+            if (m.message == WM_KILLFOCUS) {
+                // Our windows lose the focus, if one of them inside this one has it.
+                for (windowing::Window* f = windowing::findWindow(GetFocus()); f != nullptr;
+                     f = f->parent) {
+                    if (windowing::handleOf(f) == m.hwnd) {
+                        SetFocus(nullptr);
+                        break;
+                    }
+                }
+            } else if (p.key) {
+                deliverKey(p);
+            } else if (windowing::Window* w = windowing::findWindow(m.hwnd)) {
                 if (w->procedure != nullptr) {
                     pressed = m.hwnd;
                     w->procedure(m.hwnd, m.message, m.wParam, m.lParam);
                     pressed = nullptr;
                 }
             }
+            windowing::setMessageKeys(nullptr);
             // What the delivered message started may have let more events in.
             readEvents();
             destroyGoneWindows();

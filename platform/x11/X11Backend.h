@@ -9,12 +9,22 @@
 // One connection per loaded library, opened when the first window asks for an X11 parent and
 // closed when the last such window is gone. No X error reaches the host's handlers, and a
 // parent destroyed by the host takes our window with it as the system would (WM_DESTROY). Our
-// window announces itself to XEmbed embedders (_XEMBED_INFO) and never takes the keyboard focus.
+// window announces itself to XEmbed embedders (_XEMBED_INFO).
+//
+// Input: each message carries the buttons and keys of its event (GetKeyState answers them while
+// it is delivered); the wheel (buttons 4 and 5) comes as WM_MOUSEWHEEL, a second press of the
+// left button soon after the first and near it as WM_LBUTTONDBLCLK to a class that asks for it.
+// Our window takes the keyboard focus when one of ours is given it (a click in the editor): from
+// the server, or, inside an XEmbed embedder, by asking the embedder, which then hands keys on;
+// keys then come as WM_KEYDOWN, WM_CHAR and WM_KEYUP to the window with the focus, and a key
+// that window has no use for (it reaches the default procedure) goes on to the host's window.
+// The focus leaving the window takes it from ours (WM_KILLFOCUS).
 #pragma once
 
 #include "platform/windowing/Backend.h"
 #include "platform/windowing/WindowSystem.h"
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -33,6 +43,7 @@ public:
     void windowDestroyed(windowing::Window& window) override;
     void windowChanged(windowing::Window& window) override;
     void windowDrawn(windowing::Window& window) override;
+    void focusChanged(windowing::Window* window) override;
     bool nextEvent(MSG& message) override;
 
     // Whether the value names a window of the X server (opening the connection on first use).
@@ -66,6 +77,10 @@ private:
         void* gc = nullptr;
         POINT parentOrigin{0, 0}; // the parent's top-left corner on the root window
         bool gone = false;        // destroyed by the server with its parent
+        // The parent is an XEmbed embedder (it said so): the focus is asked of it, and it
+        // hands the keys on.
+        bool embedded = false;
+        bool keys = false; // hears the keys (one of ours inside it has the focus)
         std::chrono::steady_clock::time_point putTime{};
     };
 
@@ -75,8 +90,22 @@ private:
     const Hosted* find(const windowing::Window* window) const;
     Hosted* findById(unsigned long id);
     void readEvents();
+    // A message and what its event carried.
+    struct Pending {
+        MSG message{};
+        unsigned state = 0; // the event's buttons and modifiers, with its own button's change
+        bool key = false;   // a key: delivered to the focus, passed to the host if not used
+        unsigned keycode = 0;
+        unsigned long time = 0;
+        int character = 0; // the character the key types, or 0
+        bool sent = false; // a key another client sent (an embedder handing it on)
+    };
     void queueButton(Hosted& hosted, bool press, unsigned button, unsigned state, int x, int y,
-                     int rootX, int rootY);
+                     int rootX, int rootY, unsigned long time);
+    void queueKey(Hosted& hosted, const void* keyEvent);
+    void deliverKey(const Pending& p);
+    // Passes a key our window did not use to the window of the host around it.
+    void passKeyOn(const Pending& p, HWND target);
     // One pump's work: the events read and delivered, the invalid windows painted.
     void deliver();
     void destroyGoneWindows();
@@ -92,8 +121,15 @@ private:
     void* visual = nullptr;
     int depth = 0;
     unsigned altMask = 0;
+    unsigned long xembed = 0; // the _XEMBED atom
     std::vector<Hosted> hosted;
-    std::deque<MSG> pending;
+    std::deque<Pending> pending;
+    // The last press of the left button, for double-clicks.
+    HWND lastClickWindow = nullptr;
+    unsigned long lastClickTime = 0;
+    POINT lastClickPoint{0, 0};
+    // Keys whose press one of our windows used, by key code.
+    std::array<bool, 256> keysTaken{};
     int pumpDepth = 0;
     // The window of the press being delivered: a drag inside it draws without ending its
     // drawing, so the cursor polls put its picture now and then.

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +24,9 @@
 #include "fileformats/Png.h"
 #include "fileformats/Wav.h"
 #include "framework/effect/clapabi/Interface.h"
+#include "framework/effect/editors/SliderPanelLayout.h"
 #include "framework/gui/Scale.h"
+#include "plugins/tarvik/TarvikEffect.h"
 #include "tests/support/Spawn.h"
 #include "tests/x11/SharedServer.h"
 #include "tests/x11/WindowPicture.h"
@@ -721,6 +725,119 @@ TEST_P(ClapEditorTest, OpensInAnX11HostWindowAndShowsTheGoldenPicture) {
     if (children != nullptr) {
         XFree(children);
     }
+    XDestroyWindow(display, parent);
+    XCloseDisplay(display);
+}
+
+// The events a flush hands the host, in order: b(egin), v(alue), e(nd) with the parameter.
+struct Gestures {
+    std::vector<std::string> heard;
+    clap_output_events list{
+        this, [](const clap_output_events* l, const clap_event_header* e) {
+            auto& heard = static_cast<Gestures*>(l->ctx)->heard;
+            if (e->type == CLAP_EVENT_PARAM_GESTURE_BEGIN ||
+                e->type == CLAP_EVENT_PARAM_GESTURE_END) {
+                const auto* g = reinterpret_cast<const clap_event_param_gesture*>(e);
+                heard.push_back((e->type == CLAP_EVENT_PARAM_GESTURE_BEGIN ? "b" : "e") +
+                                std::to_string(g->param_id));
+            } else if (e->type == CLAP_EVENT_PARAM_VALUE) {
+                const auto* v = reinterpret_cast<const clap_event_param_value*>(e);
+                char value[32];
+                std::snprintf(value, sizeof value, "v%u=%.3f", v->param_id, v->value);
+                heard.emplace_back(value);
+            }
+            return true;
+        }};
+};
+
+// Through the server, as a user's desktop sends them: three wheel notches over Tarvik's first
+// slider are one gesture, and so is End once a click gave the editor the keyboard.
+class ClapTarvikEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!xvfb::sharedServerProblem().empty()) {
+            FAIL() << xvfb::sharedServerProblem();
+        }
+    }
+};
+
+TEST_F(ClapTarvikEditorTest, TheWheelAndAKeyAreEachOneGesture) {
+    const Plugin& p = plugins[0];
+    Library library(clapPath(p));
+    Host host;
+    Instance a(library, host, p.id);
+    ASSERT_TRUE(a.ready);
+    const auto* gui = a.extension<clap_plugin_gui>(CLAP_EXT_GUI);
+    const auto* params = a.extension<clap_plugin_params>(CLAP_EXT_PARAMS);
+    const auto* timer = a.extension<clap_plugin_timer_support>(CLAP_EXT_TIMER_SUPPORT);
+    ASSERT_TRUE(gui != nullptr && params != nullptr && timer != nullptr);
+    ASSERT_TRUE(gui->create(a.plugin, CLAP_WINDOW_API_X11, false));
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    ASSERT_TRUE(gui->get_size(a.plugin, &width, &height));
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Window parent = xwindow::mapHostWindow(display, width, height);
+    clap_window window{};
+    window.api = CLAP_WINDOW_API_X11;
+    window.x11 = parent;
+    ASSERT_TRUE(gui->set_parent(a.plugin, &window));
+    EXPECT_TRUE(gui->show(a.plugin));
+    ASSERT_EQ(host.timers.size(), 1u);
+    auto tick = [&](int times) {
+        for (int i = 0; i < times; ++i) {
+            timer->on_timer(a.plugin, host.timers[0]);
+            XSync(display, False);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    // The host's timer idles the editor while xdotool does what a user does.
+    auto whileTicking = [&](const std::string& arguments) {
+        std::atomic<bool> done{false};
+        std::thread hand([&] {
+            EXPECT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
+            done = true;
+        });
+        while (!done.load()) {
+            tick(1);
+        }
+        hand.join();
+    };
+    tick(20);
+    // On the first slider's track, over its upper part.
+    const std::string at = "mousemove --window " + std::to_string(parent) + " " +
+                           std::to_string(effect::sliderPanelFirstSliderLeft + 7) + " " +
+                           std::to_string(plugins::TarvikEffect::description.sliderTop + 8) +
+                           " sleep 0.2 ";
+    const clap_id first =
+        static_cast<clap_id>(plugins::TarvikEffect::description.columns[0].parameter);
+    const std::string id = std::to_string(first);
+    double start = 0.0;
+    ASSERT_TRUE(params->get_value(a.plugin, first, &start));
+    ASSERT_NEAR(start, 0.5, 1e-6);
+    const clap_input_events none{nullptr, [](const clap_input_events*) { return 0u; },
+                                 [](const clap_input_events*, std::uint32_t) {
+                                     return static_cast<const clap_event_header*>(nullptr);
+                                 }};
+
+    whileTicking(at + "click 4 click 4 click 4 sleep 0.2");
+    tick(70); // the run ends a moment after the last notch
+    Gestures wheel;
+    params->flush(a.plugin, &none, &wheel.list);
+    EXPECT_EQ(wheel.heard,
+              (std::vector<std::string>{"b" + id, "v" + id + "=0.510", "v" + id + "=0.520",
+                                        "v" + id + "=0.530", "e" + id}));
+
+    whileTicking(at + "click 1 sleep 0.2 key End sleep 0.2");
+    tick(10);
+    Gestures key;
+    params->flush(a.plugin, &none, &key.list);
+    EXPECT_EQ(key.heard, (std::vector<std::string>{"b" + id, "v" + id + "=1.000", "e" + id}));
+    double now = 0.0;
+    ASSERT_TRUE(params->get_value(a.plugin, first, &now));
+    EXPECT_EQ(now, 1.0);
+
+    gui->destroy(a.plugin);
     XDestroyWindow(display, parent);
     XCloseDisplay(display);
 }

@@ -1,6 +1,8 @@
 // Drives an open editor with what a user and a host do at random: presses and drags with
-// any buttons and modifiers (the size menu of a right click included), host parameter changes
-// and program switches, idles at any pace and whole paints, on the headless window system.
+// any buttons and modifiers (the size menu of a right click included), quick clicks, the wheel,
+// double-clicks, keys and typed text (in a value entry or not), keys the host hands over, host
+// parameter changes and program switches, idles at any pace and whole paints, on the headless
+// window system.
 //
 // Each plug-in's effect and editor are made once and kept open across inputs: before each
 // input the session goes back to where a new one starts (every program's values, program 0,
@@ -18,7 +20,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/effect/boundary/EffectBase.h"
@@ -27,6 +31,7 @@
 #include "framework/gui/Scale.h"
 #include "framework/gui/controls/PopupList.h"
 #include "platform/ModuleHandle.h"
+#include "platform/testing/Keystrokes.h"
 #include "platform/testing/Testing.h"
 #include "plugins/ombrel/OmbrelBitmaps.h"
 #include "plugins/quisel/QuiselBitmaps.h"
@@ -158,6 +163,13 @@ public:
             pt::resetInput();
             pt::setSleepFree(true);
         }
+        // No keyboard and no value entry: the focus leaves the editor (an entry closes), and
+        // the idle below removes what closed.
+        SetFocus(nullptr);
+        if (editor->getFrame() != nullptr) {
+            editor->getFrame()->setFocusView(nullptr);
+            editor->getFrame()->endWheelRun();
+        }
         if (editor->userChoice() != autoScale) {
             editor->setUserChoice(autoScale);
         }
@@ -225,6 +237,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return snapshot::keepToTheEditorsOwnSettings() ? 0 : 1;
 }
 
+// Keys the editors and their entries know, and a few they do not.
+constexpr int fuzzKeys[] = {VK_UP,     VK_DOWN, VK_PRIOR, VK_NEXT,   VK_HOME,   VK_END,
+                            VK_DELETE, VK_BACK, VK_TAB,   VK_RETURN, VK_ESCAPE, VK_LEFT,
+                            VK_RIGHT,  'A',     '5',      VK_SPACE};
+// Characters for typed text: digits, signs, units and what is no number.
+constexpr char fuzzCharacters[] = "0123456789.-+e %dBsamplinfx";
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzInput in(data, size);
     const std::size_t which = in.takeByte() % pluginCount;
@@ -248,7 +267,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // (the host's window uncovered) and closing or reopening the editor (a new window, a
         // paint) take an extra byte of one value, so that most inputs run without them and at
         // many times the speed.
-        switch (in.takeByte() % 16) {
+        switch (in.takeByte() % 21) {
         case 0:
         case 1:
         case 2:
@@ -287,6 +306,58 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 pt::paint(frameWindowOf(effect, host));
             }
             break;
+        case 16: {
+            // The wheel: whole notches, fractions, either way, with Shift or not.
+            const int x = in.takeByte() % 360;
+            const int y = in.takeByte() % 300;
+            const auto delta = static_cast<std::int8_t>(in.takeByte());
+            pt::turnWheel(frameWindowOf(effect, host), x, y, delta * 4, (delta & 1) != 0);
+            pt::resetInput();
+            pt::setSleepFree(true);
+            break;
+        }
+        case 17: {
+            // A double-click, or a click released before the editor handled it.
+            const int x = in.takeByte() % 360;
+            const int y = in.takeByte() % 300;
+            const std::uint8_t how = in.takeByte();
+            if ((how & 1) != 0) {
+                pt::doubleClick(frameWindowOf(effect, host), x, y);
+            } else {
+                pt::quickClick(frameWindowOf(effect, host), x, y, pt::Button::left, (how & 2) != 0,
+                               (how & 4) != 0, (how & 8) != 0);
+            }
+            pt::resetInput();
+            pt::setSleepFree(true);
+            break;
+        }
+        case 18: {
+            // A key to whatever has the focus (with Shift or not), or as the host hands it over.
+            const std::uint8_t how = in.takeByte();
+            const int key = fuzzKeys[how % std::size(fuzzKeys)];
+            pt::InputState held;
+            held.shift = (how & 0x40) != 0;
+            pt::setInput(held);
+            if ((how & 0x80) != 0) {
+                dispatch(record, effEditKeyDown, how % 24);
+                dispatch(record, effEditKeyUp, how % 24);
+            } else {
+                pt::pressKey(key);
+            }
+            pt::resetInput();
+            pt::setSleepFree(true);
+            break;
+        }
+        case 19: {
+            // A few characters typed to whatever has the focus.
+            const int count = in.takeByte() % 8;
+            std::string text;
+            for (int i = 0; i < count; ++i) {
+                text += fuzzCharacters[in.takeByte() % (sizeof fuzzCharacters - 1)];
+            }
+            pt::typeText(text);
+            break;
+        }
         default: {
             // Both targets read the same inputs: the byte is taken either way.
             const std::uint8_t what = in.takeByte();

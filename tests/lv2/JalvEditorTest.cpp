@@ -32,6 +32,7 @@
 #include "framework/effect/editors/SliderPanelEditor.h"
 #include "framework/gui/Bitmap.h"
 #include "framework/gui/Frame.h"
+#include "framework/gui/controls/ValueDisplay.h"
 #include "framework/gui/controls/VerticalSlider.h"
 #include "platform/WinApi.h"
 #include "platform/testing/Testing.h"
@@ -210,6 +211,60 @@ protected:
         return same;
     }
 
+    // jalv's own value of the first parameter's port, as the state it saves says.
+    void savedFirstPortValue(const Plugin& plugin, float& value) {
+        // jalv's own record of the port: the state it saves (File, Save: a folder to create).
+        const std::string saved = outputFolder + "/" + plugin.name + "-state";
+        std::system(("rm -rf '" + saved + "'").c_str());
+        Window top = editor;
+        for (Window root = 0, parent = 0, *children = nullptr;;) {
+            unsigned count = 0;
+            if (XQueryTree(display, top, &root, &parent, &children, &count) == 0) {
+                break;
+            }
+            if (children != nullptr) {
+                XFree(children);
+            }
+            if (parent == root) {
+                break;
+            }
+            top = parent;
+        }
+        ASSERT_TRUE(xdotool("windowfocus " + std::to_string(top) + " sleep 0.2 key ctrl+s"));
+        Window dialog = 0;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                FILE* found = popen(("DISPLAY=" + server().display() +
+                                     " " QMT_XDOTOOL " search --name '^Save State$' 2>/dev/null")
+                                        .c_str(),
+                                    "r");
+                unsigned long id = 0;
+                if (found != nullptr) {
+                    if (std::fscanf(found, "%lu", &id) != 1) {
+                        id = 0;
+                    }
+                    pclose(found);
+                }
+                dialog = Window(id);
+                return dialog != 0;
+            },
+            10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ASSERT_TRUE(xdotool("windowfocus " + std::to_string(dialog) +
+                            " sleep 0.3 type --delay 20 '" + saved + "'"));
+        ASSERT_TRUE(xdotool("sleep 0.3 key Return"));
+        const std::string statePath = saved + "/state.ttl";
+        ASSERT_TRUE(waitFor([&] { return access(statePath.c_str(), R_OK) == 0; }, 10))
+            << readFile(log);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const std::string state = readFile(statePath);
+        const std::regex entry("lv2:symbol \"" + plugin.symbols[0] +
+                               "\" ;\\s*pset:value ([-+0-9.eE]+)");
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(state, match, entry)) << state;
+        value = std::stof(match[1].str());
+    }
+
     bool xdotool(const std::string& arguments) {
         return std::system(
                    ("DISPLAY=" + server().display() + " " QMT_XDOTOOL " " + arguments).c_str()) ==
@@ -285,58 +340,64 @@ TEST_P(JalvEditorTest, DraggingASliderWritesItsControlPort) {
     ASSERT_TRUE(xdotool(at(0) + " sleep 0.2 mousedown 1 sleep 0.2 " + at(-10) + " sleep 0.2 " +
                         at(-30) + " sleep 0.2 " + at(-40) + " sleep 0.3 mouseup 1 sleep 0.3"));
 
-    // jalv's own record of the port: the state it saves (File, Save: a folder to create).
-    const std::string saved = outputFolder + "/" + plugin.name + "-state";
-    std::system(("rm -rf '" + saved + "'").c_str());
-    Window top = editor;
-    for (Window root = 0, parent = 0, *children = nullptr;;) {
-        unsigned count = 0;
-        if (XQueryTree(display, top, &root, &parent, &children, &count) == 0) {
-            break;
-        }
-        if (children != nullptr) {
-            XFree(children);
-        }
-        if (parent == root) {
-            break;
-        }
-        top = parent;
-    }
-    ASSERT_TRUE(xdotool("windowfocus " + std::to_string(top) + " sleep 0.2 key ctrl+s"));
-    Window dialog = 0;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            FILE* found = popen(("DISPLAY=" + server().display() +
-                                 " " QMT_XDOTOOL " search --name '^Save State$' 2>/dev/null")
-                                    .c_str(),
-                                "r");
-            unsigned long id = 0;
-            if (found != nullptr) {
-                if (std::fscanf(found, "%lu", &id) != 1) {
-                    id = 0;
-                }
-                pclose(found);
-            }
-            dialog = Window(id);
-            return dialog != 0;
-        },
-        10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_TRUE(xdotool("windowfocus " + std::to_string(dialog) + " sleep 0.3 type --delay 20 '" +
-                        saved + "'"));
-    ASSERT_TRUE(xdotool("sleep 0.3 key Return"));
-    const std::string statePath = saved + "/state.ttl";
-    ASSERT_TRUE(waitFor([&] { return access(statePath.c_str(), R_OK) == 0; }, 10)) << readFile(log);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const std::string state = readFile(statePath);
-    const std::regex entry("lv2:symbol \"" + plugin.symbols[0] +
-                           "\" ;\\s*pset:value ([-+0-9.eE]+)");
-    std::smatch match;
-    ASSERT_TRUE(std::regex_search(state, match, entry)) << state;
-    const float value = std::stof(match[1].str());
+    float value = 0.0f;
+    ASSERT_NO_FATAL_FAILURE(savedFirstPortValue(plugin, value));
     const float before = headless::makeEffect(plugin.name)->getParameter(0);
     // Up by 40 pixels: well above where it started.
-    EXPECT_GT(value, before + 0.05f) << state;
+    EXPECT_GT(value, before + 0.05f);
+}
+
+// In jalv, a real host: the wheel, a double-click, a typed value and a key on the first slider,
+// each shown as the headless editor shows that value, and jalv's port ending at the last one.
+TEST_P(JalvEditorTest, TheWheelADoubleClickATypedValueAndAKeyReachThePort) {
+    const Plugin& plugin = GetParam();
+    startJalv(plugin, {});
+    ASSERT_TRUE(shows(golden, "before-gestures"));
+    const headless::SliderPlace slider = headless::sliderPlace(plugin.name, 0);
+    SliderPanelColumn column{};
+    gui::Rect box;
+    headless::withEditor(
+        plugin.name, [](EffectBase&) {},
+        [&](SliderPanelEditor& editor) {
+            // The column of the first parameter (the port jalv's state names first).
+            for (std::int32_t k = 0; k < editor.getLayout().columnCount; ++k) {
+                if (editor.getLayout().columns[k].parameter == 0) {
+                    column = editor.getLayout().columns[k];
+                }
+            }
+            box = editor.getDisplay(0)->getSize();
+        });
+    const float start = headless::makeEffect(plugin.name)->getParameter(0);
+    auto showing = [&](float value) {
+        std::unique_ptr<EffectBase> effect = headless::makeEffect(plugin.name);
+        effect->setParameter(0, value);
+        return snapshot::pictureOfEditor(*effect);
+    };
+    const std::string window = std::to_string(editor);
+    auto at = [&](int x, int y) {
+        return "mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
+               " sleep 0.2 ";
+    };
+    // Three notches up over the track.
+    ASSERT_TRUE(xdotool(at(slider.centre, slider.top + 8) + "click 4 click 4 click 4"));
+    EXPECT_TRUE(shows(showing(start + 0.03f), "wheel"));
+    // A double-click on the track: the resting value.
+    ASSERT_TRUE(xdotool(at(slider.centre, slider.top + 8) + "click --repeat 2 --delay 60 1"));
+    EXPECT_TRUE(shows(showing(column.defaultValue), "double-click"));
+    // A quarter of the range, typed as the display shows it.
+    char typed[32];
+    std::snprintf(typed, sizeof typed, "%g", (column.percent ? 25.0 : 0.25 * column.displayScale));
+    // (xdotool's type takes every argument after it as text.)
+    ASSERT_TRUE(xdotool(at((box.left + box.right) / 2, (box.top + box.bottom) / 2) +
+                        "click --repeat 2 --delay 60 1 sleep 0.3"));
+    ASSERT_TRUE(xdotool(std::string("type --delay 30 ") + typed));
+    ASSERT_TRUE(xdotool("sleep 0.2 key Return"));
+    EXPECT_TRUE(shows(showing(0.25f), "typed"));
+    // The slider had the focus from the double-click on it: Up nudges it.
+    ASSERT_TRUE(xdotool("sleep 0.2 key Up sleep 0.3"));
+    float value = 0.0f;
+    ASSERT_NO_FATAL_FAILURE(savedFirstPortValue(plugin, value));
+    EXPECT_NEAR(value, 0.26f, 1e-5f);
 }
 
 // What the editor told a host that offers the touch feature, in order.

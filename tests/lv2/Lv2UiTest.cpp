@@ -19,6 +19,7 @@
 #include "framework/effect/lv2/Lv2Plugin.h"
 #include "platform/ModuleHandle.h"
 #include "platform/WinApi.h"
+#include "platform/testing/Keystrokes.h"
 #include "platform/testing/Testing.h"
 #include "plugins/tarvik/TarvikBitmaps.h"
 #include "plugins/tarvik/TarvikEditor.h"
@@ -156,6 +157,59 @@ TEST_F(Lv2UiTest, ShowsWhatTheHostSendsAndWritesAGestureBetweenTouchGrabs) {
     EXPECT_EQ(host.touches,
               (std::vector<std::pair<std::uint32_t, bool>>{{port, true}, {port, false}}));
     EXPECT_EQ(idle->idle(handle), 0);
+
+    ui->cleanup(handle);
+    EXPECT_EQ(platform::testing::allWindows().size(), windowsBefore);
+}
+
+// The wheel, a key and a typed value each reach the host as one touch grab around the values.
+TEST_F(Lv2UiTest, TheWheelAKeyAndATypedValueAreEachOneGrab) {
+    const LV2UI_Descriptor* ui = lv2::uiDescriptor(description());
+    LV2UI_Handle handle = instantiate();
+    ASSERT_NE(handle, nullptr);
+    HWND window = editorWindow();
+    ASSERT_NE(window, nullptr);
+    platform::testing::setTickCount(5000);
+    platform::testing::paint(window);
+    const auto* idle =
+        static_cast<const LV2UI_Idle_Interface*>(ui->extension_data(LV2_UI__idleInterface));
+    ASSERT_NE(idle, nullptr);
+    const SliderPanelColumn& column = TarvikEffect::description.columns[0];
+    const std::uint32_t port = lv2::kFirstControlPort + std::uint32_t(column.parameter);
+    const float half = 0.5f;
+    ui->port_event(handle, port, sizeof half, 0, &half);
+    idle->idle(handle);
+    using Writes = std::vector<std::pair<std::uint32_t, float>>;
+    using Touches = std::vector<std::pair<std::uint32_t, bool>>;
+    const Touches oneGrab{{port, true}, {port, false}};
+
+    const int x = sliderPanelFirstSliderLeft + 3;
+    const int y = TarvikEffect::description.sliderTop + 100;
+    platform::testing::turnWheel(window, x, y, WHEEL_DELTA);
+    platform::testing::turnWheel(window, x, y, WHEEL_DELTA);
+    EXPECT_EQ(host.touches, (Touches{{port, true}}));
+    platform::testing::advanceTickCount(1000);
+    idle->idle(handle);
+    ASSERT_EQ(host.writes.size(), 2u);
+    EXPECT_FLOAT_EQ(host.writes.back().second, 0.52f);
+    EXPECT_EQ(host.touches, oneGrab);
+
+    host.writes.clear();
+    host.touches.clear();
+    platform::testing::quickClick(window, x, y);
+    host.writes.clear();
+    host.touches.clear();
+    platform::testing::pressKey(VK_END);
+    EXPECT_EQ(host.writes, (Writes{{port, 1.0f}}));
+    EXPECT_EQ(host.touches, oneGrab);
+
+    host.writes.clear();
+    host.touches.clear();
+    platform::testing::pressKey(VK_RETURN);
+    platform::testing::typeText("0.25");
+    platform::testing::pressKey(VK_RETURN);
+    EXPECT_EQ(host.writes, (Writes{{port, 0.25f}}));
+    EXPECT_EQ(host.touches, oneGrab);
 
     ui->cleanup(handle);
     EXPECT_EQ(platform::testing::allWindows().size(), windowsBefore);

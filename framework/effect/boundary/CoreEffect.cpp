@@ -99,6 +99,10 @@ void CoreEffect::getParameterText(std::int32_t index, char* text) {
     core.getParameterText(index, text);
 }
 
+bool CoreEffect::valueOfParameterText(std::int32_t index, const char* text, float& value) {
+    return core.parameterValueOfText(index, text, value);
+}
+
 void CoreEffect::getParameterName(std::int32_t index, char* text) {
     core.getParameterName(index, text);
 }

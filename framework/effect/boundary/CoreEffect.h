@@ -29,6 +29,7 @@ public:
     void getParameterUnit(std::int32_t index, char* text) override;
     void getParameterText(std::int32_t index, char* text) override;
     void getParameterName(std::int32_t index, char* text) override;
+    bool valueOfParameterText(std::int32_t index, const char* text, float& value) override;
     float getMeterLevel() override;
     void setSampleRate(float rate) override;
     void suspend() override;

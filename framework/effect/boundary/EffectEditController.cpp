@@ -24,6 +24,10 @@ void EffectEditController::endEdit(std::int32_t index) {
     effect.endEdit(index);
 }
 
+bool EffectEditController::valueOfText(std::int32_t index, const char* text, float& value) {
+    return effect.valueOfParameterText(index, text, value);
+}
+
 void EffectEditController::hostIdle() {
     effect.hostIdle();
 }

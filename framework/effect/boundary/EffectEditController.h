@@ -19,6 +19,7 @@ public:
     void beginEdit(std::int32_t index) override;
     void performEdit(std::int32_t index, float value) override;
     void endEdit(std::int32_t index) override;
+    bool valueOfText(std::int32_t index, const char* text, float& value) override;
     void hostIdle() override;
     void* openHostWindow(const gui::HostWindowRequest& request) override;
     void closeHostWindow() override;

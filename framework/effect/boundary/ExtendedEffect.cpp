@@ -1,5 +1,7 @@
 #include "framework/effect/boundary/ExtendedEffect.h"
 
+#include "framework/gui/DrawContext.h"
+
 namespace effect {
 
 namespace {
@@ -10,6 +12,52 @@ std::intptr_t asResult(bool answer) {
 
 std::intptr_t asInteger(void* pointer) {
     return reinterpret_cast<std::intptr_t>(pointer);
+}
+
+// The host's key codes of the key opcodes, as Windows virtual keys: only the keys an editor
+// uses; 0 for the others.
+std::int32_t virtualKeyOfHostKey(std::intptr_t key) {
+    switch (key) {
+    case 1:
+        return VK_BACK;
+    case 2:
+        return VK_TAB;
+    case 4:  // return
+    case 19: // enter
+        return VK_RETURN;
+    case 6:
+        return VK_ESCAPE;
+    case 9:
+        return VK_END;
+    case 10:
+        return VK_HOME;
+    case 11:
+        return VK_LEFT;
+    case 12:
+        return VK_UP;
+    case 13:
+        return VK_RIGHT;
+    case 14:
+        return VK_DOWN;
+    case 15:
+        return VK_PRIOR;
+    case 16:
+        return VK_NEXT;
+    case 22:
+        return VK_DELETE;
+    default:
+        return 0;
+    }
+}
+
+// The host's modifier bits (shift 1, alternate 2, command 4, control 8) as the toolkit's.
+std::int32_t modifiersOfHostKey(float bits) {
+    const auto held = static_cast<std::int32_t>(bits);
+    std::int32_t state = 0;
+    state |= (held & 1) != 0 ? gui::modifierShift : 0;
+    state |= (held & 2) != 0 ? gui::modifierAlt : 0;
+    state |= (held & (4 | 8)) != 0 ? gui::modifierControl : 0;
+    return state;
 }
 
 } // namespace
@@ -97,6 +145,14 @@ std::intptr_t ExtendedEffect::dispatcher(std::int32_t opcode, std::int32_t index
         return needsKeys() ? 0 : 1;
     case effGetVstVersion:
         return getInterfaceVersion();
+    case effEditKeyDown: {
+        // 0 gives a key the editor does not use back to the host.
+        const std::int32_t key = virtualKeyOfHostKey(value);
+        return asResult(editor != nullptr && key != 0 &&
+                        editor->keyDown(key, modifiersOfHostKey(opt)));
+    }
+    case effEditKeyUp:
+        return asResult(editor != nullptr && editor->keyUp(virtualKeyOfHostKey(value)));
     default:
         return EffectBase::dispatcher(opcode, index, value, ptr, opt);
     }
@@ -134,6 +190,9 @@ bool ExtendedEffect::isParameterAutomatable(std::int32_t) {
     return true;
 }
 bool ExtendedEffect::parameterFromText(std::int32_t, char*) {
+    return false;
+}
+bool ExtendedEffect::valueOfParameterText(std::int32_t, const char*, float&) {
     return false;
 }
 float ExtendedEffect::getChannelParameterValue(std::int32_t, std::int32_t) {

@@ -23,6 +23,9 @@ public:
     virtual std::int32_t askHostParameterQuantization();
     virtual bool isParameterAutomatable(std::int32_t index);
     virtual bool parameterFromText(std::int32_t index, char* text);
+    // The value the text stands for in the parameter's own terms, without setting it; false
+    // when there is none (by default).
+    virtual bool valueOfParameterText(std::int32_t index, const char* text, float& value);
     virtual float getChannelParameterValue(std::int32_t channel, std::int32_t index);
     virtual std::int32_t getProgramCategoryCount();
     virtual bool getIndexedProgramName(std::int32_t category, std::int32_t index, char* text);

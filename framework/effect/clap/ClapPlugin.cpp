@@ -39,6 +39,7 @@ public:
     void beginEdit(std::int32_t index) override;
     void performEdit(std::int32_t index, float value) override;
     void endEdit(std::int32_t index) override;
+    bool valueOfText(std::int32_t index, const char* text, float& value) override;
     // The editor's new size, asked of the host through its gui extension.
     bool resizeHostWindow(std::int32_t width, std::int32_t height) override;
 
@@ -159,6 +160,10 @@ void Controller::performEdit(std::int32_t index, float value) {
 
 void Controller::endEdit(std::int32_t index) {
     tellHost({Edit::end, index, 0.0f});
+}
+
+bool Controller::valueOfText(std::int32_t index, const char* text, float& value) {
+    return instance.core != nullptr && instance.core->parameterValueOfText(index, text, value);
 }
 
 bool Controller::resizeHostWindow(std::int32_t width, std::int32_t height) {

@@ -23,6 +23,11 @@ public:
     // The user set the value: the plug-in takes it and tells its host.
     virtual void performEdit(std::int32_t index, float value) = 0;
     virtual void endEdit(std::int32_t index) = 0;
+    // The value a text in the parameter's own terms stands for (what its text shows: "250",
+    // "-6" for decibels), as the plug-in reads it; false when it reads none. Nothing changes.
+    virtual bool valueOfText(std::int32_t /*index*/, const char* /*text*/, float& /*value*/) {
+        return false;
+    }
 
     // The host's own idle, while the editor keeps the thread in a drag loop.
     virtual void hostIdle() {}

@@ -24,6 +24,10 @@ public:
     virtual std::int32_t open(void* parentWindow);
     virtual void close();
     virtual void idle();
+    // A key the host hands over (a Windows virtual key code, modifier bits as the toolkit's
+    // button state); true when the editor used it. The release is taken with its press.
+    virtual bool keyDown(std::int32_t /*key*/, std::int32_t /*modifiers*/) { return false; }
+    virtual bool keyUp(std::int32_t /*key*/) { return false; }
     // Brings the whole editor up to date with the plug-in; runs on the editor's thread.
     virtual void update();
     // Brings the parameters of the mask (bit p for parameter p) up to date; by default the

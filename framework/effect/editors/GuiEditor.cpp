@@ -141,6 +141,26 @@ void GuiEditor::idle() {
     applyScaleChange();
 }
 
+bool GuiEditor::keyDown(std::int32_t key, std::int32_t modifiers) {
+    keyTaken = 0;
+    if (frame == nullptr || isTrackingMouse()) {
+        return false;
+    }
+    if (!frame->keyPressed(key, modifiers)) {
+        return false;
+    }
+    keyTaken = key;
+    return true;
+}
+
+bool GuiEditor::keyUp(std::int32_t key) {
+    if (key == 0 || key != keyTaken) {
+        return false;
+    }
+    keyTaken = 0;
+    return true;
+}
+
 void GuiEditor::update() {
     EditorBase::update();
 }

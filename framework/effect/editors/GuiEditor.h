@@ -37,6 +37,8 @@ public:
     std::int32_t open(void* parentWindow) override;
     void close() override;
     void idle() override;
+    bool keyDown(std::int32_t key, std::int32_t modifiers) override;
+    bool keyUp(std::int32_t key) override;
     void update() override;
     void postUpdate() override;
 
@@ -116,6 +118,7 @@ private:
 
     gui::Frame* hostWindowFrame = nullptr;
     bool scaleChangePending = false;
+    std::int32_t keyTaken = 0; // the key whose press the editor used, until its release
 };
 
 } // namespace effect

@@ -3,10 +3,12 @@
 #include <new>
 
 #include "framework/effect/editors/PercentText.h"
+#include "framework/effect/editors/TypedValue.h"
 #include "framework/gui/Bitmap.h"
 #include "framework/gui/FontTable.h"
 #include "framework/gui/Frame.h"
 #include "framework/gui/Scale.h"
+#include "framework/gui/controls/TextField.h"
 #include "framework/gui/controls/ValueDisplay.h"
 #include "framework/gui/controls/VerticalSlider.h"
 
@@ -18,6 +20,9 @@ namespace {
 
 // A plain box with a border: no shadow, no 3-D edges.
 constexpr std::int32_t displayStyle = 1;
+
+// The tag of the value entry: no parameter's.
+constexpr std::int32_t entryTag = -2;
 
 } // namespace
 
@@ -43,7 +48,11 @@ SliderPanelEditor::SliderPanelEditor(EditController& controller, const SliderPan
 
 SliderPanelEditor::~SliderPanelEditor() {
     // The host may destroy the effect, and with it this editor, while the editor is open: the
-    // controls report to this object, so they go before it does.
+    // controls report to this object, so they go before it does. The effect is part way gone:
+    // a run of wheel notches still open ends with it, telling no one.
+    if (frame != nullptr) {
+        frame->dropWheelRun();
+    }
     close();
 }
 
@@ -176,6 +185,8 @@ bool SliderPanelEditor::makeControls() {
         display->setBorderColor(colorBlack);
         display->setValue(displayValue(column.parameter));
         display->setValueConverter(column.percent ? percentText : decimalText);
+        // A double-click on it asks for a typed value.
+        display->setListener(this, column.parameter);
         if (!frame->attachView(display)) {
             delete display;
             return false;
@@ -186,6 +197,8 @@ bool SliderPanelEditor::makeControls() {
 }
 
 void SliderPanelEditor::close() {
+    entry = nullptr; // goes with the frame
+    entryParameter = -1;
     if (frame != nullptr) {
         delete frame; // and with it every attached control
         frame = nullptr;
@@ -227,6 +240,12 @@ void SliderPanelEditor::updateParameters(std::uint32_t changed) {
 }
 
 void SliderPanelEditor::valueChanged(DrawContext& context, Control* control) {
+    if (control != nullptr && control == entry) {
+        char text[TextField::textCapacity];
+        entry->getText(text);
+        applyTypedText(entryParameter, text);
+        return;
+    }
     if (control == nullptr || !isParameter(control->getTag())) {
         return;
     }
@@ -244,6 +263,77 @@ void SliderPanelEditor::endEdit(Control* control) {
     if (control != nullptr && isParameter(control->getTag())) {
         controller.endEdit(control->getTag());
     }
+}
+
+bool SliderPanelEditor::textEntryRequested(DrawContext&, Control* control) {
+    if (frame == nullptr || control == nullptr || !isParameter(control->getTag()) ||
+        frame->getExclusiveView() != nullptr) {
+        return false;
+    }
+    const std::int32_t parameter = control->getTag();
+    ValueDisplay* display = displays[parameter];
+    if (display == nullptr) {
+        return false;
+    }
+    dropEntry();
+    char shown[valueTextCapacity];
+    display->makeText(shown);
+    auto* field =
+        new (std::nothrow) TextField(display->getSize(), this, entryTag, shown, nullptr, 0);
+    if (field == nullptr) {
+        return false;
+    }
+    field->setValueEntry(true);
+    field->setFontId(fontSmall);
+    if (!frame->attachView(field)) {
+        delete field;
+        return false;
+    }
+    entry = field;
+    entryParameter = parameter;
+    frame->setEditingView(field);
+    field->beginEditing();
+    if (field->getEditWindow() == nullptr) {
+        dropEntry(); // no box could be made
+        return false;
+    }
+    return true;
+}
+
+void SliderPanelEditor::dropEntry() {
+    if (entry == nullptr) {
+        return;
+    }
+    TextField* field = entry;
+    entry = nullptr;
+    entryParameter = -1;
+    if (frame != nullptr) {
+        if (frame->getEditingView() == field) {
+            frame->setEditingView(nullptr);
+        }
+        frame->detachView(field);
+    }
+    delete field; // a box still open closes without taking its text
+}
+
+void SliderPanelEditor::applyTypedText(std::int32_t parameter, const char* text) {
+    float value = 0.0f;
+    if (!isParameter(parameter) ||
+        !typedValue(controller, parameter, columnOf[parameter], text, value)) {
+        return; // no value: nothing changes
+    }
+    controller.beginEdit(parameter);
+    controller.performEdit(parameter, value);
+    controller.endEdit(parameter);
+    showParameter(parameter);
+}
+
+void SliderPanelEditor::idle() {
+    // A value entry that closed goes; the display it covered shows again as it was.
+    if (entry != nullptr && entry->getEditWindow() == nullptr) {
+        dropEntry();
+    }
+    GuiEditor::idle();
 }
 
 } // namespace effect

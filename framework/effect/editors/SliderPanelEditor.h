@@ -15,6 +15,11 @@
 // is not drawn twice. While a slider is dragged its loop runs that idle (at most every 50 ms),
 // so the rest of the panel keeps up with the host.
 //
+// Typing a value: a double-click on a display (or Enter on a slider with the keyboard focus)
+// opens a value entry (a TextField) over the parameter's display with its text; the text it
+// is left with on Enter goes through typedValue and, when it stands for a value, is one edit.
+// The entry is removed at the next idle after it closed.
+//
 // Scale: the editor opens at its scale (GuiEditor::getScale), its frame and its three bitmaps
 // at that scale, when the library has all three bitmaps at that scale; otherwise it opens at
 // 1, and reports the size at 1, rather than draw half-size artwork in a window of twice the
@@ -37,6 +42,7 @@
 namespace gui {
 class Bitmap;
 class Control;
+class TextField;
 class ValueDisplay;
 class VerticalSlider;
 } // namespace gui
@@ -67,6 +73,8 @@ public:
     void valueChanged(gui::DrawContext& context, gui::Control* control) override;
     void beginEdit(gui::Control* control) override;
     void endEdit(gui::Control* control) override;
+    bool textEntryRequested(gui::DrawContext& context, gui::Control* control) override;
+    void idle() override;
 
     const SliderPanelLayout& getLayout() const { return layout; }
     std::int32_t getParameterCount() const { return parameterCount; }
@@ -79,12 +87,17 @@ public:
     }
     gui::Bitmap* getTrackBitmap() const { return bodyBitmap.get(); }
     gui::Bitmap* getHandleBitmap() const { return handleBitmap.get(); }
+    // The value entry while one is there (open, or closed and not yet removed).
+    gui::TextField* getValueEntry() const { return entry; }
 
 private:
     bool isParameter(std::int32_t index) const { return index >= 0 && index < parameterCount; }
     float displayValue(std::int32_t parameter);
     void showParameter(std::int32_t parameter);
     bool makeControls();
+    // Removes the value entry, closing it without taking its text if it is still open.
+    void dropEntry();
+    void applyTypedText(std::int32_t parameter, const char* text);
 
     // Per entry of editorScales: 0 not yet looked at, 1 all three bitmaps there, -1 not.
     std::array<std::int8_t, 5> artworkAt{};
@@ -99,6 +112,8 @@ private:
     gui::Ref<gui::Bitmap> scaledBackground;                 // while open at another scale
     gui::Ref<gui::Bitmap> bodyBitmap;                       // while open
     gui::Ref<gui::Bitmap> handleBitmap;                     // while open
+    gui::TextField* entry = nullptr;                        // owned by the frame
+    std::int32_t entryParameter = -1;
 };
 
 } // namespace effect

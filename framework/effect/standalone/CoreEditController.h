@@ -19,6 +19,9 @@ public:
     void beginEdit(std::int32_t) override {}
     void performEdit(std::int32_t index, float value) override { core.setParameter(index, value); }
     void endEdit(std::int32_t) override {}
+    bool valueOfText(std::int32_t index, const char* text, float& value) override {
+        return core.parameterValueOfText(index, text, value);
+    }
 
     using Resize = bool (*)(void* window, std::int32_t width, std::int32_t height);
     void setWindowResize(Resize resize, void* window) {

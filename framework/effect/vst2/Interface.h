@@ -159,6 +159,8 @@ enum EffectOpcode : std::int32_t {
     effGetParameterProperties = 56,
     effKeysRequired = 57,
     effGetVstVersion = 58,
+    effEditKeyDown = 59,
+    effEditKeyUp = 60,
 };
 
 enum HostOpcode : std::int32_t {

@@ -133,7 +133,7 @@ void ChoiceMenu::draw(DrawContext& context) {
 }
 
 void ChoiceMenu::onMouseDown(DrawContext& context, const Point&) {
-    if (!acceptsMouse() || context.getButtonState() != buttonLeft || frame == nullptr) {
+    if (!acceptsMouse() || context.getEventState() != buttonLeft || frame == nullptr) {
         return;
     }
     if (openBackground != nullptr) {

@@ -46,6 +46,10 @@ public:
     virtual bool acceptsMouse();
 
     std::int32_t getTag() const { return tag; }
+    void setListener(ControlListener* newListener, std::int32_t newTag) {
+        listener = newListener;
+        tag = newTag;
+    }
     ControlListener* getListener() const { return listener; }
 
 protected:

@@ -14,6 +14,9 @@ public:
     // in between are one edit.
     virtual void beginEdit(Control* control);
     virtual void endEdit(Control* control);
+    // The user asks to type the control's value (a double-click on a display, Enter on a
+    // slider). True when the listener opened somewhere to type it.
+    virtual bool textEntryRequested(DrawContext& context, Control* control);
 
 protected:
     // Nobody destroys a listener through this interface.
@@ -23,5 +26,8 @@ protected:
 inline void ControlListener::valueChanged(DrawContext&, Control*) {}
 inline void ControlListener::beginEdit(Control*) {}
 inline void ControlListener::endEdit(Control*) {}
+inline bool ControlListener::textEntryRequested(DrawContext&, Control*) {
+    return false;
+}
 
 } // namespace gui

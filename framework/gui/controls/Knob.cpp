@@ -109,7 +109,7 @@ void Knob::onMouseDown(DrawContext& context, const Point& where) {
     if (!acceptsMouse()) {
         return;
     }
-    if (context.getButtonState() == stateLeftWithAlt) {
+    if (context.getEventState() == stateLeftWithAlt) {
         value = getDefaultValue();
         tellListenerIfChanged(context, *this);
         return;

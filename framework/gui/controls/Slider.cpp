@@ -6,6 +6,7 @@
 
 #include "framework/gui/Bitmap.h"
 #include "framework/gui/DrawContext.h"
+#include "framework/gui/Frame.h"
 #include "framework/gui/OffscreenContext.h"
 #include "framework/gui/controls/ControlListener.h"
 #include "framework/gui/controls/MouseTracking.h"
@@ -19,6 +20,13 @@ namespace {
 constexpr std::int32_t stateLeftAlone = buttonLeft;
 constexpr std::int32_t stateLeftWithShift = buttonLeft | modifierShift;
 constexpr std::int32_t stateLeftWithAlt = buttonLeft | modifierAlt;
+constexpr std::int32_t stateLeftWithControl = buttonLeft | modifierControl;
+
+constexpr double wheelStep = 0.01;
+constexpr double fineStep = 0.001;
+constexpr double pageStep = 0.1;
+
+constexpr Color focusMarkColor{255, 200, 0, 0};
 
 // Drops the fraction. Values set from outside are not range-checked, so the product can be far
 // beyond what an int holds; the caller clamps the result to the travel anyway. NaN gives the
@@ -101,6 +109,12 @@ void Slider::draw(DrawContext& context) {
             handle->draw(offscreen, handleRect, Point(0, 0));
         }
     }
+    if (frame != nullptr && frame->showsFocusOn(this)) {
+        offscreen.setLineColor(focusMarkColor);
+        offscreen.setLineStyle(lineSolid);
+        offscreen.setLineWidth(1);
+        offscreen.drawRect(Rect(0, 0, controlWidth - 1, controlHeight - 1));
+    }
     offscreen.blitTo(context, size, Point(0, 0));
 
     handlePosition = isVertical() ? handleRect.top + size.top : handleRect.left + size.left;
@@ -150,17 +164,101 @@ void Slider::reportChange(DrawContext& context) {
     }
 }
 
+void Slider::resetToDefault(DrawContext& context) {
+    const EditScope edit(*this);
+    value = getDefaultValue();
+    reportChange(context);
+}
+
+float Slider::steppedBy(double step) const {
+    double from = value;
+    if (!(from >= 0.0)) {
+        from = 0.0; // below the range, or NaN from the host
+    } else if (from > 1.0) {
+        from = 1.0;
+    }
+    return static_cast<float>(std::clamp(from + step, 0.0, 1.0));
+}
+
+bool Slider::onWheel(DrawContext& context, const Point&, float notches, std::int32_t modifiers) {
+    if (!acceptsMouse() || !std::isfinite(notches)) {
+        return false;
+    }
+    const double step = (modifiers & modifierShift) != 0 ? fineStep : wheelStep;
+    if (frame != nullptr && frame->continueWheelRun(this) && listener != nullptr) {
+        listener->beginEdit(this);
+    }
+    value = steppedBy(static_cast<double>(notches) * step);
+    reportChange(context);
+    return true;
+}
+
+void Slider::endWheelGesture() {
+    if (listener != nullptr) {
+        listener->endEdit(this);
+    }
+}
+
+bool Slider::onDoubleClick(DrawContext& context, const Point&, std::int32_t) {
+    if (!acceptsMouse()) {
+        return false;
+    }
+    resetToDefault(context);
+    return true;
+}
+
+bool Slider::onKeyDown(DrawContext& context, std::int32_t key, std::int32_t modifiers) {
+    if (!acceptsMouse()) {
+        return false;
+    }
+    const double nudge = (modifiers & modifierShift) != 0 ? fineStep : wheelStep;
+    float next = 0.0f;
+    switch (key) {
+    case VK_UP:
+        next = steppedBy(nudge);
+        break;
+    case VK_DOWN:
+        next = steppedBy(-nudge);
+        break;
+    case VK_PRIOR:
+        next = steppedBy(pageStep);
+        break;
+    case VK_NEXT:
+        next = steppedBy(-pageStep);
+        break;
+    case VK_HOME:
+        next = 0.0f;
+        break;
+    case VK_END:
+        next = 1.0f;
+        break;
+    case VK_DELETE:
+    case VK_BACK:
+        next = getDefaultValue();
+        break;
+    case VK_RETURN:
+        return listener != nullptr && listener->textEntryRequested(context, this);
+    default:
+        return false;
+    }
+    const EditScope edit(*this);
+    value = next;
+    reportChange(context);
+    return true;
+}
+
 void Slider::onMouseDown(DrawContext& context, const Point& where) {
     if (!acceptsMouse()) {
         return;
     }
-    if (context.getButtonState() == stateLeftWithAlt) {
-        const EditScope edit(*this);
-        value = getDefaultValue();
-        reportChange(context);
+    // The press is judged by what its event carried: a click released before it got here
+    // still resets, or sets the value where it landed. The drag then polls.
+    const std::int32_t pressed = context.getEventState();
+    if (pressed == stateLeftWithAlt || pressed == stateLeftWithControl) {
+        resetToDefault(context);
         return;
     }
-    std::int32_t state = context.getButtonState();
+    std::int32_t state = pressed;
     if (state != stateLeftAlone && state != stateLeftWithShift) {
         return;
     }

@@ -8,7 +8,14 @@
 //
 // Gestures: a press on the handle with the left button drags it, keeping the grip point
 // under the cursor; Shift makes the drag ten times finer, anchored where Shift was pressed;
-// Alt with the left button returns to the default value. A press on the body does nothing.
+// Alt or Control with the left button, or a double-click anywhere on the control, returns to the
+// default value. A press on the body does nothing.
+//
+// The wheel moves the value by 1 % of the range a notch (0.1 % with Shift), up towards 1; the
+// frame makes a run of notches one edit. With the keyboard focus: Up and Down by 1 % (0.1 % with
+// Shift), Page Up and Page Down by 10 %, Home to 0, End to 1, Delete and Backspace to the default
+// value, each key one edit; Enter asks the listener for a typed value. While the frame has the
+// keyboard and this control its focus, a mark is drawn along the control's edge.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +36,12 @@ public:
 
     void draw(DrawContext& context) override;
     void onMouseDown(DrawContext& context, const Point& where) override;
+    bool onWheel(DrawContext& context, const Point& where, float notches,
+                 std::int32_t modifiers) override;
+    bool onDoubleClick(DrawContext& context, const Point& where, std::int32_t modifiers) override;
+    bool onKeyDown(DrawContext& context, std::int32_t key, std::int32_t modifiers) override;
+    bool takesFocus() const override { return true; }
+    void endWheelGesture() override;
 
     // Whether the handle's colorTransparent pixels let the body show through (the default).
     virtual void setTransparentHandle(bool state);
@@ -54,6 +67,10 @@ private:
     std::int32_t keepOnTrack(std::int32_t leading, std::int32_t length) const;
     bool hitsHandle(const Point& where) const;
     void reportChange(DrawContext& context);
+    void resetToDefault(DrawContext& context);
+    // The value moved by the step from where it is (a value from outside the range counts
+    // from the nearer end), kept within 0..1.
+    float steppedBy(double step) const;
     // The control's picture is composed here before it goes to the window: made at the first
     // draw and kept, so that moving the handle makes nothing. Null when it could not be made.
     OffscreenContext* composition();

@@ -28,7 +28,7 @@ void Switch::onMouseDown(DrawContext& context, const Point& where) {
     if (!acceptsMouse()) {
         return;
     }
-    if (context.getButtonState() == (buttonLeft | modifierAlt)) {
+    if (context.getEventState() == (buttonLeft | modifierAlt)) {
         value = getDefaultValue();
         tellListenerIfChanged(context, *this);
         return;

@@ -58,6 +58,10 @@ void TextField::setTextConverter(TextConverter converter) {
 }
 
 void TextField::draw(DrawContext& context) {
+    if (valueEntry) {
+        drawnValue = value;
+        return; // what it stands over shows through
+    }
     char shown[textCapacity];
     if (textConverter != nullptr) {
         shown[0] = 0;
@@ -70,8 +74,8 @@ void TextField::draw(DrawContext& context) {
 }
 
 void TextField::onMouseDown(DrawContext& context, const Point&) {
-    if (!acceptsMouse() || context.getButtonState() != buttonLeft || frame == nullptr ||
-        frame->getEditingView() == this) {
+    if (valueEntry || !acceptsMouse() || context.getEventState() != buttonLeft ||
+        frame == nullptr || frame->getEditingView() == this) {
         return;
     }
     frame->setEditingView(this);
@@ -114,6 +118,9 @@ void TextField::beginEditing() {
     SetWindowLongPtrA(editWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SendMessageA(editWindow, WM_SETFONT, reinterpret_cast<WPARAM>(editFont), 1);
     SendMessageA(editWindow, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+    if (valueEntry) {
+        SendMessageA(editWindow, EM_SETSEL, 0, -1);
+    }
     SetFocus(editWindow);
     savedEditProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
         editWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TextField::editProcedure)));
@@ -137,7 +144,31 @@ void TextField::closeBox() {
 }
 
 void TextField::endEditing() {
+    if (valueEntry) {
+        cancel();
+    } else {
+        commit();
+    }
+}
+
+void TextField::cancel() {
     if (editWindow == nullptr) {
+        return;
+    }
+    closeBox();
+    if (frame != nullptr && frame->getEditingView() == this) {
+        frame->setEditingView(nullptr);
+    }
+}
+
+void TextField::commit() {
+    if (editWindow == nullptr) {
+        return;
+    }
+    // A typed value longer than the field keeps is no value: cut short, it would read as
+    // another number.
+    if (valueEntry && SendMessageA(editWindow, WM_GETTEXTLENGTH, 0, 0) >= textCapacity - 1) {
+        cancel();
         return;
     }
     char before[textCapacity];
@@ -163,13 +194,22 @@ void TextField::endEditing() {
 
 LRESULT CALLBACK TextField::editProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const WNDPROC next = savedEditProcedure;
-    if (message == WM_KILLFOCUS || (message == WM_KEYDOWN && wParam == VK_RETURN)) {
-        auto* field = reinterpret_cast<TextField*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-        if (field != nullptr) {
-            Frame* owner = field->getFrame();
-            field->endEditing();
-            if (owner != nullptr) {
-                owner->setEditingView(nullptr);
+    const bool enter = message == WM_KEYDOWN && wParam == VK_RETURN;
+    const bool escape = message == WM_KEYDOWN && wParam == VK_ESCAPE;
+    auto* field = reinterpret_cast<TextField*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (field != nullptr && (message == WM_KILLFOCUS || enter || (escape && field->valueEntry))) {
+        Frame* owner = field->getFrame();
+        const bool entry = field->valueEntry;
+        if (enter || !entry) {
+            field->commit();
+        } else {
+            field->cancel();
+        }
+        if (owner != nullptr) {
+            owner->setEditingView(nullptr);
+            // The keyboard goes back to the editor, where it was before the box opened.
+            if (entry && message != WM_KILLFOCUS && owner->getWindowHandle() != nullptr) {
+                SetFocus(owner->getWindowHandle());
             }
         }
     }

@@ -3,6 +3,12 @@
 // the focus from the box (a click elsewhere in the frame, another window), closes it, keeps
 // the typed text, redraws and tells the listener when the text changed. The control holds
 // text: its float value is not touched by editing.
+//
+// As a value entry (setValueEntry) it is a place to type a value over something else: it draws
+// nothing of its own and ignores presses; its box opens with the text selected; Enter closes
+// it and tells the listener when the text changed; Escape, a click elsewhere in the frame or
+// anything else that takes the focus from the box closes it and keeps nothing. Enter and
+// Escape hand the keyboard back to the frame.
 #pragma once
 
 #include <cstdint>
@@ -39,16 +45,24 @@ public:
     virtual void getText(char* buffer);
     virtual void setTextConverter(TextConverter converter);
 
+    void setValueEntry(bool state) { valueEntry = state; }
+    bool isValueEntry() const { return valueEntry; }
+
     HWND getEditWindow() const { return editWindow; }
 
 private:
     static LRESULT CALLBACK editProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void closeBox();
+    // Takes the typed text back, redraws and tells the listener if it changed.
+    void commit();
+    // Closes the box and keeps the text as it was.
+    void cancel();
 
     HWND editWindow = nullptr;
     HFONT editFont = nullptr; // owned while the box is open
     char text[textCapacity] = {};
     TextConverter textConverter = nullptr;
+    bool valueEntry = false;
 };
 
 } // namespace gui

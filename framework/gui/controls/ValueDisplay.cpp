@@ -6,6 +6,7 @@
 #include "framework/gui/Bitmap.h"
 #include "framework/gui/DrawContext.h"
 #include "framework/gui/FontTable.h"
+#include "framework/gui/controls/ControlListener.h"
 
 namespace gui {
 
@@ -82,6 +83,10 @@ void ValueDisplay::makeText(char (&text)[valueTextCapacity]) {
     } else {
         std::snprintf(text, valueTextCapacity, "%2.2f", static_cast<double>(value));
     }
+}
+
+bool ValueDisplay::onDoubleClick(DrawContext& context, const Point&, std::int32_t) {
+    return acceptsMouse() && listener != nullptr && listener->textEntryRequested(context, this);
 }
 
 void ValueDisplay::draw(DrawContext& context) {

@@ -1,6 +1,7 @@
 // Shows its value as one line of text, over a background bitmap or in a filled box with a
 // border, optionally with flat 3-D edges and a one-pixel shadow under the text. The text comes
-// from the installed converter, or else from "%2.2f". It does not react to the mouse.
+// from the installed converter, or else from "%2.2f". It does not react to a press; a
+// double-click asks its listener, if it has one, to open a place to type the value.
 //
 // The appearance setters force a repaint at the next drawIfChanged only when they change
 // something that is seen.
@@ -26,6 +27,7 @@ public:
     ~ValueDisplay() override;
 
     void draw(DrawContext& context) override;
+    bool onDoubleClick(DrawContext& context, const Point& where, std::int32_t modifiers) override;
 
     virtual void setFontId(std::int32_t fontId);
     virtual void setTextColor(Color color);
