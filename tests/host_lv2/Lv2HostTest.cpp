@@ -3,6 +3,7 @@
 // the other formats do, its editor in an X window, and the checks only LV2 plug-ins get, on a
 // sound and a broken fixture bundle.
 #include "host/Instance.h"
+#include "host/lv2/Lv2Instance.h"
 #include "host/lv2/Lv2Loader.h"
 #include "tests/x11/XvfbServer.h"
 
@@ -278,7 +279,6 @@ TEST(Lv2Fixture, ChangesTakeEffectAtTheirFramesAndValuesSurviveANewRate) {
     EXPECT_FALSE(gain->hasState());
     std::vector<std::uint8_t> bytes;
     EXPECT_FALSE(gain->saveState(bytes, error));
-    EXPECT_FALSE(gain->hasEditor());
 }
 
 // ---- The checks only LV2 plug-ins get
@@ -339,13 +339,93 @@ int childCount(Display* display, Window window) {
     return static_cast<int>(count);
 }
 
-TEST(Lv2Editor, OpensAtTheHostsFactorInTheHostsWindowAndLeavesNothing) {
+// A mapped top-level window of the test's, as a host's.
+Window hostWindow(Display* display, const EditorSize& size) {
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, size.width,
+                                              size.height, 0, 0, 0);
+    XMapWindow(display, window);
+    XSync(display, False);
+    return window;
+}
+
+EditorSize windowSize(Display* display, Window window) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    return EditorSize{static_cast<std::uint32_t>(attributes.width),
+                      static_cast<std::uint32_t>(attributes.height)};
+}
+
+Display* connected() {
     std::string why;
-    if (!server().running()) {
-        ASSERT_TRUE(server().start(why)) << why;
+    if (!server().running() && !server().start(why)) {
+        ADD_FAILURE() << why;
+        return nullptr;
     }
-    ASSERT_EQ(setenv("DISPLAY", server().display().c_str(), 1), 0);
-    Display* display = XOpenDisplay(nullptr);
+    if (setenv("DISPLAY", server().display().c_str(), 1) != 0) {
+        return nullptr;
+    }
+    return XOpenDisplay(nullptr);
+}
+
+TEST(Lv2Editor, WritesReachThePluginAndValuesReachTheEditor) {
+    Display* display = connected();
+    ASSERT_NE(display, nullptr);
+    std::string error;
+    auto gain = opened(LV2_FIXTURE);
+    ASSERT_TRUE(gain && gain->hasEditor());
+    auto& lv2 = dynamic_cast<lv2::Lv2Instance&>(*gain);
+
+    // The factor before the size; the size said through ui:resize, in a window never shown.
+    EXPECT_TRUE(gain->setEditorScale(1.5));
+    EditorSize size;
+    ASSERT_TRUE(gain->editorSize(size, error)) << error;
+    EXPECT_EQ(size.width, 150u);
+    EXPECT_EQ(size.height, 75u);
+
+    ASSERT_TRUE(gain->setValue(0, 1.0, error)) << error;
+    const Window window = hostWindow(display, size);
+    ASSERT_TRUE(gain->openEditor(window, error)) << error;
+    // The editor is shown the host's value and answers with half of it, between touches.
+    gain->idleEditor();
+    gain->idleEditor();
+    EXPECT_EQ(gain->value(0), 0.5);
+    const std::vector<std::pair<std::uint32_t, bool>> touches{{2, true}, {2, false}};
+    EXPECT_EQ(lv2.editorTouches(), touches);
+    // What it wrote is what the plug-in processes.
+    ASSERT_TRUE(gain->activate(ProcessSetup{44100.0, 16, ProcessingUse::realtime}, error));
+    std::vector<float> in(16, 1.0f);
+    std::vector<float> out(16);
+    float* inputs[] = {in.data()};
+    float* outputs[] = {out.data()};
+    ASSERT_TRUE(gain->process(Block{inputs, outputs, 16, {}}));
+    EXPECT_EQ(out[15], 0.5f);
+    // A value changed in processing reaches the editor, which answers again.
+    const ParameterChange change{0, 0, 2.0};
+    ASSERT_TRUE(gain->process(Block{inputs, outputs, 16, std::span(&change, 1)}));
+    gain->idleEditor();
+    gain->idleEditor();
+    EXPECT_EQ(gain->value(0), 1.0);
+    gain->deactivate();
+
+    // A new factor while open: the editor resizes and the host's window follows.
+    EXPECT_TRUE(gain->setEditorScale(2.0));
+    ASSERT_TRUE(gain->editorSize(size, error)) << error;
+    EXPECT_EQ(size.width, 200u);
+    EXPECT_EQ(size.height, 100u);
+    XSync(display, False);
+    const EditorSize followed = windowSize(display, window);
+    EXPECT_EQ(followed.width, 200u);
+    EXPECT_EQ(followed.height, 100u);
+
+    gain->closeEditor();
+    XSync(display, False);
+    EXPECT_EQ(childCount(display, window), 0);
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
+}
+
+TEST(Lv2Editor, OpensAtTheHostsFactorInTheHostsWindowAndLeavesNothing) {
+    Display* display = connected();
     ASSERT_NE(display, nullptr);
     for (const Plugin& plugin : plugins) {
         SCOPED_TRACE(plugin.name);
@@ -365,10 +445,7 @@ TEST(Lv2Editor, OpensAtTheHostsFactorInTheHostsWindowAndLeavesNothing) {
             EXPECT_EQ(size.width, expected.width);
             EXPECT_EQ(size.height, expected.height);
 
-            const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0,
-                                                      size.width, size.height, 0, 0, 0);
-            XMapWindow(display, window);
-            XSync(display, False);
+            const Window window = hostWindow(display, size);
             ASSERT_TRUE(lv2->setValue(0, 0.125, error)) << error;
             ASSERT_TRUE(lv2->openEditor(window, error)) << error;
             for (int i = 0; i < 5; ++i) {
