@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace pluginhost::lv2 {
@@ -567,6 +568,9 @@ std::vector<AudioPort> Lv2Instance::outputs() const {
 }
 
 std::vector<Preset> Lv2Instance::presets() const {
+    if (presetCache) {
+        return *presetCache;
+    }
     std::vector<Preset> list;
     const LilvNode* presetClass = world->node(LV2_PRESETS__Preset);
     const LilvNode* label = world->node(rdfsLabel);
@@ -588,6 +592,7 @@ std::vector<Preset> Lv2Instance::presets() const {
     lilv_nodes_free(related);
     std::sort(list.begin(), list.end(),
               [](const Preset& a, const Preset& b) { return naturalLess(a.id, b.id); });
+    presetCache = list;
     return list;
 }
 
@@ -822,8 +827,19 @@ bool Lv2Instance::saveState(std::vector<std::uint8_t>& bytes, std::string& error
         error = "lilv could not write the plug-in's state";
         return false;
     }
+    // lilv writes the names it abbreviates without declaring them: declared here, the bytes
+    // are a Turtle document any reader takes.
+    static constexpr std::string_view prefixes =
+        "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n"
+        "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+        "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+        "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
+        "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+        "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+        "@prefix xsd: <http://www.w3.org/2001/XMLSchema#> .\n\n";
     const std::size_t length = std::strlen(text);
-    bytes.assign(text, text + length);
+    bytes.assign(prefixes.begin(), prefixes.end());
+    bytes.insert(bytes.end(), text, text + length);
     lilv_free(text);
     return true;
 }
@@ -877,6 +893,8 @@ bool Lv2Instance::activate(const ProcessSetup& setup, std::string& error) {
     silence.assign(maxFrames, 0.0f);
     scraps.assign(maxFrames, 0.0f);
     const LV2_URID sequence = urids.map(LV2_ATOM__Sequence);
+    // Mapped here: mapping takes a lock, which processing may not.
+    chunkType = urids.map(LV2_ATOM__Chunk);
     for (const PortInfo& port : portList) {
         if (port.kind == PortInfo::Kind::atom) {
             std::vector<std::uint8_t>& buffer = atomBuffers[port.index];
@@ -923,7 +941,6 @@ void Lv2Instance::runSpan(const Block& block, std::uint32_t start, std::uint32_t
                           : scraps.data();
         lilv_instance_connect_port(lv2, audioOuts[k], data);
     }
-    const LV2_URID chunk = urids.map(LV2_ATOM__Chunk);
     for (const PortInfo& port : portList) {
         if (port.kind == PortInfo::Kind::atom) {
             auto* atom = reinterpret_cast<LV2_Atom*>(atomBuffers[port.index].data());
@@ -932,7 +949,7 @@ void Lv2Instance::runSpan(const Block& block, std::uint32_t start, std::uint32_t
             } else {
                 // An output's buffer says how much room it has.
                 atom->size = static_cast<std::uint32_t>(atomCapacity - sizeof(LV2_Atom));
-                atom->type = chunk;
+                atom->type = chunkType;
             }
         }
     }

@@ -158,6 +158,8 @@ private:
     std::vector<std::uint32_t> audioIns;
     std::vector<std::uint32_t> audioOuts;
     std::optional<std::uint32_t> latencyPort;
+    // Read from the data once: the list does not change while the instance lives.
+    mutable std::optional<std::vector<Preset>> presetCache;
 
     // The control ports' buffers: written by processing only, read by the plug-in in run.
     std::vector<float> portValues;
@@ -172,6 +174,7 @@ private:
     std::vector<float> silence;
     std::vector<float> scraps;
     std::vector<std::vector<std::uint8_t>> atomBuffers; // per port, empty for other ports
+    LV2_URID chunkType = 0;
 
     // The features given at instantiation, and the options they point to.
     std::int32_t blockLimit = 4096;

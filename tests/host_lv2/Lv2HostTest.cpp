@@ -276,9 +276,72 @@ TEST(Lv2Fixture, ChangesTakeEffectAtTheirFramesAndValuesSurviveANewRate) {
     ASSERT_TRUE(gain->loadPreset(presets[0], error)) << error;
     EXPECT_EQ(gain->value(0), 0.5);
     EXPECT_FALSE(gain->loadPreset(Preset{"urn:qmt-tests:no-preset", "none"}, error));
-    EXPECT_FALSE(gain->hasState());
-    std::vector<std::uint8_t> bytes;
-    EXPECT_FALSE(gain->saveState(bytes, error));
+}
+
+// The fixture's output for an input of ones at a rate.
+float gainOutput(Instance& instance, double rate) {
+    std::string error;
+    EXPECT_TRUE(instance.activate(ProcessSetup{rate, 8, ProcessingUse::offline}, error)) << error;
+    std::vector<float> in(8, 1.0f);
+    std::vector<float> out(8);
+    float* inputs[] = {in.data()};
+    float* outputs[] = {out.data()};
+    EXPECT_TRUE(instance.process(Block{inputs, outputs, 8, {}}));
+    instance.deactivate();
+    return out[7];
+}
+
+TEST(Lv2Fixture, StateCarriesControlsAndThePluginsOwnDataAcrossInstancesAndRates) {
+    // A state as LV2 hosts store it: the control values and what the plug-in saved.
+    const std::string stored = R"(
+        @prefix lv2: <http://lv2plug.in/ns/lv2core#> .
+        @prefix pset: <http://lv2plug.in/ns/ext/presets#> .
+        @prefix state: <http://lv2plug.in/ns/ext/state#> .
+        @prefix xsd: <http://www.w3.org/2001/XMLSchema#> .
+        <urn:qmt-tests:stored>
+            a pset:Preset ;
+            lv2:appliesTo <urn:qmt-tests:lv2-gain> ;
+            lv2:port [ lv2:symbol "gain" ; pset:value 0.75 ] ;
+            state:state [ <urn:qmt-tests:lv2-gain#trim> "0.5"^^xsd:float ] .
+    )";
+    auto first = opened(LV2_FIXTURE);
+    auto second = opened(LV2_FIXTURE);
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(first->hasState());
+    std::string error;
+    ASSERT_TRUE(first->loadState(
+        std::span(reinterpret_cast<const std::uint8_t*>(stored.data()), stored.size()), error))
+        << error;
+    EXPECT_EQ(first->value(0), 0.75);
+    EXPECT_EQ(gainOutput(*first, 44100.0), 0.375f);
+
+    std::vector<std::uint8_t> saved;
+    ASSERT_TRUE(first->saveState(saved, error)) << error;
+    ASSERT_TRUE(second->loadState(saved, error)) << error;
+    EXPECT_EQ(second->value(0), 0.75);
+    // At another rate the plug-in is made again; its own state goes with it.
+    EXPECT_EQ(gainOutput(*second, 96000.0), 0.375f);
+
+    const struct {
+        const char* label;
+        std::string bytes;
+        const char* error;
+    } refused[] = {
+        {"not Turtle", "this is no state", "could not read"},
+        {"another plug-in's", R"(<urn:x> a <http://lv2plug.in/ns/ext/presets#Preset> ;
+            <http://lv2plug.in/ns/lv2core#appliesTo> <urn:qmt-effects:tarvik> .)",
+         "is for urn:qmt-effects:tarvik"},
+        {"a zero byte", std::string("@prefix a: <urn:a#> .\0", 22), "zero byte"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.label);
+        error.clear();
+        EXPECT_FALSE(second->loadState(
+            std::span(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size()),
+            error));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+    EXPECT_EQ(second->value(0), 0.75);
 }
 
 // ---- The checks only LV2 plug-ins get
