@@ -427,7 +427,13 @@ bool Lv2Instance::describe(std::string& error) {
     }
     atomBuffers.assign(count, {});
 
-    // The X11 user interface, where there is one.
+    findEditor();
+    return true;
+}
+
+// The X11 user interface, where there is one whose required features the host gives.
+void Lv2Instance::findEditor() {
+    const LilvPlugin* plugin = world->plugin();
     LilvUIs* uis = lilv_plugin_get_uis(plugin);
     const LilvNode* x11Class = world->node(LV2_UI__X11UI);
     LILV_FOREACH(uis, i, uis) {
@@ -463,7 +469,6 @@ bool Lv2Instance::describe(std::string& error) {
         }
     }
     lilv_uis_free(uis);
-    return true;
 }
 
 std::vector<std::string> Lv2Instance::missingFeatures() const {

@@ -133,6 +133,7 @@ public:
 private:
     Lv2Instance(std::unique_ptr<World> world, std::string location);
     bool describe(std::string& error);
+    void findEditor();
     bool instantiate(double rate, std::string& error);
     void connectControls();
     // Runs the plug-in over frames of the block from start.
