@@ -276,6 +276,8 @@ void Lv2Editor::close() {
 
 int Lv2Editor::resizeFromEditor(int width, int height) {
     if (width <= 0 || height <= 0 || width > largestSide || height > largestSide) {
+        host.editorBrokeRule("the editor asked for a size of " + std::to_string(width) + "x" +
+                             std::to_string(height) + " (ui:resize)");
         return 1;
     }
     asked = EditorSize{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
@@ -291,8 +293,13 @@ int Lv2Editor::resizeFromEditor(int width, int height) {
 
 void Lv2Editor::writeFromEditor(std::uint32_t port, std::uint32_t size, std::uint32_t protocol,
                                 const void* buffer) {
-    // Only plain control values: the editors of this host use no other protocol.
-    if (protocol != 0 || size != sizeof(float) || buffer == nullptr) {
+    // Only plain control values: the host announces no other protocol.
+    if (protocol != 0) {
+        return;
+    }
+    if (size != sizeof(float) || buffer == nullptr) {
+        host.editorBrokeRule("the editor wrote port " + std::to_string(port) + " a value of " +
+                             std::to_string(size) + " bytes (a control value is a float)");
         return;
     }
     float value = 0.0f;

@@ -25,6 +25,8 @@ public:
     virtual ~EditorHost() = default;
     virtual void writeFromEditor(std::uint32_t port, float value) = 0;
     virtual void touchFromEditor(std::uint32_t port, bool grabbed) = 0;
+    // A rule of LV2 the editor broke, one line.
+    virtual void editorBrokeRule(std::string what) = 0;
 };
 
 // What the plug-in's data says of the user interface.

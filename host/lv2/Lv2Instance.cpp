@@ -1050,6 +1050,8 @@ void Lv2Instance::closeEditor() {
 void Lv2Instance::writeFromEditor(std::uint32_t port, float value) {
     if (port >= portList.size() || portList[port].kind != PortInfo::Kind::control ||
         !portList[port].input) {
+        editorBrokeRule("the editor wrote a control value to port " + std::to_string(port) +
+                        ", which is no control input");
         return;
     }
     // The editor shows what it wrote: no need to tell it back.
@@ -1057,7 +1059,20 @@ void Lv2Instance::writeFromEditor(std::uint32_t port, float value) {
     setControl(port, value);
 }
 
+void Lv2Instance::editorBrokeRule(std::string what) {
+    // The first ones are enough to tell what an editor does.
+    if (breaks.size() < 64) {
+        breaks.push_back(std::move(what));
+    }
+}
+
 void Lv2Instance::touchFromEditor(std::uint32_t port, bool grabbed) {
+    if (port >= portList.size() || portList[port].kind != PortInfo::Kind::control ||
+        !portList[port].input) {
+        editorBrokeRule("the editor touched port " + std::to_string(port) +
+                        ", which is no control input");
+        return;
+    }
     // The first ones are enough to tell what an editor does.
     if (touches.size() < 4096) {
         touches.emplace_back(port, grabbed);

@@ -87,6 +87,8 @@ public:
     std::vector<std::string> missingEditorFeatures() const { return editorMissing; }
     // The presets, each with the port symbols it sets that the plug-in does not have.
     std::vector<std::pair<Preset, std::vector<std::string>>> presetPorts();
+    // The rules of LV2 the plug-in's editor broke so far, oldest first.
+    const std::vector<std::string>& editorRuleBreaks() const { return breaks; }
     // The touches the editor reported, as (port, grabbed), oldest first.
     const std::vector<std::pair<std::uint32_t, bool>>& editorTouches() const { return touches; }
 
@@ -144,6 +146,7 @@ private:
 
     void writeFromEditor(std::uint32_t port, float value) override;
     void touchFromEditor(std::uint32_t port, bool grabbed) override;
+    void editorBrokeRule(std::string what) override;
 
     std::unique_ptr<World> world;
     std::string where;
@@ -192,6 +195,7 @@ private:
     std::vector<std::string> editorMissing;
     std::vector<float> shown; // per port: what the editor was last given (NaN: nothing)
     std::vector<std::pair<std::uint32_t, bool>> touches;
+    std::vector<std::string> breaks;
 };
 
 } // namespace pluginhost::lv2

@@ -487,6 +487,33 @@ TEST(Lv2Editor, WritesReachThePluginAndValuesReachTheEditor) {
     XCloseDisplay(display);
 }
 
+TEST(Lv2Editor, RulesTheEditorBreaksAreReportedNotFollowed) {
+    Display* display = connected();
+    ASSERT_NE(display, nullptr);
+    std::string error;
+    auto sound = opened(LV2_FIXTURE);
+    auto rude = opened(LV2_FIXTURE_RUDE);
+    ASSERT_TRUE(sound && rude);
+    for (Instance* gain : {sound.get(), rude.get()}) {
+        EditorSize size;
+        ASSERT_TRUE(gain->editorSize(size, error)) << error;
+        const Window window = hostWindow(display, size);
+        ASSERT_TRUE(gain->openEditor(window, error)) << error;
+        gain->idleEditor();
+        // The write to the audio output went nowhere; the empty size was refused.
+        ASSERT_TRUE(gain->editorSize(size, error)) << error;
+        EXPECT_EQ(size.width, 100u);
+        gain->closeEditor();
+        XDestroyWindow(display, window);
+    }
+    EXPECT_EQ(dynamic_cast<lv2::Lv2Instance&>(*sound).editorRuleBreaks().size(), 0u);
+    const std::vector<std::string> breaks{
+        "the editor wrote a control value to port 1, which is no control input",
+        "the editor asked for a size of 0x0 (ui:resize)"};
+    EXPECT_EQ(dynamic_cast<lv2::Lv2Instance&>(*rude).editorRuleBreaks(), breaks);
+    XCloseDisplay(display);
+}
+
 TEST(Lv2Editor, OpensAtTheHostsFactorInTheHostsWindowAndLeavesNothing) {
     Display* display = connected();
     ASSERT_NE(display, nullptr);
