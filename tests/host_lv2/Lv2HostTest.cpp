@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 // After gtest: Xlib's macros (None, Bool) clash with its names.
 #include <X11/Xlib.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -419,6 +420,11 @@ EditorSize windowSize(Display* display, Window window) {
 }
 
 Display* connected() {
+    // Our editors' text loads fontconfig with the plug-in's library, and fontconfig's
+    // process-wide caches would be lost as the library is unloaded, with frames the leak
+    // checker's suppressions cannot name: kept loaded, the checker still sees everything else.
+    static void* fontconfig = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_NODELETE);
+    (void)fontconfig;
     std::string why;
     if (!server().running() && !server().start(why)) {
         ADD_FAILURE() << why;
