@@ -340,6 +340,14 @@ void Vst2Instance::closeEditor() {
     }
 }
 
+std::vector<std::string> Vst2Instance::ruleBreaks() const {
+    std::vector<std::string> list;
+    for (const vsthost::TextFault& fault : vst->textFaults()) {
+        list.push_back(fault.describe());
+    }
+    return list;
+}
+
 std::unique_ptr<Instance> open(const std::string& location, const std::string& pluginId,
                                std::string& error) {
     auto library = vsthost::PluginLibrary::load(location, error);
