@@ -171,6 +171,13 @@ public:
     virtual bool openEditor(NativeWindow parent, std::string& error) = 0;
     virtual void idleEditor() = 0;
     virtual void closeEditor() = 0;
+
+    // The rules of the format the plug-in broke so far, as the host saw them (a call on the
+    // wrong thread, a text past its buffer), oldest first.
+    virtual std::vector<std::string> ruleBreaks() const { return {}; }
+    // What closing the editor left behind that it should have taken with it (a timer still
+    // registered), one line each.
+    virtual std::vector<std::string> editorLeftovers() const { return {}; }
 };
 
 // How one check of the battery ended: a check that cannot run (no display, an extension the

@@ -114,8 +114,6 @@ std::vector<FormatFact> ClapFormatInstance::formatFacts() const {
     return {
         FormatFact{"clapVersion", claphost::versionText(descriptor.clap_version)},
         FormatFact{"features", features},
-        FormatFact{"state", instance->state() != nullptr},
-        FormatFact{"gui", instance->gui() != nullptr},
         FormatFact{"timerSupport", instance->timerSupport() != nullptr},
         FormatFact{"presetLoad", instance->presetLoad() != nullptr},
     };
@@ -156,7 +154,16 @@ bool ClapFormatInstance::textValue(std::uint32_t index, const std::string& text,
 }
 
 bool ClapFormatInstance::loadPreset(const Preset& preset, std::string& error) {
-    return instance->loadPreset(preset.id, error);
+    if (instance->loadPreset(preset.id, error)) {
+        return true;
+    }
+    // What the plug-in told the host about the failure comes first.
+    std::string told;
+    for (const std::string& line : instance->host().presetErrors()) {
+        told += line + "; ";
+    }
+    error = told + error;
+    return false;
 }
 
 bool ClapFormatInstance::activate(const ProcessSetup& setup, std::string& error) {
@@ -328,6 +335,25 @@ void ClapFormatInstance::closeEditor() {
     }
     gui->destroy(&instance->plugin());
     editorCreated = false;
+}
+
+std::vector<std::string> ClapFormatInstance::ruleBreaks() const {
+    std::vector<std::string> list = faultList;
+    for (const std::string& fault : instance->host().threadFaults()) {
+        list.push_back("thread rule: " + fault);
+    }
+    return list;
+}
+
+std::vector<std::string> ClapFormatInstance::editorLeftovers() const {
+    if (editorCreated) {
+        return {};
+    }
+    const std::size_t timers = instance->host().timers().size();
+    if (timers == 0) {
+        return {};
+    }
+    return {"gui.destroy left " + std::to_string(timers) + " timer(s) registered"};
 }
 
 std::unique_ptr<Instance> open(const std::string& location, const std::string& pluginId,

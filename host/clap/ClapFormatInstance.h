@@ -58,6 +58,8 @@ public:
     bool openEditor(NativeWindow parent, std::string& error) override;
     void idleEditor() override;
     void closeEditor() override;
+    std::vector<std::string> ruleBreaks() const override;
+    std::vector<std::string> editorLeftovers() const override;
 
 private:
     bool createEditor(std::string& error);

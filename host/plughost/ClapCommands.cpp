@@ -1,5 +1,6 @@
 #include "host/plughost/ClapCommands.h"
 
+#include "host/Instance.h"
 #include "host/plughost/CommandLine.h"
 
 #include <algorithm>
@@ -10,81 +11,6 @@
 #include <system_error>
 
 namespace plughost {
-
-namespace {
-
-// Every option of every command that takes a value, so that the plug-in, the first word
-// that is neither an option nor an option's value, is found whatever the command.
-bool takesValue(const std::string& option) {
-    static const char* const valued[] = {"--set",        "--program",    "--at",      "--block",
-                                         "--mode",       "--rate",       "--seconds", "--level",
-                                         "--ceiling",    "--wait",       "--until",   "--id",
-                                         "--load-state", "--save-state", "--preset"};
-    return std::any_of(std::begin(valued), std::end(valued),
-                       [&option](const char* name) { return option == name; });
-}
-
-std::optional<std::string> pluginArgument(const Arguments& arguments) {
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        if (!arguments[i].starts_with("--")) {
-            return arguments[i];
-        }
-        if (takesValue(arguments[i])) {
-            ++i;
-        }
-    }
-    return std::nullopt;
-}
-
-bool endsWithClap(const std::string& path) {
-    std::string extension = std::filesystem::path(path).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".clap";
-}
-
-bool isClapPlugin(const std::string& path) {
-    if (endsWithClap(path)) {
-        return true;
-    }
-    std::error_code failure;
-    if (!std::filesystem::is_regular_file(path, failure)) {
-        return false;
-    }
-    return claphost::ClapLibrary::exportsOnlyClapEntry(path);
-}
-
-} // namespace
-
-std::optional<int> clapCommand(const std::string& command, const Arguments& arguments) {
-    if (command != "info" && command != "render" && command != "bench" && command != "check" &&
-        command != "shot" && command != "edit") {
-        return std::nullopt;
-    }
-    const std::optional<std::string> plugin = pluginArgument(arguments);
-    if (!plugin || !isClapPlugin(*plugin)) {
-        return std::nullopt;
-    }
-    if (command == "info") {
-        return clapInfoCommand(arguments);
-    }
-    if (command == "render") {
-        return clapRenderCommand(arguments);
-    }
-    if (command == "bench") {
-        return clapBenchCommand(arguments);
-    }
-    if (command == "check") {
-        return clapCheckCommand(arguments);
-    }
-#if defined(PLUGHOST_SHOT)
-    if (command == "shot") {
-        return clapShotCommand(arguments);
-    }
-#endif
-    reportError("plughost " + command + " does not take CLAP plug-ins yet (" + *plugin + ")");
-    return exitUsage;
-}
 
 bool parseClapSetting(const std::string& text, ClapSetting& setting) {
     const std::size_t equals = text.find('=');

@@ -1,6 +1,5 @@
-// plughost's commands for CLAP plug-ins: the same command names as for VST 2 libraries,
-// chosen by the plug-in file (a .clap file, or a library that exports clap_entry and no
-// VST 2 entry), and what they share.
+// What plughost's reports of CLAP libraries share: every plug-in of a file in info, and the
+// CLAP battery in check.
 #pragma once
 
 #include "host/clap/ClapInstance.h"
@@ -14,17 +13,9 @@
 
 namespace plughost {
 
-// When the command's plug-in is a CLAP plug-in: runs the command and returns its exit
-// status. Otherwise returns nothing and the VST 2 command runs.
-std::optional<int> clapCommand(const std::string& command, const Arguments& arguments);
-
+// A CLAP library's reports: every plug-in of the file, and the CLAP battery.
 int clapInfoCommand(const Arguments& arguments);
-int clapRenderCommand(const Arguments& arguments);
-int clapBenchCommand(const Arguments& arguments);
 int clapCheckCommand(const Arguments& arguments);
-#if defined(PLUGHOST_SHOT)
-int clapShotCommand(const Arguments& arguments);
-#endif
 
 // "INDEX=VALUE" for a CLAP parameter: the index in the params extension's order, the value
 // a plain value of the parameter's own range.

@@ -1,5 +1,6 @@
 #include "host/plughost/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -150,6 +151,33 @@ bool readScaleOption(const std::string& option, const std::string& value, double
     }
     result = number;
     return true;
+}
+
+namespace {
+
+// Every option of every command that takes a value, so that the plug-in, the first word
+// that is neither an option nor an option's value, is found whatever the command.
+bool takesValue(const std::string& option) {
+    static const char* const valued[] = {"--set",        "--program",    "--at",      "--block",
+                                         "--mode",       "--rate",       "--seconds", "--level",
+                                         "--ceiling",    "--wait",       "--until",   "--id",
+                                         "--load-state", "--save-state", "--preset",  "--scale"};
+    return std::any_of(std::begin(valued), std::end(valued),
+                       [&option](const char* name) { return option == name; });
+}
+
+} // namespace
+
+std::optional<std::string> pluginArgument(const std::vector<std::string>& arguments) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (!arguments[i].starts_with("--")) {
+            return arguments[i];
+        }
+        if (takesValue(arguments[i])) {
+            ++i;
+        }
+    }
+    return std::nullopt;
 }
 
 std::unique_ptr<vsthost::PluginInstance> loadPlugin(const std::string& path) {

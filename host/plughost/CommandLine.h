@@ -57,6 +57,10 @@ bool readIntegerOption(const std::string& option, const std::string& value, cons
 // supports nearest to it).
 bool readScaleOption(const std::string& option, const std::string& value, double& result);
 
+// The plug-in among a command's arguments: the first word that is neither an option nor an
+// option's value.
+std::optional<std::string> pluginArgument(const std::vector<std::string>& arguments);
+
 // Loads the library and creates one instance; on failure reports the one-line reason and
 // returns null.
 std::unique_ptr<vsthost::PluginInstance> loadPlugin(const std::string& path);

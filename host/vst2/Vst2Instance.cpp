@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 namespace pluginhost::vst2 {
 
@@ -64,7 +65,14 @@ std::string Vst2Instance::pluginId() const {
 }
 
 std::string Vst2Instance::name() const {
-    return effectName.empty() ? productName : effectName;
+    if (!effectName.empty()) {
+        return effectName;
+    }
+    if (!productName.empty()) {
+        return productName;
+    }
+    // A plug-in that names itself nowhere goes by its file's name, as hosts list it.
+    return std::filesystem::path(vst->library().path()).stem().string();
 }
 
 std::string Vst2Instance::vendor() const {
@@ -338,6 +346,14 @@ void Vst2Instance::closeEditor() {
         vst->dispatch(effEditClose);
         editorOpen = false;
     }
+}
+
+std::vector<std::string> Vst2Instance::ruleBreaks() const {
+    std::vector<std::string> list;
+    for (const vsthost::TextFault& fault : vst->textFaults()) {
+        list.push_back(fault.describe());
+    }
+    return list;
 }
 
 std::unique_ptr<Instance> open(const std::string& location, const std::string& pluginId,

@@ -54,6 +54,7 @@ public:
     bool openEditor(NativeWindow parent, std::string& error) override;
     void idleEditor() override;
     void closeEditor() override;
+    std::vector<std::string> ruleBreaks() const override;
 
 private:
     void processSpan(const Block& block, std::uint32_t start, std::uint32_t frames);
