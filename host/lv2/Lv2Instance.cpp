@@ -652,7 +652,6 @@ std::vector<FormatFact> Lv2Instance::formatFacts() const {
         return list;
     };
     std::vector<FormatFact> facts{
-        FormatFact{"uri", pluginId()},
         FormatFact{"bundle", nodePath(lilv_plugin_get_bundle_uri(plugin))},
         FormatFact{"binary", nodePath(lilv_plugin_get_library_uri(plugin))},
         FormatFact{"requiredFeatures", uris(lilv_plugin_get_required_features(plugin))},
@@ -1057,6 +1056,14 @@ void Lv2Instance::writeFromEditor(std::uint32_t port, float value) {
     // The editor shows what it wrote: no need to tell it back.
     shown[port] = value;
     setControl(port, value);
+}
+
+std::vector<std::string> Lv2Instance::ruleBreaks() const {
+    std::vector<std::string> list;
+    for (const std::string& what : breaks) {
+        list.push_back("UI rule: " + what);
+    }
+    return list;
 }
 
 void Lv2Instance::editorBrokeRule(std::string what) {

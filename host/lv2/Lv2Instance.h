@@ -104,6 +104,8 @@ public:
     std::vector<Preset> presets() const override;
     std::uint32_t latency() const override;
     std::vector<FormatFact> formatFacts() const override;
+    // The rules of LV2 the plug-in's editor broke so far, each as "UI rule: ...".
+    std::vector<std::string> ruleBreaks() const override;
 
     double value(std::uint32_t index) override;
     bool setValue(std::uint32_t index, double value, std::string& error) override;
