@@ -203,7 +203,7 @@ TEST(Lv2Description, AgreesWithTheOtherFormats) {
         auto clap = opened(clapFile(plugin.name));
         auto lv2 = opened(bundle(plugin.name));
         ASSERT_TRUE(vst2 && clap && lv2);
-        // (The VST 2 build names itself through neither effect name nor product text.)
+        EXPECT_EQ(lv2->name(), vst2->name());
         EXPECT_EQ(lv2->name(), clap->name());
         const auto& expected = vst2->parameters();
         const auto& got = lv2->parameters();
