@@ -17,17 +17,29 @@ namespace {
 // Larger than any screen: an editor asking for more is taken for a broken one.
 constexpr int largestSide = 16384;
 
+// The editor calls these through C function pointers: no exception may leave them (a note of
+// a broken rule that cannot be stored is dropped).
 int resizeCall(LV2UI_Feature_Handle handle, int width, int height) {
-    return static_cast<Lv2Editor*>(handle)->resizeFromEditor(width, height);
+    try {
+        return static_cast<Lv2Editor*>(handle)->resizeFromEditor(width, height);
+    } catch (...) {
+        return 1;
+    }
 }
 
 void touchCall(LV2UI_Feature_Handle handle, std::uint32_t port, bool grabbed) {
-    static_cast<Lv2Editor*>(handle)->touchFromEditor(port, grabbed);
+    try {
+        static_cast<Lv2Editor*>(handle)->touchFromEditor(port, grabbed);
+    } catch (...) {
+    }
 }
 
 void writeCall(LV2UI_Controller controller, std::uint32_t port, std::uint32_t size,
                std::uint32_t protocol, const void* buffer) {
-    static_cast<Lv2Editor*>(controller)->writeFromEditor(port, size, protocol, buffer);
+    try {
+        static_cast<Lv2Editor*>(controller)->writeFromEditor(port, size, protocol, buffer);
+    } catch (...) {
+    }
 }
 
 } // namespace

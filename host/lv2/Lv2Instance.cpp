@@ -95,13 +95,21 @@ bool naturalLess(const std::string& a, const std::string& b) {
     return a.size() - i < b.size() - j;
 }
 
+// lilv calls these through C function pointers: no exception may leave them.
 const void* getPortValue(const char* symbol, void* user, std::uint32_t* size, std::uint32_t* type) {
-    return static_cast<Lv2Instance*>(user)->portValueForState(symbol, size, type);
+    try {
+        return static_cast<Lv2Instance*>(user)->portValueForState(symbol, size, type);
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 void setPortValue(const char* symbol, void* user, const void* value, std::uint32_t size,
                   std::uint32_t type) {
-    static_cast<Lv2Instance*>(user)->setPortFromState(symbol, value, size, type);
+    try {
+        static_cast<Lv2Instance*>(user)->setPortFromState(symbol, value, size, type);
+    } catch (...) {
+    }
 }
 
 } // namespace
