@@ -51,13 +51,7 @@ bool parseOptions(const Arguments& arguments, BenchOptions& options) {
             return true;
         }
         if (option == "--set") {
-            Setting setting;
-            if (!parseValueSetting(value, setting)) {
-                reportError("--set wants INDEX=VALUE, got " + value);
-                return false;
-            }
-            options.settings.push_back(setting);
-            return true;
+            return addValueSetting(value, options.settings);
         }
         if (option == "--block") {
             return readIntegerOption(option, value, "a frame count", 1, largestBlock,

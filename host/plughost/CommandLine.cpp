@@ -218,6 +218,12 @@ std::string floatText(float value) {
     return failure == std::errc() ? std::string(text, end) : std::string("?");
 }
 
+std::string doubleText(double value) {
+    char text[40];
+    const auto [end, failure] = std::to_chars(text, text + sizeof text, value);
+    return failure == std::errc() ? std::string(text, end) : std::string("?");
+}
+
 double floatAsDecimal(float value) {
     if (!std::isfinite(value)) {
         return static_cast<double>(value);

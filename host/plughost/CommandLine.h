@@ -70,6 +70,8 @@ std::unique_ptr<vsthost::PluginInstance> loadPlugin(const std::string& path);
 std::string quoted(const std::string& text);
 // The shortest decimal text that reads back as the same float.
 std::string floatText(float value);
+// A double as the shortest text that reads back as the same number.
+std::string doubleText(double value);
 // The same number as a double, for JSON, so that 0.8f prints as 0.8.
 double floatAsDecimal(float value);
 

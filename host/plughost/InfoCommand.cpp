@@ -27,7 +27,7 @@ std::string factText(const pluginhost::FormatFact& fact) {
     struct Text {
         std::string operator()(bool value) const { return value ? "yes" : "no"; }
         std::string operator()(std::int64_t value) const { return std::to_string(value); }
-        std::string operator()(double value) const { return numberText(value); }
+        std::string operator()(double value) const { return doubleText(value); }
         std::string operator()(const std::string& value) const { return value; }
         std::string operator()(const std::vector<std::string>& values) const {
             std::string text;
@@ -135,9 +135,9 @@ void printText(pluginhost::Instance& plugin, const ordered_json& report) {
         std::printf("%6u  %-16s %-8s %-10s %-10s %-10s %s\n", p["index"].get<unsigned>(),
                     quoted(p["name"].get<std::string>()).c_str(),
                     quoted(p["unit"].get<std::string>()).c_str(),
-                    numberText(p["min"].get<double>()).c_str(),
-                    numberText(p["max"].get<double>()).c_str(),
-                    numberText(p["default"].get<double>()).c_str(),
+                    doubleText(p["min"].get<double>()).c_str(),
+                    doubleText(p["max"].get<double>()).c_str(),
+                    doubleText(p["default"].get<double>()).c_str(),
                     text.is_null() ? "-" : quoted(text.get<std::string>()).c_str());
     }
     std::printf("\npresets\n");

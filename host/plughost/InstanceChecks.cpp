@@ -84,7 +84,7 @@ std::string render(Instance& plugin, float rate, int block, const std::vector<fl
 }
 
 std::string rateText(float rate) {
-    return numberText(static_cast<double>(rate)) + " Hz";
+    return doubleText(static_cast<double>(rate)) + " Hz";
 }
 
 // The settings swept: the defaults, every preset, and random values for every writable
@@ -348,7 +348,7 @@ CheckOutcome valueTexts(const Target& target) {
                 ++parsed;
                 if (!std::isfinite(back)) {
                     return fail(p.name + ": the text " + quoted(text) + " reads back as " +
-                                numberText(back));
+                                doubleText(back));
                 }
             }
         }

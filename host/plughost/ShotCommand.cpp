@@ -32,13 +32,7 @@ struct ShotOptions {
 bool parseOptions(const Arguments& arguments, ShotOptions& options) {
     auto apply = [&options](const std::string& option, const std::string& value) {
         if (option == "--set") {
-            Setting setting;
-            if (!parseValueSetting(value, setting)) {
-                reportError("--set wants INDEX=VALUE, got " + value);
-                return false;
-            }
-            options.settings.push_back(setting);
-            return true;
+            return addValueSetting(value, options.settings);
         }
         if (option == "--id") {
             options.pluginId = value;
