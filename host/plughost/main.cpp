@@ -87,7 +87,7 @@ int pluginCommand(const std::string& command, const plughost::Arguments& argumen
         }
 #elif defined(PLUGHOST_SHOT)
         if (command == "shot") {
-            return plughost::vst2ShotCommand(arguments);
+            return plughost::shotCommand(arguments);
         }
 #endif
         break;
