@@ -139,6 +139,51 @@ bool readIntegerOption(const std::string& option, const std::string& value, cons
     return true;
 }
 
+bool readRateOption(const std::string& value, float& rate) {
+    float parsed = 0.0f;
+    if (!parseFloat(value, parsed) || !(parsed > 0.0f) || !std::isfinite(parsed)) {
+        reportError("--rate wants a sample rate above 0, got " + value);
+        return false;
+    }
+    rate = parsed;
+    return true;
+}
+
+bool splitTimedOption(const std::string& value, std::int64_t& frame, std::string& rest) {
+    const std::size_t colon = value.find(':');
+    if (colon == std::string::npos || !parseInteger(value.substr(0, colon), frame) || frame < 0) {
+        return false;
+    }
+    rest = value.substr(colon + 1);
+    return true;
+}
+
+bool readSecondsOption(const std::string& value, float& seconds) {
+    constexpr float longestRun = 3600.0f;
+    if (!parseFloat(value, seconds) || !(seconds > 0.0f) || seconds > longestRun) {
+        reportError("--seconds wants a duration above 0 and at most " + floatText(longestRun) +
+                    ", got " + value);
+        return false;
+    }
+    return true;
+}
+
+std::vector<float> benchSignal(bool noise, std::size_t frames) {
+    std::vector<float> samples(frames, 0.0f);
+    if (!noise) {
+        samples[0] = 1.0f;
+        return samples;
+    }
+    std::uint32_t state = 0x9E3779B9u;
+    for (float& sample : samples) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        sample = (static_cast<float>(state >> 8) / 16777216.0f - 0.5f);
+    }
+    return samples;
+}
+
 bool readScaleOption(const std::string& option, const std::string& value, double& result) {
     double number = 0.0;
     const char* begin = value.data();

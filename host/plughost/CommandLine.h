@@ -53,6 +53,19 @@ bool readProgramOption(const std::string& value, std::optional<std::int64_t>& pr
 bool readIntegerOption(const std::string& option, const std::string& value, const std::string& what,
                        std::int64_t low, std::int64_t high, std::int64_t& result);
 
+// --rate HZ: a sample rate above 0.
+bool readRateOption(const std::string& value, float& rate);
+// "FRAME:REST" of --at: the frame (0 or more) and what follows the colon.
+bool splitTimedOption(const std::string& value, std::int64_t& frame, std::string& rest);
+// --seconds S for bench: a duration above 0 and at most an hour.
+bool readSecondsOption(const std::string& value, float& seconds);
+
+// What bench measures on, at 44100 Hz: uniform noise at half scale from a fixed seed, so that
+// runs compare, or an impulse followed by silence; and the repetitions it takes the median of.
+constexpr float benchRate = 44100.0f;
+constexpr int benchRepetitions = 7;
+std::vector<float> benchSignal(bool noise, std::size_t frames);
+
 // --scale S: an editor's scale factor, a number from 0.5 to 4 (the plug-in takes what it
 // supports nearest to it).
 bool readScaleOption(const std::string& option, const std::string& value, double& result);

@@ -74,9 +74,9 @@ bool parseOptions(const Arguments& arguments, const char* formatName, RenderOpti
         if (option == "--at") {
             TimedSetting timed;
             timed.text = value;
-            const std::size_t colon = value.find(':');
-            if (colon == std::string::npos || !parseInteger(value.substr(0, colon), timed.frame) ||
-                timed.frame < 0 || !parseValueSetting(value.substr(colon + 1), timed.setting)) {
+            std::string rest;
+            if (!splitTimedOption(value, timed.frame, rest) ||
+                !parseValueSetting(rest, timed.setting)) {
                 reportError("--at wants FRAME:INDEX=VALUE with FRAME 0 or more, got " + value);
                 return false;
             }
@@ -115,8 +115,7 @@ bool parseOptions(const Arguments& arguments, const char* formatName, RenderOpti
             return false;
         }
         float rate = 0.0f;
-        if (!parseFloat(value, rate) || !(rate > 0.0f) || !std::isfinite(rate)) {
-            reportError("--rate wants a sample rate above 0, got " + value);
+        if (!readRateOption(value, rate)) {
             return false;
         }
         options.rate = static_cast<double>(rate);

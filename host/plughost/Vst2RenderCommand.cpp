@@ -75,9 +75,8 @@ bool parseOptions(const Arguments& arguments, RenderOptions& options) {
         if (option == "--at") {
             TimedSetting timed;
             timed.text = value;
-            const std::size_t colon = value.find(':');
-            if (colon == std::string::npos || !parseInteger(value.substr(0, colon), timed.frame) ||
-                timed.frame < 0 || !parseSetting(value.substr(colon + 1), timed.setting)) {
+            std::string rest;
+            if (!splitTimedOption(value, timed.frame, rest) || !parseSetting(rest, timed.setting)) {
                 reportError("--at wants FRAME:INDEX=VALUE with FRAME 0 or more, got " + value);
                 return false;
             }
@@ -100,8 +99,7 @@ bool parseOptions(const Arguments& arguments, RenderOptions& options) {
             return true;
         }
         float rate = 0.0f;
-        if (!parseFloat(value, rate) || !(rate > 0.0f) || !std::isfinite(rate)) {
-            reportError("--rate wants a sample rate above 0, got " + value);
+        if (!readRateOption(value, rate)) {
             return false;
         }
         options.rate = rate;
