@@ -107,6 +107,40 @@ bool parsePluginAndJson(const std::vector<std::string>& arguments, const std::st
     return true;
 }
 
+bool parseInfoArguments(const std::vector<std::string>& arguments, const char* usage,
+                        std::string& path, std::string& pluginId, bool& json) {
+    std::vector<std::string> positional;
+    auto apply = [&](const std::string& option, const std::string& value) {
+        if (option == "--json") {
+            json = true;
+        } else {
+            pluginId = value;
+        }
+        return true;
+    };
+    if (!scanArguments(arguments, {"--json"}, {"--id"}, positional, apply)) {
+        return false;
+    }
+    if (positional.size() != 1) {
+        reportError(usage);
+        return false;
+    }
+    path = positional[0];
+    return true;
+}
+
+bool takeRenderFiles(const std::vector<std::string>& positional, const char* usage,
+                     std::string& plugin, std::string& input, std::string& output) {
+    if (positional.size() != 3) {
+        reportError(usage);
+        return false;
+    }
+    plugin = positional[0];
+    input = positional[1];
+    output = positional[2];
+    return true;
+}
+
 bool addSettingOption(const std::string& value, std::vector<ParameterSetting>& settings) {
     ParameterSetting setting;
     if (!parseSetting(value, setting)) {

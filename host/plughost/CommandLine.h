@@ -4,6 +4,7 @@
 
 #include "host/PluginInstance.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -43,6 +44,21 @@ bool scanArguments(const std::vector<std::string>& arguments,
 // second plug-in with the command's usage line.
 bool parsePluginAndJson(const std::vector<std::string>& arguments, const std::string& command,
                         std::string& path, bool& json);
+
+// The arguments of info: one plug-in, --json and --id; reports anything else with the usage.
+bool parseInfoArguments(const std::vector<std::string>& arguments, const char* usage,
+                        std::string& path, std::string& pluginId, bool& json);
+
+// render's three positional arguments: the plug-in, the input and the output file; reports
+// any other count with the usage.
+bool takeRenderFiles(const std::vector<std::string>& positional, const char* usage,
+                     std::string& plugin, std::string& input, std::string& output);
+
+// Timed settings in frame order; settings for the same frame keep their command-line order.
+template <typename Timed> void sortByFrame(std::vector<Timed>& timed) {
+    std::stable_sort(timed.begin(), timed.end(),
+                     [](const Timed& a, const Timed& b) { return a.frame < b.frame; });
+}
 
 // The values of the options several commands share; each reports its own one-line error.
 // --set INDEX=VALUE, added to the settings in command-line order.

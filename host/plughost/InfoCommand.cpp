@@ -151,25 +151,12 @@ void printText(pluginhost::Instance& plugin, const ordered_json& report) {
 
 int infoCommand(const Arguments& arguments) {
     bool json = false;
+    std::string path;
     std::string pluginId;
-    std::vector<std::string> positional;
-    auto apply = [&](const std::string& option, const std::string& value) {
-        if (option == "--json") {
-            json = true;
-        } else {
-            pluginId = value;
-        }
-        return true;
-    };
-    if (!scanArguments(arguments, {"--json"}, {"--id"}, positional, apply)) {
+    if (!parseInfoArguments(arguments, usage, path, pluginId, json)) {
         return exitUsage;
     }
-    if (positional.size() != 1) {
-        reportError(positional.empty() ? usage
-                                       : "info takes one plug-in, got a second: " + positional[1]);
-        return exitUsage;
-    }
-    const std::unique_ptr<pluginhost::Instance> plugin = openPlugin(positional[0], pluginId);
+    const std::unique_ptr<pluginhost::Instance> plugin = openPlugin(path, pluginId);
     if (plugin == nullptr) {
         return exitFailure;
     }

@@ -127,17 +127,11 @@ bool parseOptions(const Arguments& arguments, const char* formatName, RenderOpti
                        positional, apply)) {
         return false;
     }
-    if (positional.size() != 3) {
-        reportError(usage);
+    if (!takeRenderFiles(positional, usage, options.pluginPath, options.inputPath,
+                         options.outputPath)) {
         return false;
     }
-    options.pluginPath = positional[0];
-    options.inputPath = positional[1];
-    options.outputPath = positional[2];
-    // Applied in frame order; settings for the same frame keep their command-line order.
-    std::stable_sort(
-        options.timedSettings.begin(), options.timedSettings.end(),
-        [](const TimedSetting& a, const TimedSetting& b) { return a.frame < b.frame; });
+    sortByFrame(options.timedSettings);
     return true;
 }
 
