@@ -19,10 +19,7 @@ namespace plughost {
 
 namespace {
 
-constexpr double benchRate = 44100.0;
-constexpr int repetitions = 7;
 constexpr std::int64_t largestBlock = 1 << 20;
-constexpr float longestRun = 3600.0f;
 
 struct BenchOptions {
     // Kept here rather than in parseOptions: GCC 12 misreads the destruction of a local
@@ -51,25 +48,13 @@ bool parseOptions(const Arguments& arguments, BenchOptions& options) {
             return true;
         }
         if (option == "--set") {
-            Setting setting;
-            if (!parseValueSetting(value, setting)) {
-                reportError("--set wants INDEX=VALUE, got " + value);
-                return false;
-            }
-            options.settings.push_back(setting);
-            return true;
+            return addValueSetting(value, options.settings);
         }
         if (option == "--block") {
             return readIntegerOption(option, value, "a frame count", 1, largestBlock,
                                      options.blockSize);
         }
-        if (!parseFloat(value, options.seconds) || !(options.seconds > 0.0f) ||
-            options.seconds > longestRun) {
-            reportError("--seconds wants a duration above 0 and at most " + floatText(longestRun) +
-                        ", got " + value);
-            return false;
-        }
-        return true;
+        return readSecondsOption(value, options.seconds);
     };
     if (!scanArguments(arguments, {"--json"}, {"--seconds", "--block", "--set", "--id"}, positional,
                        apply)) {
@@ -81,24 +66,6 @@ bool parseOptions(const Arguments& arguments, BenchOptions& options) {
     }
     options.pluginPath = positional[0];
     return true;
-}
-
-// Uniform noise at half scale from a fixed seed, so runs compare; or an impulse followed
-// by silence.
-std::vector<float> makeSignal(bool noise, std::size_t frames) {
-    std::vector<float> samples(frames, 0.0f);
-    if (!noise) {
-        samples[0] = 1.0f;
-        return samples;
-    }
-    std::uint32_t state = 0x9E3779B9u;
-    for (float& sample : samples) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        sample = (static_cast<float>(state >> 8) / 16777216.0f - 0.5f);
-    }
-    return samples;
 }
 
 // The median time per sample of processing one signal, each repetition a pass over the
@@ -115,7 +82,8 @@ std::optional<double> measure(const BenchOptions& options, const std::vector<flo
     }
     std::string error;
     const auto blockSize = static_cast<int>(options.blockSize);
-    if (!plugin.activate(pluginhost::ProcessSetup{benchRate, static_cast<std::uint32_t>(blockSize),
+    if (!plugin.activate(pluginhost::ProcessSetup{static_cast<double>(benchRate),
+                                                  static_cast<std::uint32_t>(blockSize),
                                                   pluginhost::ProcessingUse::realtime},
                          error)) {
         reportError(error);
@@ -124,12 +92,12 @@ std::optional<double> measure(const BenchOptions& options, const std::vector<flo
     BlockRunner processor(plugin, blockSize, blockSize);
     const auto frames = static_cast<int>(signal.size());
     std::vector<double> times;
-    times.reserve(repetitions);
+    times.reserve(benchRepetitions);
     const bool ran = plugin.runOnAudioThread(
         [&] {
             // A warm-up pass first: caches, branch predictors, the first touch of the state.
             processor.run(signal.data(), frames);
-            for (int r = 0; r < repetitions; ++r) {
+            for (int r = 0; r < benchRepetitions; ++r) {
                 const auto start = std::chrono::steady_clock::now();
                 processor.run(signal.data(), frames);
                 const auto stop = std::chrono::steady_clock::now();
@@ -171,10 +139,11 @@ int benchCommand(const Arguments& arguments) {
         }
     }
     const auto frames = std::max<std::size_t>(
-        static_cast<std::size_t>(std::llround(static_cast<double>(options.seconds) * benchRate)),
+        static_cast<std::size_t>(
+            std::llround(static_cast<double>(options.seconds) * static_cast<double>(benchRate))),
         1);
-    const std::optional<double> noise = measure(options, makeSignal(true, frames));
-    const std::optional<double> silence = measure(options, makeSignal(false, frames));
+    const std::optional<double> noise = measure(options, benchSignal(true, frames));
+    const std::optional<double> silence = measure(options, benchSignal(false, frames));
     if (!noise || !silence) {
         return exitFailure;
     }
@@ -192,7 +161,7 @@ int benchCommand(const Arguments& arguments) {
                 static_cast<int>((frames + static_cast<std::size_t>(options.blockSize) - 1) /
                                  static_cast<std::size_t>(options.blockSize)),
                 static_cast<long long>(options.blockSize), floatText(options.seconds).c_str(),
-                repetitions);
+                benchRepetitions);
     std::printf("ns per sample     %10s %10s\n", "noise", "silence");
     std::printf("process           %10.2f %10.2f\n", *noise, *silence);
     return exitSuccess;

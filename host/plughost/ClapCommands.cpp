@@ -12,30 +12,6 @@
 
 namespace plughost {
 
-bool parseClapSetting(const std::string& text, ClapSetting& setting) {
-    const std::size_t equals = text.find('=');
-    if (equals == std::string::npos) {
-        return false;
-    }
-    std::int64_t index = 0;
-    if (!parseInteger(text.substr(0, equals), index) || index < 0) {
-        return false;
-    }
-    const std::string valueText = text.substr(equals + 1);
-    if (valueText.empty()) {
-        return false;
-    }
-    // strtod takes "inf" and "nan" too, which a test of a plug-in may well want to send.
-    char* stop = nullptr;
-    const double value = std::strtod(valueText.c_str(), &stop);
-    if (stop != valueText.c_str() + valueText.size()) {
-        return false;
-    }
-    setting.index = index;
-    setting.value = value;
-    return true;
-}
-
 bool openClapSession(const std::string& path, const std::string& pluginId, ClapSession& session,
                      std::shared_ptr<claphost::ClapLibrary> library) {
     std::string error;
@@ -70,31 +46,6 @@ bool openClapSession(const std::string& path, const std::string& pluginId, ClapS
         }
     }
     return true;
-}
-
-bool clapChanges(const ClapSession& session, const std::vector<ClapSetting>& settings,
-                 std::vector<claphost::ParameterChange>& changes) {
-    for (const ClapSetting& setting : settings) {
-        if (setting.index < 0 ||
-            setting.index >= static_cast<std::int64_t>(session.parameters.size())) {
-            reportError("parameter index " + std::to_string(setting.index) +
-                        " out of range: the plug-in's parameters are " +
-                        (session.parameters.empty()
-                             ? std::string("none")
-                             : "0 to " + std::to_string(session.parameters.size() - 1)));
-            return false;
-        }
-        const claphost::ParameterInfo& parameter =
-            session.parameters[static_cast<std::size_t>(setting.index)];
-        changes.push_back(claphost::ParameterChange{parameter.id, parameter.cookie, setting.value});
-    }
-    return true;
-}
-
-std::string doubleText(double value) {
-    char text[40];
-    const auto [end, failure] = std::to_chars(text, text + sizeof text, value);
-    return failure == std::errc() ? std::string(text, end) : std::string("?");
 }
 
 } // namespace plughost

@@ -17,14 +17,6 @@ namespace plughost {
 int clapInfoCommand(const Arguments& arguments);
 int clapCheckCommand(const Arguments& arguments);
 
-// "INDEX=VALUE" for a CLAP parameter: the index in the params extension's order, the value
-// a plain value of the parameter's own range.
-struct ClapSetting {
-    std::int64_t index = 0;
-    double value = 0.0;
-};
-bool parseClapSetting(const std::string& text, ClapSetting& setting);
-
 // A plug-in instance ready for a command: its parameters and its ports' channel counts.
 struct ClapSession {
     std::shared_ptr<claphost::ClapLibrary> library;
@@ -38,12 +30,5 @@ struct ClapSession {
 // error and returns false on failure.
 bool openClapSession(const std::string& path, const std::string& pluginId, ClapSession& session,
                      std::shared_ptr<claphost::ClapLibrary> library = nullptr);
-
-// The settings as parameter changes; reports an index out of range and returns false.
-bool clapChanges(const ClapSession& session, const std::vector<ClapSetting>& settings,
-                 std::vector<claphost::ParameterChange>& changes);
-
-// A double as the shortest text that reads back as the same number.
-std::string doubleText(double value);
 
 } // namespace plughost

@@ -107,6 +107,40 @@ bool parsePluginAndJson(const std::vector<std::string>& arguments, const std::st
     return true;
 }
 
+bool parseInfoArguments(const std::vector<std::string>& arguments, const char* usage,
+                        std::string& path, std::string& pluginId, bool& json) {
+    std::vector<std::string> positional;
+    auto apply = [&](const std::string& option, const std::string& value) {
+        if (option == "--json") {
+            json = true;
+        } else {
+            pluginId = value;
+        }
+        return true;
+    };
+    if (!scanArguments(arguments, {"--json"}, {"--id"}, positional, apply)) {
+        return false;
+    }
+    if (positional.size() != 1) {
+        reportError(usage);
+        return false;
+    }
+    path = positional[0];
+    return true;
+}
+
+bool takeRenderFiles(const std::vector<std::string>& positional, const char* usage,
+                     std::string& plugin, std::string& input, std::string& output) {
+    if (positional.size() != 3) {
+        reportError(usage);
+        return false;
+    }
+    plugin = positional[0];
+    input = positional[1];
+    output = positional[2];
+    return true;
+}
+
 bool addSettingOption(const std::string& value, std::vector<ParameterSetting>& settings) {
     ParameterSetting setting;
     if (!parseSetting(value, setting)) {
@@ -137,6 +171,51 @@ bool readIntegerOption(const std::string& option, const std::string& value, cons
     }
     result = number;
     return true;
+}
+
+bool readRateOption(const std::string& value, float& rate) {
+    float parsed = 0.0f;
+    if (!parseFloat(value, parsed) || !(parsed > 0.0f) || !std::isfinite(parsed)) {
+        reportError("--rate wants a sample rate above 0, got " + value);
+        return false;
+    }
+    rate = parsed;
+    return true;
+}
+
+bool splitTimedOption(const std::string& value, std::int64_t& frame, std::string& rest) {
+    const std::size_t colon = value.find(':');
+    if (colon == std::string::npos || !parseInteger(value.substr(0, colon), frame) || frame < 0) {
+        return false;
+    }
+    rest = value.substr(colon + 1);
+    return true;
+}
+
+bool readSecondsOption(const std::string& value, float& seconds) {
+    constexpr float longestRun = 3600.0f;
+    if (!parseFloat(value, seconds) || !(seconds > 0.0f) || seconds > longestRun) {
+        reportError("--seconds wants a duration above 0 and at most " + floatText(longestRun) +
+                    ", got " + value);
+        return false;
+    }
+    return true;
+}
+
+std::vector<float> benchSignal(bool noise, std::size_t frames) {
+    std::vector<float> samples(frames, 0.0f);
+    if (!noise) {
+        samples[0] = 1.0f;
+        return samples;
+    }
+    std::uint32_t state = 0x9E3779B9u;
+    for (float& sample : samples) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        sample = (static_cast<float>(state >> 8) / 16777216.0f - 0.5f);
+    }
+    return samples;
 }
 
 bool readScaleOption(const std::string& option, const std::string& value, double& result) {
@@ -214,6 +293,12 @@ std::string quoted(const std::string& text) {
 
 std::string floatText(float value) {
     char text[32];
+    const auto [end, failure] = std::to_chars(text, text + sizeof text, value);
+    return failure == std::errc() ? std::string(text, end) : std::string("?");
+}
+
+std::string doubleText(double value) {
+    char text[40];
     const auto [end, failure] = std::to_chars(text, text + sizeof text, value);
     return failure == std::errc() ? std::string(text, end) : std::string("?");
 }

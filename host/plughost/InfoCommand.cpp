@@ -27,7 +27,7 @@ std::string factText(const pluginhost::FormatFact& fact) {
     struct Text {
         std::string operator()(bool value) const { return value ? "yes" : "no"; }
         std::string operator()(std::int64_t value) const { return std::to_string(value); }
-        std::string operator()(double value) const { return numberText(value); }
+        std::string operator()(double value) const { return doubleText(value); }
         std::string operator()(const std::string& value) const { return value; }
         std::string operator()(const std::vector<std::string>& values) const {
             std::string text;
@@ -135,9 +135,9 @@ void printText(pluginhost::Instance& plugin, const ordered_json& report) {
         std::printf("%6u  %-16s %-8s %-10s %-10s %-10s %s\n", p["index"].get<unsigned>(),
                     quoted(p["name"].get<std::string>()).c_str(),
                     quoted(p["unit"].get<std::string>()).c_str(),
-                    numberText(p["min"].get<double>()).c_str(),
-                    numberText(p["max"].get<double>()).c_str(),
-                    numberText(p["default"].get<double>()).c_str(),
+                    doubleText(p["min"].get<double>()).c_str(),
+                    doubleText(p["max"].get<double>()).c_str(),
+                    doubleText(p["default"].get<double>()).c_str(),
                     text.is_null() ? "-" : quoted(text.get<std::string>()).c_str());
     }
     std::printf("\npresets\n");
@@ -151,25 +151,12 @@ void printText(pluginhost::Instance& plugin, const ordered_json& report) {
 
 int infoCommand(const Arguments& arguments) {
     bool json = false;
+    std::string path;
     std::string pluginId;
-    std::vector<std::string> positional;
-    auto apply = [&](const std::string& option, const std::string& value) {
-        if (option == "--json") {
-            json = true;
-        } else {
-            pluginId = value;
-        }
-        return true;
-    };
-    if (!scanArguments(arguments, {"--json"}, {"--id"}, positional, apply)) {
+    if (!parseInfoArguments(arguments, usage, path, pluginId, json)) {
         return exitUsage;
     }
-    if (positional.size() != 1) {
-        reportError(positional.empty() ? usage
-                                       : "info takes one plug-in, got a second: " + positional[1]);
-        return exitUsage;
-    }
-    const std::unique_ptr<pluginhost::Instance> plugin = openPlugin(positional[0], pluginId);
+    const std::unique_ptr<pluginhost::Instance> plugin = openPlugin(path, pluginId);
     if (plugin == nullptr) {
         return exitFailure;
     }

@@ -84,7 +84,7 @@ std::string render(Instance& plugin, float rate, int block, const std::vector<fl
 }
 
 std::string rateText(float rate) {
-    return numberText(static_cast<double>(rate)) + " Hz";
+    return doubleText(static_cast<double>(rate)) + " Hz";
 }
 
 // The settings swept: the defaults, every preset, and random values for every writable
@@ -128,6 +128,20 @@ bool applySet(Instance& plugin, const Settings& set, std::string& error) {
         return false;
     }
     return setValues(plugin, set.values, error);
+}
+
+// A fresh instance for a check of the parameters; null with the outcome (a failure, or a skip
+// for a plug-in without parameters) when there is none.
+std::unique_ptr<Instance> withParameters(const Target& target, CheckOutcome& outcome) {
+    std::string error;
+    auto plugin = fresh(target, error);
+    if (plugin == nullptr) {
+        outcome = fail(error);
+    } else if (plugin->parameters().empty()) {
+        outcome = skippedBecause("the plug-in has no parameters");
+        plugin.reset();
+    }
+    return plugin;
 }
 
 CheckOutcome manyInstances(const Target& target) {
@@ -249,15 +263,13 @@ CheckOutcome finiteOutput(const Target& target) {
 // Every writable parameter changed to one end of its range at a frame inside a block, then
 // noise: the output must stay finite.
 CheckOutcome rangeEndsAsChanges(const Target& target) {
-    std::string error;
-    auto plugin = fresh(target, error);
+    CheckOutcome outcome;
+    const auto plugin = withParameters(target, outcome);
     if (plugin == nullptr) {
-        return fail(error);
+        return outcome;
     }
     const std::vector<pluginhost::Parameter>& parameters = plugin->parameters();
-    if (parameters.empty()) {
-        return skippedBecause("the plug-in has no parameters");
-    }
+    std::string error;
     const std::vector<float> signal = sweep::signalOf(sweep::Input::noise, 8192, 44100.0f);
     int runs = 0;
     for (const bool maximum : {false, true}) {
@@ -323,15 +335,13 @@ CheckOutcome stateIntoFreshInstance(const Target& target) {
 }
 
 CheckOutcome valueTexts(const Target& target) {
-    std::string error;
-    auto plugin = fresh(target, error);
+    CheckOutcome outcome;
+    const auto plugin = withParameters(target, outcome);
     if (plugin == nullptr) {
-        return fail(error);
+        return outcome;
     }
     const std::vector<pluginhost::Parameter>& parameters = plugin->parameters();
-    if (parameters.empty()) {
-        return skippedBecause("the plug-in has no parameters");
-    }
+    std::string error;
     int texts = 0;
     int parsed = 0;
     for (std::size_t i = 0; i < parameters.size(); ++i) {
@@ -348,7 +358,7 @@ CheckOutcome valueTexts(const Target& target) {
                 ++parsed;
                 if (!std::isfinite(back)) {
                     return fail(p.name + ": the text " + quoted(text) + " reads back as " +
-                                numberText(back));
+                                doubleText(back));
                 }
             }
         }

@@ -39,6 +39,16 @@ bool parseValueSetting(const std::string& text, Setting& setting) {
     return true;
 }
 
+bool addValueSetting(const std::string& value, std::vector<Setting>& settings) {
+    Setting setting;
+    if (!parseValueSetting(value, setting)) {
+        reportError("--set wants INDEX=VALUE, got " + value);
+        return false;
+    }
+    settings.push_back(setting);
+    return true;
+}
+
 std::unique_ptr<pluginhost::Instance> openPlugin(const std::string& location,
                                                  const std::string& pluginId) {
     std::string error;
@@ -131,12 +141,6 @@ void BlockRunner::run(const float* input, int frames) {
         framesDone += count;
         done += count;
     }
-}
-
-std::string numberText(double value) {
-    char text[40];
-    const auto [end, failure] = std::to_chars(text, text + sizeof text, value);
-    return failure == std::errc() ? std::string(text, end) : std::string("?");
 }
 
 } // namespace plughost

@@ -21,6 +21,8 @@ struct Setting {
     double value = 0.0;
 };
 bool parseValueSetting(const std::string& text, Setting& setting);
+// --set INDEX=VALUE, added to the settings in command-line order; reports a bad value.
+bool addValueSetting(const std::string& value, std::vector<Setting>& settings);
 
 // Chooses the loader by the location and makes an instance; reports the one-line reason and
 // returns null on failure.
@@ -77,8 +79,5 @@ private:
     std::int64_t framesDone = 0;
     std::int64_t errorBlocks = 0;
 };
-
-// A double as the shortest text that reads back as the same number.
-std::string numberText(double value);
 
 } // namespace plughost

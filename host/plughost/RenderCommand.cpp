@@ -4,6 +4,7 @@
 #include "host/plughost/Commands.h"
 #include "host/plughost/InstanceSupport.h"
 #include "host/plughost/OutputFile.h"
+#include "host/plughost/RenderReport.h"
 
 #include <sndfile.h>
 
@@ -68,20 +69,14 @@ bool parseOptions(const Arguments& arguments, const char* formatName, RenderOpti
     std::vector<std::string> positional;
     auto apply = [&options, formatName](const std::string& option, const std::string& value) {
         if (option == "--set") {
-            Setting setting;
-            if (!parseValueSetting(value, setting)) {
-                reportError("--set wants INDEX=VALUE, got " + value);
-                return false;
-            }
-            options.settings.push_back(setting);
-            return true;
+            return addValueSetting(value, options.settings);
         }
         if (option == "--at") {
             TimedSetting timed;
             timed.text = value;
-            const std::size_t colon = value.find(':');
-            if (colon == std::string::npos || !parseInteger(value.substr(0, colon), timed.frame) ||
-                timed.frame < 0 || !parseValueSetting(value.substr(colon + 1), timed.setting)) {
+            std::string rest;
+            if (!splitTimedOption(value, timed.frame, rest) ||
+                !parseValueSetting(rest, timed.setting)) {
                 reportError("--at wants FRAME:INDEX=VALUE with FRAME 0 or more, got " + value);
                 return false;
             }
@@ -120,8 +115,7 @@ bool parseOptions(const Arguments& arguments, const char* formatName, RenderOpti
             return false;
         }
         float rate = 0.0f;
-        if (!parseFloat(value, rate) || !(rate > 0.0f) || !std::isfinite(rate)) {
-            reportError("--rate wants a sample rate above 0, got " + value);
+        if (!readRateOption(value, rate)) {
             return false;
         }
         options.rate = static_cast<double>(rate);
@@ -133,17 +127,11 @@ bool parseOptions(const Arguments& arguments, const char* formatName, RenderOpti
                        positional, apply)) {
         return false;
     }
-    if (positional.size() != 3) {
-        reportError(usage);
+    if (!takeRenderFiles(positional, usage, options.pluginPath, options.inputPath,
+                         options.outputPath)) {
         return false;
     }
-    options.pluginPath = positional[0];
-    options.inputPath = positional[1];
-    options.outputPath = positional[2];
-    // Applied in frame order; settings for the same frame keep their command-line order.
-    std::stable_sort(
-        options.timedSettings.begin(), options.timedSettings.end(),
-        [](const TimedSetting& a, const TimedSetting& b) { return a.frame < b.frame; });
+    sortByFrame(options.timedSettings);
     return true;
 }
 
@@ -189,31 +177,6 @@ bool writeStateFile(const std::string& path, const std::vector<std::uint8_t>& by
         return false;
     }
     return true;
-}
-
-struct ChannelStatistics {
-    float peak = 0.0f;
-    double sumOfSquares = 0.0;
-    std::int64_t nonFinite = 0;
-
-    void add(float sample) {
-        if (!std::isfinite(sample)) {
-            ++nonFinite;
-            return;
-        }
-        peak = std::max(peak, std::fabs(sample));
-        sumOfSquares += static_cast<double>(sample) * static_cast<double>(sample);
-    }
-};
-
-std::string levelText(double level) {
-    char text[64];
-    if (level > 0.0) {
-        std::snprintf(text, sizeof text, "%.6f (%.2f dBFS)", level, 20.0 * std::log10(level));
-    } else {
-        std::snprintf(text, sizeof text, "%.6f (-inf dBFS)", level);
-    }
-    return text;
 }
 
 } // namespace
@@ -311,7 +274,7 @@ int renderCommand(const Arguments& arguments, pluginhost::Format format) {
     processor.setTimedChanges(timed);
 
     auto previousHandler = std::signal(SIGINT, onInterrupt);
-    std::array<ChannelStatistics, 2> statistics;
+    StereoStatistics statistics;
     std::chrono::steady_clock::duration processingTime{};
     std::int64_t framesDone = 0;
     bool failed = false;
@@ -401,14 +364,13 @@ int renderCommand(const Arguments& arguments, pluginhost::Format format) {
     }
 
     const double seconds = std::chrono::duration<double>(processingTime).count();
-    const double audioSeconds = static_cast<double>(framesDone) / inputInfo.samplerate;
     std::printf("rendered      %s -> %s\n", options.pluginPath.c_str(), options.outputPath.c_str());
     std::printf("plug-in       %s\n", plugin.pluginId().c_str());
     std::printf("input         %s, %d Hz, %d channel%s%s\n", options.inputPath.c_str(),
                 inputInfo.samplerate, inputInfo.channels, inputInfo.channels == 1 ? "" : "s",
                 inputInfo.channels > 1 ? " (channel 0 used)" : "");
     std::printf("settings      block %d, plug-in rate %s Hz\n", blockSize,
-                numberText(rate).c_str());
+                doubleText(rate).c_str());
     if (!options.loadState.empty()) {
         std::printf("state loaded  %s (%zu bytes)\n", options.loadState.c_str(), state.size());
     }
@@ -418,28 +380,8 @@ int renderCommand(const Arguments& arguments, pluginhost::Format format) {
     if (!options.saveState.empty()) {
         std::printf("state saved   %s\n", options.saveState.c_str());
     }
-    std::printf("frames        %lld (%.3f s)\n", static_cast<long long>(framesDone), audioSeconds);
-    const char* names[2] = {"left", "right"};
-    for (std::size_t c = 0; c < 2; ++c) {
-        const ChannelStatistics& s = statistics[c];
-        const double rms =
-            framesDone > 0 ? std::sqrt(s.sumOfSquares / static_cast<double>(framesDone)) : 0.0;
-        std::printf("%-13s peak %s, RMS %s%s\n", names[c], levelText(s.peak).c_str(),
-                    levelText(rms).c_str(), s.nonFinite > 0 ? ", NOT FINITE samples" : "");
-    }
-    if (framesDone > 0 && seconds > 0.0) {
-        std::printf("speed         %.2f ns per sample, %.1f x real time\n",
-                    seconds * 1e9 / static_cast<double>(framesDone), audioSeconds / seconds);
-    }
-    const std::int64_t nonFinite = statistics[0].nonFinite + statistics[1].nonFinite;
-    if (nonFinite > 0) {
-        std::fflush(stdout);
-        reportError(std::to_string(nonFinite) + " of " + std::to_string(2 * framesDone) +
-                    " output samples are not finite (NaN or infinite); " + options.outputPath +
-                    " holds them");
-        return exitFailure;
-    }
-    return exitSuccess;
+    printLevels(statistics, framesDone, inputInfo.samplerate, seconds);
+    return finiteOutputStatus(statistics, framesDone, options.outputPath);
 }
 
 } // namespace plughost

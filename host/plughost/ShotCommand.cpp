@@ -13,6 +13,12 @@
 
 namespace plughost {
 
+const char* shotCommandUsage =
+    "  shot PLUGIN OUT.png [--set I=V ...] [--program K] [--id ID] [--wait MS] [--scale S]\n"
+    "      opens the editor in an X11 window (DISPLAY), idles until it has painted and then\n"
+    "      for MS milliseconds more (0), saves the window as PNG and checks that closing\n"
+    "      leaves no window; --scale tells the editor the host's factor S first\n";
+
 namespace {
 
 // A colour no editor paints over its whole area: the window before the editor has drawn.
@@ -23,6 +29,7 @@ constexpr std::uint32_t largestEditor = 4096;
 
 struct ShotOptions {
     std::vector<std::string> positional;
+    std::string program;
     std::vector<Setting> settings;
     std::string pluginId;
     std::int64_t waitMilliseconds = 0;
@@ -32,16 +39,14 @@ struct ShotOptions {
 bool parseOptions(const Arguments& arguments, ShotOptions& options) {
     auto apply = [&options](const std::string& option, const std::string& value) {
         if (option == "--set") {
-            Setting setting;
-            if (!parseValueSetting(value, setting)) {
-                reportError("--set wants INDEX=VALUE, got " + value);
-                return false;
-            }
-            options.settings.push_back(setting);
-            return true;
+            return addValueSetting(value, options.settings);
         }
         if (option == "--id") {
             options.pluginId = value;
+            return true;
+        }
+        if (option == "--program") {
+            options.program = value;
             return true;
         }
         if (option == "--scale") {
@@ -55,8 +60,8 @@ bool parseOptions(const Arguments& arguments, ShotOptions& options) {
         return readIntegerOption(option, value, "milliseconds", 0, 600000,
                                  options.waitMilliseconds);
     };
-    return scanArguments(arguments, {}, {"--set", "--id", "--wait", "--scale"}, options.positional,
-                         apply);
+    return scanArguments(arguments, {}, {"--set", "--id", "--program", "--wait", "--scale"},
+                         options.positional, apply);
 }
 
 bool isBlank(const Picture& picture) {
@@ -106,7 +111,7 @@ int shotCommand(const Arguments& arguments) {
         return exitUsage;
     }
     if (options.positional.size() != 2) {
-        reportError("usage: plughost shot PLUGIN OUT.png [--set I=V ...] [--id ID] "
+        reportError("usage: plughost shot PLUGIN OUT.png [--set I=V ...] [--program K] [--id ID] "
                     "[--wait MS] [--scale S]");
         return exitUsage;
     }
@@ -124,6 +129,12 @@ int shotCommand(const Arguments& arguments) {
     pluginhost::Instance& plugin = *instance;
     if (!settingsInRange(plugin, options.settings)) {
         return exitUsage;
+    }
+    // The program or preset first, so that the values set win over its own.
+    if (!options.program.empty() &&
+        !plugin.loadPreset(pluginhost::Preset{options.program, ""}, error)) {
+        reportError(error);
+        return exitFailure;
     }
     if (!applySettings(plugin, options.settings)) {
         return exitFailure;
@@ -195,7 +206,7 @@ int shotCommand(const Arguments& arguments) {
         return exitFailure;
     }
     std::cout << "editor " << size.width << 'x' << size.height << " saved to "
-              << options.positional[1] << "; destroyed with no window or timer left\n";
+              << options.positional[1] << "; closed with no window left\n";
     return exitSuccess;
 }
 

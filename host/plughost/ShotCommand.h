@@ -5,10 +5,7 @@
 
 namespace plughost {
 
-// Over the instance interface, for every format.
 int shotCommand(const Arguments& arguments);
-// A VST 2 library's editor, with --program.
-int vst2ShotCommand(const Arguments& arguments);
 
 extern const char* shotCommandUsage;
 

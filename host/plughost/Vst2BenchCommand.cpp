@@ -20,10 +20,7 @@ namespace plughost {
 
 namespace {
 
-constexpr float benchRate = 44100.0f;
-constexpr int repetitions = 7;
 constexpr std::int64_t largestBlock = 1 << 20;
-constexpr float longestRun = 3600.0f;
 
 struct BenchOptions {
     std::vector<std::string> positional;
@@ -36,8 +33,6 @@ struct BenchOptions {
 };
 
 enum class Function { processReplacing, process };
-enum class Signal { noise, silence };
-
 const char* usage =
     "usage: plughost bench PLUGIN [--seconds S] [--block N] [--set I=V ...] [--json]";
 
@@ -54,13 +49,7 @@ bool parseOptions(const Arguments& arguments, BenchOptions& options) {
             return readIntegerOption(option, value, "a frame count", 1, largestBlock,
                                      options.blockSize);
         }
-        if (!parseFloat(value, options.seconds) || !(options.seconds > 0.0f) ||
-            options.seconds > longestRun) {
-            reportError("--seconds wants a duration above 0 and at most " + floatText(longestRun) +
-                        ", got " + value);
-            return false;
-        }
-        return true;
+        return readSecondsOption(value, options.seconds);
     };
     if (!scanArguments(arguments, {"--json"}, {"--seconds", "--block", "--set"}, options.positional,
                        apply)) {
@@ -75,23 +64,6 @@ bool parseOptions(const Arguments& arguments, BenchOptions& options) {
     options.setup.blockSize = static_cast<std::int32_t>(options.blockSize);
     options.setup.use = ProcessingUse::realtime;
     return true;
-}
-
-// Uniform noise at half scale from a fixed seed, so runs compare.
-std::vector<float> makeSignal(Signal signal, std::size_t frames) {
-    std::vector<float> samples(frames, 0.0f);
-    if (signal == Signal::silence) {
-        samples[0] = 1.0f;
-        return samples;
-    }
-    std::uint32_t state = 0x9E3779B9u;
-    for (float& sample : samples) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        sample = (static_cast<float>(state >> 8) / 16777216.0f - 0.5f);
-    }
-    return samples;
 }
 
 // One instance to check the record and the options against it: exitSuccess, or the status
@@ -147,8 +119,8 @@ std::optional<double> measure(const std::shared_ptr<vsthost::PluginLibrary>& lib
 
     pass(); // warm-up: caches, branch predictors, the first touch of the plug-in's state
     std::vector<double> times;
-    times.reserve(repetitions);
-    for (int r = 0; r < repetitions; ++r) {
+    times.reserve(benchRepetitions);
+    for (int r = 0; r < benchRepetitions; ++r) {
         const auto start = std::chrono::steady_clock::now();
         pass();
         const auto stop = std::chrono::steady_clock::now();
@@ -198,7 +170,7 @@ void printTable(const BenchOptions& options, std::size_t frames, bool canReplace
                 static_cast<int>((frames + static_cast<std::size_t>(options.blockSize) - 1) /
                                  static_cast<std::size_t>(options.blockSize)),
                 static_cast<long long>(options.blockSize), floatText(options.seconds).c_str(),
-                repetitions);
+                benchRepetitions);
     std::printf("ns per sample     %10s %10s\n", "noise", "silence");
     std::printf("processReplacing  %s %s%s\n", cell(replacing.noise).c_str(),
                 cell(replacing.silence).c_str(), canReplace ? "" : "  (cannot replace)");
@@ -226,10 +198,11 @@ int vst2BenchCommand(const Arguments& arguments) {
     }
 
     const auto frames = std::max<std::size_t>(
-        static_cast<std::size_t>(std::llround(static_cast<double>(options.seconds) * benchRate)),
+        static_cast<std::size_t>(
+            std::llround(static_cast<double>(options.seconds) * static_cast<double>(benchRate))),
         1);
-    std::vector<float> noise = makeSignal(Signal::noise, frames);
-    std::vector<float> silence = makeSignal(Signal::silence, frames);
+    std::vector<float> noise = benchSignal(true, frames);
+    std::vector<float> silence = benchSignal(false, frames);
 
     Row replacing;
     Row adding;

@@ -4,6 +4,7 @@
 #include "host/plughost/Commands.h"
 #include "host/plughost/OutputFile.h"
 #include "host/plughost/PluginSetup.h"
+#include "host/plughost/RenderReport.h"
 
 #include <sndfile.h>
 
@@ -74,9 +75,8 @@ bool parseOptions(const Arguments& arguments, RenderOptions& options) {
         if (option == "--at") {
             TimedSetting timed;
             timed.text = value;
-            const std::size_t colon = value.find(':');
-            if (colon == std::string::npos || !parseInteger(value.substr(0, colon), timed.frame) ||
-                timed.frame < 0 || !parseSetting(value.substr(colon + 1), timed.setting)) {
+            std::string rest;
+            if (!splitTimedOption(value, timed.frame, rest) || !parseSetting(rest, timed.setting)) {
                 reportError("--at wants FRAME:INDEX=VALUE with FRAME 0 or more, got " + value);
                 return false;
             }
@@ -99,8 +99,7 @@ bool parseOptions(const Arguments& arguments, RenderOptions& options) {
             return true;
         }
         float rate = 0.0f;
-        if (!parseFloat(value, rate) || !(rate > 0.0f) || !std::isfinite(rate)) {
-            reportError("--rate wants a sample rate above 0, got " + value);
+        if (!readRateOption(value, rate)) {
             return false;
         }
         options.rate = rate;
@@ -110,17 +109,11 @@ bool parseOptions(const Arguments& arguments, RenderOptions& options) {
                        positional, apply)) {
         return false;
     }
-    if (positional.size() != 3) {
-        reportError(usage);
+    if (!takeRenderFiles(positional, usage, options.pluginPath, options.inputPath,
+                         options.outputPath)) {
         return false;
     }
-    options.pluginPath = positional[0];
-    options.inputPath = positional[1];
-    options.outputPath = positional[2];
-    // Applied in frame order; settings for the same frame keep their command-line order.
-    std::stable_sort(
-        options.timedSettings.begin(), options.timedSettings.end(),
-        [](const TimedSetting& a, const TimedSetting& b) { return a.frame < b.frame; });
+    sortByFrame(options.timedSettings);
     return true;
 }
 
@@ -172,31 +165,6 @@ bool checkAgainstRecord(const RenderOptions& options, const AEffect& record) {
     return true;
 }
 
-struct ChannelStatistics {
-    float peak = 0.0f;
-    double sumOfSquares = 0.0;
-    std::int64_t nonFinite = 0;
-
-    void add(float sample) {
-        if (!std::isfinite(sample)) {
-            ++nonFinite;
-            return;
-        }
-        peak = std::max(peak, std::fabs(sample));
-        sumOfSquares += static_cast<double>(sample) * static_cast<double>(sample);
-    }
-};
-
-std::string levelText(double level) {
-    char text[64];
-    if (level > 0.0) {
-        std::snprintf(text, sizeof text, "%.6f (%.2f dBFS)", level, 20.0 * std::log10(level));
-    } else {
-        std::snprintf(text, sizeof text, "%.6f (-inf dBFS)", level);
-    }
-    return text;
-}
-
 void showProgress(std::int64_t done, std::int64_t total) {
     if (total <= 0) {
         return;
@@ -225,7 +193,7 @@ struct InputFile {
 
 // What a render measured on its way.
 struct RenderTotals {
-    std::array<ChannelStatistics, 2> statistics;
+    StereoStatistics statistics;
     std::chrono::steady_clock::duration processingTime{};
     std::int64_t framesDone = 0;
     bool failed = false;
@@ -319,7 +287,6 @@ int reportRender(const RenderOptions& options, const SF_INFO& inputInfo,
 
     const std::int64_t framesDone = totals.framesDone;
     const double seconds = std::chrono::duration<double>(totals.processingTime).count();
-    const double audioSeconds = static_cast<double>(framesDone) / inputInfo.samplerate;
     std::printf("rendered      %s -> %s\n", options.pluginPath.c_str(), options.outputPath.c_str());
     std::printf("input         %s, %d Hz, %d channel%s%s\n", options.inputPath.c_str(),
                 inputInfo.samplerate, inputInfo.channels, inputInfo.channels == 1 ? "" : "s",
@@ -327,30 +294,8 @@ int reportRender(const RenderOptions& options, const SF_INFO& inputInfo,
     std::printf("settings      block %d, %s, plug-in rate %s Hz\n", options.setup.blockSize,
                 options.mode == Mode::add ? "add (process)" : "replace (processReplacing)",
                 floatText(options.setup.sampleRate).c_str());
-    std::printf("frames        %lld (%.3f s)\n", static_cast<long long>(framesDone), audioSeconds);
-    const char* names[2] = {"left", "right"};
-    for (std::size_t c = 0; c < 2; ++c) {
-        const ChannelStatistics& s = totals.statistics[c];
-        const double rms =
-            framesDone > 0 ? std::sqrt(s.sumOfSquares / static_cast<double>(framesDone)) : 0.0;
-        std::printf("%-13s peak %s, RMS %s%s\n", names[c], levelText(s.peak).c_str(),
-                    levelText(rms).c_str(), s.nonFinite > 0 ? ", NOT FINITE samples" : "");
-    }
-    if (framesDone > 0 && seconds > 0.0) {
-        std::printf("speed         %.2f ns per sample, %.1f x real time\n",
-                    seconds * 1e9 / static_cast<double>(framesDone), audioSeconds / seconds);
-    }
-    // A render with NaN or infinite samples is no render: the file stays for a look at
-    // where they begin, but the command fails.
-    const std::int64_t nonFinite = totals.statistics[0].nonFinite + totals.statistics[1].nonFinite;
-    if (nonFinite > 0) {
-        std::fflush(stdout);
-        reportError(std::to_string(nonFinite) + " of " + std::to_string(2 * framesDone) +
-                    " output samples are not finite (NaN or infinite); " + options.outputPath +
-                    " holds them");
-        return exitFailure;
-    }
-    return exitSuccess;
+    printLevels(totals.statistics, framesDone, inputInfo.samplerate, seconds);
+    return finiteOutputStatus(totals.statistics, framesDone, options.outputPath);
 }
 
 } // namespace

@@ -17,32 +17,34 @@ namespace {
 
 void printUsage(std::ostream& out) {
     out << "usage: plughost COMMAND PLUGIN [OPTIONS]\n"
-           "       plughost --version\n"
+           "       plughost --version | --help\n"
+           "\n"
+           "PLUGIN is a VST 2 library (.so, .dll), a CLAP file (.clap), an LV2 bundle (a folder)\n"
+           "or an LV2 plug-in's URI; what it is chooses the loader. --id ID picks one of\n"
+           "several plug-ins in a CLAP file or an LV2 bundle.\n"
            "\n"
            "commands:\n"
-           "  info PLUGIN [--json]\n"
-           "      the plug-in record, the answers to the interface's queries, every parameter\n"
-           "      and every program\n"
-           "  render PLUGIN IN OUT.wav [--set I=V ...] [--program K] [--at FRAME:I=V ...]\n"
-           "         [--block N] [--mode replace|add] [--rate HZ]\n"
+           "  info PLUGIN [--id ID] [--json]\n"
+           "      what a host learns when it scans the plug-in: its description, ports,\n"
+           "      parameters and programs or presets\n"
+           "  render PLUGIN IN OUT.wav [--set I=V ...] [--at FRAME:I=V ...] [--block N]\n"
+           "         [--rate HZ] [--program K | --preset KEY] [--load-state FILE]\n"
+           "         [--save-state FILE] [--mode replace|add]\n"
            "      renders channel 0 of IN through the plug-in into a 2-channel float WAV at\n"
-           "      IN's rate; --rate changes only the rate the plug-in is told (default IN's)\n"
+           "      IN's rate; --rate changes only the rate the plug-in is told (default IN's);\n"
+           "      values are in each parameter's own range (0 to 1 for VST 2); a VST 2\n"
+           "      library takes --program and --mode and applies --at at block starts, the\n"
+           "      other formats take --preset and the state files and apply --at at the frame\n"
            "  bench PLUGIN [--seconds S] [--block N] [--set I=V ...] [--json]\n"
-           "      nanoseconds per sample of each processing function, on noise and on an\n"
-           "      impulse followed by silence\n"
+           "      nanoseconds per sample of processing, on noise and on an impulse followed\n"
+           "      by silence (for VST 2, of each processing function)\n"
            "  check PLUGIN [--level N] [--ceiling C] [--strict] [--json]\n"
            "      conformance under hostile but legal host behaviour, one line per check\n"
            "      (PASS, FAIL, or SKIP and why when a check cannot run here); --level 1\n"
            "      (quick) to 10 (thorough), default 5, sets how far the sweeps of rates,\n"
            "      block sizes, inputs, programs and parameter sets go; the output must be\n"
            "      finite, and --ceiling C also fails any magnitude above C; --strict fails\n"
-           "      a skipped check\n"
-           "\n"
-           "A CLAP plug-in (PLUGIN.clap) takes info, render, bench, check and shot, each with\n"
-           "--id ID to choose one of several plug-ins in the file; render takes --set, --at\n"
-           "(applied at the frame itself), --block and --rate, with values in each parameter's\n"
-           "own range, --preset KEY (a preset the plug-in holds) and --load-state FILE /\n"
-           "--save-state FILE instead of --program and --mode; shot takes --set and --wait.\n";
+           "      a skipped check\n";
 #ifdef _WIN32
     out << plughost::windowsCommandsUsage;
 #elif defined(PLUGHOST_SHOT)
@@ -87,7 +89,7 @@ int pluginCommand(const std::string& command, const plughost::Arguments& argumen
         }
 #elif defined(PLUGHOST_SHOT)
         if (command == "shot") {
-            return plughost::vst2ShotCommand(arguments);
+            return plughost::shotCommand(arguments);
         }
 #endif
         break;

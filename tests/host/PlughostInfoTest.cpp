@@ -92,8 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"noPlugin", {"info"}, 2, "usage"},
         FailureCase{"unknownCommand", {"inspect", FIXTURE_GOOD}, 2, "unknown command"},
         FailureCase{"noCommand", {}, 2, "no command"},
-        FailureCase{"directoryWithoutManifest", {"info", "/"}, 1,
-                    "not an LV2 bundle"}),
+        FailureCase{"directoryWithoutManifest", {"info", "/"}, 1, "not an LV2 bundle"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.label); });
 
 TEST(PlughostInfo, ReportsATextWrittenPastItsBufferAsAnError) {
