@@ -5,6 +5,7 @@
 #include "host/vst2/Vst2Loader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 
@@ -162,23 +163,22 @@ bool Vst2Instance::textValue(std::uint32_t index, const std::string& text, doubl
     const float before = vst->parameter(i);
     std::vector<char> copy(text.begin(), text.end());
     copy.push_back('\0');
-    if (vst->dispatch(effString2Parameter, i, 0, copy.data()) == 0) {
-        return false;
+    const bool parsed = vst->dispatch(effString2Parameter, i, 0, copy.data()) != 0;
+    if (parsed) {
+        value = vst->parameter(i);
     }
-    value = vst->parameter(i);
+    // The plug-in sets the value it parsed; the current value stays what it was.
     vst->setParameter(i, before);
-    return true;
+    return parsed;
 }
 
 bool Vst2Instance::loadPreset(const Preset& preset, std::string& error) {
-    std::size_t used = 0;
     int number = -1;
-    try {
-        number = std::stoi(preset.id, &used);
-    } catch (...) {
-        used = 0;
-    }
-    if (used != preset.id.size() || number < 0 || number >= vst->record()->numPrograms) {
+    const char* begin = preset.id.data();
+    const char* end = begin + preset.id.size();
+    const auto [stop, failure] = std::from_chars(begin, end, number);
+    if (failure != std::errc() || stop != end || preset.id.empty() || number < 0 ||
+        number >= vst->record()->numPrograms) {
         error = "no program " + preset.id + ": the plug-in has " +
                 std::to_string(std::max(vst->record()->numPrograms, 0));
         return false;

@@ -599,21 +599,15 @@ INSTANTIATE_TEST_SUITE_P(Plugins, WineDrag, ::testing::ValuesIn(pluginNames()), 
 
 class WineCheck : public ::testing::TestWithParam<MachinePlugin> {};
 
-// The ceiling each plug-in states for plughost check --ceiling, as in tests/host: Tarvik's
-// filter saturates far above full scale where it is set to resonate without bound.
-const char* checkCeiling(const PluginNames& plugin) {
-    return std::string(plugin.name) == "Tarvik" ? "32768" : "1000";
-}
-
+// At its default settings (finite output) and strict: every check runs under Wine.
 TEST_P(WineCheck, PassesTheConformanceChecks) {
     const auto& [machine, plugin] = GetParam();
     WINE_OR_SKIP(wine, machine);
-    const ProcessResult check =
-        wine->run({windowsPlughost(machine), "check", "--ceiling", checkCeiling(plugin),
-                   windowsPath(windowsPlugin(machine, plugin))},
-                  300, machine);
+    const ProcessResult check = wine->run({windowsPlughost(machine), "check", "--strict",
+                                           windowsPath(windowsPlugin(machine, plugin))},
+                                          300, machine);
     EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
-    EXPECT_NE(check.out.find(" passed, 0 failed"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find(" passed, 0 failed\n"), std::string::npos) << check.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, WineCheck,
