@@ -130,18 +130,17 @@ bool applySet(Instance& plugin, const Settings& set, std::string& error) {
     return setValues(plugin, set.values, error);
 }
 
-// A fresh instance for a check of the parameters; null with the outcome (a failure, or a skip
-// for a plug-in without parameters) when there is none.
-std::unique_ptr<Instance> withParameters(const Target& target, CheckOutcome& outcome) {
+// Runs a check of the parameters on a fresh instance; a plug-in without parameters skips it.
+CheckOutcome onParameters(const Target& target, CheckOutcome (*check)(Instance&)) {
     std::string error;
-    auto plugin = fresh(target, error);
+    const auto plugin = fresh(target, error);
     if (plugin == nullptr) {
-        outcome = fail(error);
-    } else if (plugin->parameters().empty()) {
-        outcome = skippedBecause("the plug-in has no parameters");
-        plugin.reset();
+        return fail(error);
     }
-    return plugin;
+    if (plugin->parameters().empty()) {
+        return skippedBecause("the plug-in has no parameters");
+    }
+    return check(*plugin);
 }
 
 CheckOutcome manyInstances(const Target& target) {
@@ -262,13 +261,8 @@ CheckOutcome finiteOutput(const Target& target) {
 
 // Every writable parameter changed to one end of its range at a frame inside a block, then
 // noise: the output must stay finite.
-CheckOutcome rangeEndsAsChanges(const Target& target) {
-    CheckOutcome outcome;
-    const auto plugin = withParameters(target, outcome);
-    if (plugin == nullptr) {
-        return outcome;
-    }
-    const std::vector<pluginhost::Parameter>& parameters = plugin->parameters();
+CheckOutcome rangeEndsAsChanges(Instance& plugin) {
+    const std::vector<pluginhost::Parameter>& parameters = plugin.parameters();
     std::string error;
     const std::vector<float> signal = sweep::signalOf(sweep::Input::noise, 8192, 44100.0f);
     int runs = 0;
@@ -282,7 +276,7 @@ CheckOutcome rangeEndsAsChanges(const Target& target) {
             }
         }
         Output output;
-        error = render(*plugin, 44100.0f, referenceBlock, signal, output, changes);
+        error = render(plugin, 44100.0f, referenceBlock, signal, output, changes);
         if (error.empty()) {
             error = sweep::outOfBounds(output, std::numeric_limits<float>::max());
         }
@@ -334,14 +328,8 @@ CheckOutcome stateIntoFreshInstance(const Target& target) {
     return CheckOutcome{true, std::to_string(sets.size()) + " states copied"};
 }
 
-CheckOutcome valueTexts(const Target& target) {
-    CheckOutcome outcome;
-    const auto plugin = withParameters(target, outcome);
-    if (plugin == nullptr) {
-        return outcome;
-    }
-    const std::vector<pluginhost::Parameter>& parameters = plugin->parameters();
-    std::string error;
+CheckOutcome valueTexts(Instance& plugin) {
+    const std::vector<pluginhost::Parameter>& parameters = plugin.parameters();
     int texts = 0;
     int parsed = 0;
     for (std::size_t i = 0; i < parameters.size(); ++i) {
@@ -349,12 +337,12 @@ CheckOutcome valueTexts(const Target& target) {
         const auto index = static_cast<std::uint32_t>(i);
         for (const double value : {p.minimum, p.defaultValue, p.maximum}) {
             std::string text;
-            if (!plugin->valueText(index, value, text)) {
+            if (!plugin.valueText(index, value, text)) {
                 continue;
             }
             ++texts;
             double back = 0.0;
-            if (plugin->textValue(index, text, back)) {
+            if (plugin.textValue(index, text, back)) {
                 ++parsed;
                 if (!std::isfinite(back)) {
                     return fail(p.name + ": the text " + quoted(text) + " reads back as " +
@@ -363,7 +351,7 @@ CheckOutcome valueTexts(const Target& target) {
             }
         }
     }
-    const std::vector<std::string> breaks = plugin->ruleBreaks();
+    const std::vector<std::string> breaks = plugin.ruleBreaks();
     if (!breaks.empty()) {
         return fail(breaks.front());
     }
@@ -444,10 +432,11 @@ std::vector<ConformanceCheck> sharedChecks(const Target& target) {
             " over rates, block sizes, inputs, presets and parameter sets",
         finiteOutput);
     add("parameters changed to their minimum and maximum within a block, then noise",
-        rangeEndsAsChanges);
+        [](const Target& t) { return onParameters(t, rangeEndsAsChanges); });
     add("state saved and loaded into a fresh instance gives the same output",
         stateIntoFreshInstance);
-    add("value texts of every parameter at its range's ends and default", valueTexts);
+    add("value texts of every parameter at its range's ends and default",
+        [](const Target& t) { return onParameters(t, valueTexts); });
     add("editor: open, idle and close 4 times", editorCycles);
     return checks;
 }

@@ -607,7 +607,8 @@ TEST_P(WineCheck, PassesTheConformanceChecks) {
                                            windowsPath(windowsPlugin(machine, plugin))},
                                           300, machine);
     EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
-    EXPECT_NE(check.out.find(" passed, 0 failed\n"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find(" passed, 0 failed"), std::string::npos) << check.out;
+    EXPECT_EQ(check.out.find("skipped"), std::string::npos) << check.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, WineCheck,
