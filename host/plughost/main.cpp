@@ -114,7 +114,7 @@ int pluginCommand(const std::string& command, const plughost::Arguments& argumen
         if (command == "check") {
             return plughost::checkCommand(arguments);
         }
-#if defined(PLUGHOST_SHOT)
+#if defined(_WIN32) || defined(PLUGHOST_SHOT)
         if (command == "shot") {
             return plughost::shotCommand(arguments);
         }

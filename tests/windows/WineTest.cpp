@@ -310,6 +310,8 @@ struct PictureCase {
     std::vector<float> values;
     // The host's factor (plughost.exe shot --scale); 1 says nothing to the editor.
     double scale = 1.0;
+    // The CLAP file rather than the DLL: the same editor through the other face.
+    bool clap = false;
 
     float valueOf(std::int32_t column) const {
         return values[static_cast<std::size_t>(column) % values.size()];
@@ -361,8 +363,10 @@ TEST_P(WinePicture, MatchesTheLinuxPictureOutsideText) {
     const platform::testing::Image expected = linuxPicture(plugin, pictureCase, layout);
     ASSERT_GT(expected.width, 0) << "the Linux editor did not open";
 
-    std::vector<std::string> command{windowsPlughost(machine), "shot",
-                                     windowsPath(windowsPlugin(machine, plugin)),
+    const std::string file = pictureCase.clap
+                                 ? windowsBuildFolder(machine) + "/clap/" + plugin.name + ".clap"
+                                 : windowsPlugin(machine, plugin);
+    std::vector<std::string> command{windowsPlughost(machine), "shot", windowsPath(file),
                                      windowsPath(folder + "/windows.bmp")};
     for (std::int32_t k = 0; k < layout.columnCount && !pictureCase.values.empty(); ++k) {
         command.push_back("--set");
@@ -447,6 +451,11 @@ const std::vector<PictureCase> pictureCases{
     {"Ombrel", "program0_at2", {}, 2.0},
     {"Quisel", "program0_at2", {}, 2.0},
     {"Tarvik", "between_at1_5", between, 1.5},
+    // The CLAP files' editors, values in each parameter's own range (0 to 1 for ours).
+    {"Tarvik", "clap_between", between, 1.0, true},
+    {"Ombrel", "clap_full", {1.0f}, 1.0, true},
+    {"Quisel", "clap_program0", {}, 1.0, true},
+    {"Quisel", "clap_between_at2", between, 2.0, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(
