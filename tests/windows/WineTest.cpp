@@ -466,6 +466,37 @@ INSTANTIATE_TEST_SUITE_P(
         return machineTestName(info, std::string(pictureCase.plugin) + "_" + pictureCase.label);
     });
 
+// A .clap file's settings are checked against its own parameters and presets before any
+// window opens: a refusal fails the command with the reason and writes no picture.
+struct ClapShotRefusal {
+    const char* label;
+    std::vector<std::string> options;
+    const char* reason;
+};
+
+TEST(WineClapShot, RefusesSettingsThePluginDoesNotHave) {
+    const Machine machine = Machine::x64;
+    WINE_OR_SKIP(wine, machine);
+    const PluginNames& plugin = pluginNamed("Tarvik");
+    const std::vector<ClapShotRefusal> refusals{
+        {"index", {"--set", "99=0.5"}, "parameter index 99 out of range"},
+        {"program", {"--program", "99"}, "program 99 out of range"},
+    };
+    for (const ClapShotRefusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.label);
+        const std::string folder = outputFolder(std::string("clap-shot-") + refusal.label);
+        std::vector<std::string> command{
+            windowsPlughost(machine), "shot",
+            windowsPath(windowsBuildFolder(machine) + "/clap/" + plugin.name + ".clap"),
+            windowsPath(folder + "/windows.bmp")};
+        command.insert(command.end(), refusal.options.begin(), refusal.options.end());
+        const ProcessResult shot = wine->run(command, 120, machine);
+        EXPECT_NE(shot.exitCode, 0) << shot.out;
+        EXPECT_NE(shot.err.find(refusal.reason), std::string::npos) << shot.err;
+        EXPECT_FALSE(std::filesystem::exists(folder + "/windows.bmp"));
+    }
+}
+
 // ---- pointer drag ------------------------------------------------------------------------
 
 struct SliderPlace {
