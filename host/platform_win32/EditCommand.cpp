@@ -22,7 +22,6 @@ int editCommand(const Arguments& arguments) {
     }
     EditorSession session;
     if (!session.start(options.positional[0], options)) {
-        session.finish();
         return exitFailure;
     }
     EditorWindow& window = session.window();

@@ -16,12 +16,7 @@ bool parseEditorOptions(const Arguments& arguments, bool allowUntil, EditorOptio
                                      options.waitMilliseconds);
         }
         if (option == "--scale") {
-            double scale = 1.0;
-            if (!readScaleOption(option, value, scale)) {
-                return false;
-            }
-            options.scale = scale;
-            return true;
+            return readScaleOption(option, value, options.scale);
         }
         options.untilPath = value;
         return true;
@@ -35,6 +30,14 @@ bool parseEditorOptions(const Arguments& arguments, bool allowUntil, EditorOptio
 }
 
 bool EditorSession::start(const std::string& pluginPath, const EditorOptions& options) {
+    if (open(pluginPath, options)) {
+        return true;
+    }
+    finish();
+    return false;
+}
+
+bool EditorSession::open(const std::string& pluginPath, const EditorOptions& options) {
     std::string error;
     const pluginhost::Loader* loader = pluginhost::loaderFor(pluginPath, error);
     if (loader == nullptr) {

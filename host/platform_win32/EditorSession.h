@@ -33,7 +33,7 @@ public:
     // Loads the plug-in, applies the program and the settings, opens the editor. A VST 2
     // plug-in is driven through its own interface (edit reports what it told the host); a
     // CLAP one through the format-neutral instance, its values in each parameter's own range
-    // and --program K its K-th preset.
+    // and --program K its K-th preset. On failure it has closed what it opened, as finish does.
     bool start(const std::string& pluginPath, const EditorOptions& options);
     // Closes the editor and its window, then the plug-in, and checks that no window and no
     // window class of the plug-in is left; reports each leftover on stderr.
@@ -44,6 +44,7 @@ public:
     EditorWindow& window() { return editor; }
 
 private:
+    bool open(const std::string& pluginPath, const EditorOptions& options);
     bool startInstance(const std::string& pluginPath, const EditorOptions& options);
 
     std::unique_ptr<vsthost::PluginInstance> instance;

@@ -218,7 +218,8 @@ std::vector<float> benchSignal(bool noise, std::size_t frames) {
     return samples;
 }
 
-bool readScaleOption(const std::string& option, const std::string& value, double& result) {
+bool readScaleOption(const std::string& option, const std::string& value,
+                     std::optional<double>& result) {
     double number = 0.0;
     const char* begin = value.data();
     const char* end = begin + value.size();

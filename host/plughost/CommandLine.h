@@ -84,7 +84,8 @@ std::vector<float> benchSignal(bool noise, std::size_t frames);
 
 // --scale S: an editor's scale factor, a number from 0.5 to 4 (the plug-in takes what it
 // supports nearest to it).
-bool readScaleOption(const std::string& option, const std::string& value, double& result);
+bool readScaleOption(const std::string& option, const std::string& value,
+                     std::optional<double>& result);
 
 // The plug-in among a command's arguments: the first word that is neither an option nor an
 // option's value.

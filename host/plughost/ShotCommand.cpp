@@ -50,12 +50,7 @@ bool parseOptions(const Arguments& arguments, ShotOptions& options) {
             return true;
         }
         if (option == "--scale") {
-            double scale = 1.0;
-            if (!readScaleOption(option, value, scale)) {
-                return false;
-            }
-            options.scale = scale;
-            return true;
+            return readScaleOption(option, value, options.scale);
         }
         return readIntegerOption(option, value, "milliseconds", 0, 600000,
                                  options.waitMilliseconds);
