@@ -22,11 +22,11 @@ int editCommand(const Arguments& arguments) {
     }
     EditorSession session;
     if (!session.start(options.positional[0], options)) {
-        session.finish();
         return exitFailure;
     }
     EditorWindow& window = session.window();
-    vsthost::PluginInstance& plugin = session.plugin();
+    // plughost routes only VST 2 plug-ins here: what edit reports is what they tell the host.
+    vsthost::PluginInstance& plugin = *session.vst2Plugin();
     // Let the first paint happen before anyone is told where the editor is.
     window.runFor(300);
     const POINT origin = window.clientOrigin();

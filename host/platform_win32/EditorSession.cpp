@@ -1,5 +1,7 @@
 #include "host/platform_win32/EditorSession.h"
 
+#include "host/plughost/InstanceSupport.h"
+
 #include <iostream>
 
 namespace plughost {
@@ -14,12 +16,7 @@ bool parseEditorOptions(const Arguments& arguments, bool allowUntil, EditorOptio
                                      options.waitMilliseconds);
         }
         if (option == "--scale") {
-            double scale = 1.0;
-            if (!readScaleOption(option, value, scale)) {
-                return false;
-            }
-            options.scale = scale;
-            return true;
+            return readScaleOption(option, value, options.scale);
         }
         options.untilPath = value;
         return true;
@@ -33,6 +30,23 @@ bool parseEditorOptions(const Arguments& arguments, bool allowUntil, EditorOptio
 }
 
 bool EditorSession::start(const std::string& pluginPath, const EditorOptions& options) {
+    if (open(pluginPath, options)) {
+        return true;
+    }
+    finish();
+    return false;
+}
+
+bool EditorSession::open(const std::string& pluginPath, const EditorOptions& options) {
+    std::string error;
+    const pluginhost::Loader* loader = pluginhost::loaderFor(pluginPath, error);
+    if (loader == nullptr) {
+        reportError(error);
+        return false;
+    }
+    if (loader->format != pluginhost::Format::vst2) {
+        return startInstance(pluginPath, options);
+    }
     instance = loadPlugin(pluginPath);
     if (instance == nullptr) {
         return false;
@@ -52,8 +66,48 @@ bool EditorSession::start(const std::string& pluginPath, const EditorOptions& op
         reportError("the plug-in did not take the editor scale");
         return false;
     }
-    std::string error;
     if (!editor.open(*instance, error)) {
+        reportError(error);
+        return false;
+    }
+    return true;
+}
+
+bool EditorSession::startInstance(const std::string& pluginPath, const EditorOptions& options) {
+    other = openPlugin(pluginPath, "");
+    if (other == nullptr) {
+        return false;
+    }
+    module = GetModuleHandleA(pluginPath.c_str());
+    std::vector<Setting> settings;
+    for (const ParameterSetting& setting : options.setup.settings) {
+        settings.push_back(Setting{setting.index, setting.value});
+    }
+    if (!settingsInRange(*other, settings)) {
+        return false;
+    }
+    std::string error;
+    if (options.setup.program) {
+        const std::vector<pluginhost::Preset> presets = other->presets();
+        if (programOutOfRange(options.setup.program, static_cast<std::int32_t>(presets.size()))) {
+            reportError("program " + std::to_string(*options.setup.program) + " out of range");
+            return false;
+        }
+        // The program first, so that the values set win over its own.
+        if (!other->loadPreset(presets[static_cast<std::size_t>(*options.setup.program)], error)) {
+            reportError(error);
+            return false;
+        }
+    }
+    if (!applySettings(*other, settings)) {
+        return false;
+    }
+    // The host's factor, before the size is asked.
+    if (options.scale && !other->setEditorScale(*options.scale)) {
+        reportError("the plug-in did not take the editor scale");
+        return false;
+    }
+    if (!editor.open(*other, error)) {
         reportError(error);
         return false;
     }
@@ -74,6 +128,12 @@ bool EditorSession::finish() {
     if (instance != nullptr) {
         stopPlugin(*instance);
     }
+    if (other != nullptr) {
+        for (const std::string& leftover : other->editorLeftovers()) {
+            reportError(leftover);
+            clean = false;
+        }
+    }
     for (const std::string& name : remainingWindows()) {
         reportError("a window of class " + name + " is left after closing");
         clean = false;
@@ -83,6 +143,7 @@ bool EditorSession::finish() {
         clean = false;
     }
     instance.reset();
+    other.reset();
     return clean;
 }
 

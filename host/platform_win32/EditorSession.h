@@ -30,17 +30,25 @@ bool parseEditorOptions(const Arguments& arguments, bool allowUntil, EditorOptio
 
 class EditorSession {
 public:
-    // Loads the plug-in, applies the program and the settings, opens the editor.
+    // Loads the plug-in, applies the program and the settings, opens the editor. A VST 2
+    // plug-in is driven through its own interface (edit reports what it told the host); a
+    // CLAP one through the format-neutral instance, its values in each parameter's own range
+    // and --program K its K-th preset. On failure it has closed what it opened, as finish does.
     bool start(const std::string& pluginPath, const EditorOptions& options);
     // Closes the editor and its window, then the plug-in, and checks that no window and no
     // window class of the plug-in is left; reports each leftover on stderr.
     bool finish();
 
-    vsthost::PluginInstance& plugin() { return *instance; }
+    // The VST 2 instance; null for the other formats.
+    vsthost::PluginInstance* vst2Plugin() { return instance.get(); }
     EditorWindow& window() { return editor; }
 
 private:
+    bool open(const std::string& pluginPath, const EditorOptions& options);
+    bool startInstance(const std::string& pluginPath, const EditorOptions& options);
+
     std::unique_ptr<vsthost::PluginInstance> instance;
+    std::unique_ptr<pluginhost::Instance> other;
     EditorWindow editor;
     HMODULE module = nullptr;
 };

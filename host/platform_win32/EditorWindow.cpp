@@ -81,6 +81,52 @@ bool EditorWindow::open(vsthost::PluginInstance& instance, std::string& error) {
     }
     clientWidth = rectangle->right - rectangle->left;
     clientHeight = rectangle->bottom - rectangle->top;
+    if (!createWindow(error)) {
+        return false;
+    }
+    instance.dispatch(effEditOpen, 0, 0, window);
+    editorOpen = true;
+    if (childWindowCount() == 0) {
+        error = "the editor made no window inside the host's (effEditOpen)";
+        return false;
+    }
+    return true;
+}
+
+bool EditorWindow::open(pluginhost::Instance& editorOf, std::string& error) {
+    instance = &editorOf;
+    if (!editorOf.hasEditor()) {
+        error = "the plug-in has no editor";
+        return false;
+    }
+    pluginhost::EditorSize size;
+    if (!editorOf.editorSize(size, error)) {
+        return false;
+    }
+    // A client area the system can make: anything larger is not an editor's size.
+    constexpr std::uint32_t largest = 16384;
+    if (size.width == 0 || size.height == 0 || size.width > largest || size.height > largest) {
+        error = "the editor size " + std::to_string(size.width) + "x" +
+                std::to_string(size.height) + " is not usable";
+        return false;
+    }
+    clientWidth = static_cast<int>(size.width);
+    clientHeight = static_cast<int>(size.height);
+    if (!createWindow(error)) {
+        return false;
+    }
+    if (!editorOf.openEditor(reinterpret_cast<pluginhost::NativeWindow>(window), error)) {
+        return false;
+    }
+    editorOpen = true;
+    if (childWindowCount() == 0) {
+        error = "the editor made no window inside the host's";
+        return false;
+    }
+    return true;
+}
+
+bool EditorWindow::createWindow(std::string& error) {
     if (!registerHostClass()) {
         error = "cannot register the host window's class";
         return false;
@@ -96,18 +142,18 @@ bool EditorWindow::open(vsthost::PluginInstance& instance, std::string& error) {
     }
     ShowWindow(window, SW_SHOWNORMAL);
     UpdateWindow(window);
-    instance.dispatch(effEditOpen, 0, 0, window);
-    editorOpen = true;
-    if (childWindowCount() == 0) {
-        error = "the editor made no window inside the host's (effEditOpen)";
-        return false;
-    }
     return true;
 }
 
 void EditorWindow::closeEditor() {
     if (editorOpen && plugin != nullptr && plugin->record() != nullptr) {
         plugin->dispatch(effEditClose);
+    }
+    // The instance's editor may exist without having opened (its size was asked). It is
+    // closed once: the instance may be gone by the time this window is.
+    if (instance != nullptr) {
+        instance->closeEditor();
+        instance = nullptr;
     }
     editorOpen = false;
 }
@@ -129,6 +175,9 @@ void EditorWindow::pumpOnce() {
     }
     if (editorOpen && plugin != nullptr && plugin->record() != nullptr) {
         plugin->dispatch(effEditIdle);
+    }
+    if (editorOpen && instance != nullptr) {
+        instance->idleEditor();
     }
 }
 

@@ -2,6 +2,7 @@
 // window's client area is the editor's rectangle and the editor's child window lives in it.
 #pragma once
 
+#include "host/Instance.h"
 #include "host/PluginInstance.h"
 
 #include <windows.h>
@@ -18,7 +19,9 @@ public:
     // opens the editor in it. False, with error set to one line, when the plug-in has no
     // editor or any step fails.
     bool open(vsthost::PluginInstance& plugin, std::string& error);
-    // effEditClose, once.
+    // The same through the format-neutral interface, for the formats other than VST 2.
+    bool open(pluginhost::Instance& plugin, std::string& error);
+    // Closes the editor (effEditClose), once.
     void closeEditor();
     // Closes the editor if it is open, then destroys the window; safe to call twice.
     void close();
@@ -44,9 +47,13 @@ public:
     bool saveClientArea(const std::string& path, std::string& error) const;
 
 private:
+    // The top-level window with a client area of the editor's size, shown.
+    bool createWindow(std::string& error);
     void pumpOnce();
 
+    // One of the two is set by open.
     vsthost::PluginInstance* plugin = nullptr;
+    pluginhost::Instance* instance = nullptr;
     HWND window = nullptr;
     bool editorOpen = false;
     int clientWidth = 0;

@@ -29,7 +29,6 @@ int shotCommand(const Arguments& arguments) {
     }
     EditorSession session;
     if (!session.start(options.positional[0], options)) {
-        session.finish();
         return exitFailure;
     }
     EditorWindow& window = session.window();

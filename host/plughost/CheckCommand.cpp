@@ -46,7 +46,10 @@ CheckOutcome runIsolated(const ConformanceCheck& check, int timeoutSeconds) {
     if (child == 0) {
         close(channel[0]);
         const CheckOutcome outcome = check.run();
-        const std::string message = (outcome.passed ? "P" : "F") + outcome.detail;
+        const std::string message = (outcome.skipped  ? "S"
+                                     : outcome.passed ? "P"
+                                                      : "F") +
+                                    outcome.detail;
         const ssize_t written = write(channel[1], message.data(), message.size());
         (void)written;
         close(channel[1]);
@@ -86,6 +89,9 @@ CheckOutcome runIsolated(const ConformanceCheck& check, int timeoutSeconds) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || message.empty()) {
         return CheckOutcome{false, "ended with status " + std::to_string(WEXITSTATUS(status))};
     }
+    if (message[0] == 'S') {
+        return skippedBecause(message.substr(1));
+    }
     return CheckOutcome{message[0] == 'P', message.substr(1)};
 }
 #else
@@ -96,12 +102,29 @@ CheckOutcome runIsolated(const ConformanceCheck& check, int) {
 
 } // namespace
 
+CheckOutcome skippedBecause(std::string reason) {
+    return CheckOutcome{true, std::move(reason), true};
+}
+
+std::string CheckOptions::finiteOutputName() const {
+    if (!hasCeiling()) {
+        return "finite output";
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(ceiling));
+    return std::string("finite output within ") + text;
+}
+
 bool parseCheckArguments(const Arguments& arguments, std::string& path, bool& json,
                          CheckOptions& options, std::string* pluginId) {
     std::vector<std::string> positional;
     auto apply = [&](const std::string& option, const std::string& value) {
         if (option == "--json") {
             json = true;
+            return true;
+        }
+        if (option == "--strict") {
+            options.strict = true;
             return true;
         }
         if (option == "--level") {
@@ -125,11 +148,11 @@ bool parseCheckArguments(const Arguments& arguments, std::string& path, bool& js
         options.ceiling = ceiling;
         return true;
     };
-    const bool scanned =
-        pluginId != nullptr
-            ? scanArguments(arguments, {"--json"}, {"--level", "--ceiling", "--id"}, positional,
-                            apply)
-            : scanArguments(arguments, {"--json"}, {"--level", "--ceiling"}, positional, apply);
+    const bool scanned = pluginId != nullptr
+                             ? scanArguments(arguments, {"--json", "--strict"},
+                                             {"--level", "--ceiling", "--id"}, positional, apply)
+                             : scanArguments(arguments, {"--json", "--strict"},
+                                             {"--level", "--ceiling"}, positional, apply);
     if (!scanned) {
         return false;
     }
@@ -138,14 +161,14 @@ bool parseCheckArguments(const Arguments& arguments, std::string& path, bool& js
         return false;
     }
     if (positional.empty()) {
-        reportError("usage: plughost check PLUGIN [--level N] [--ceiling C] [--json]");
+        reportError("usage: plughost check PLUGIN [--level N] [--ceiling C] [--strict] [--json]");
         return false;
     }
     path = positional[0];
     return true;
 }
 
-int checkCommand(const Arguments& arguments) {
+int vst2CheckCommand(const Arguments& arguments) {
     bool json = false;
     std::string path;
     CheckOptions options;
@@ -172,33 +195,49 @@ int runChecks(const std::string& path, const std::vector<ConformanceCheck>& chec
               const CheckOptions& options, bool json) {
     int passed = 0;
     int failed = 0;
+    int skipped = 0;
     nlohmann::ordered_json results = nlohmann::ordered_json::array();
     for (const ConformanceCheck& check : checks) {
         const CheckOutcome outcome = runIsolated(check, checkTimeoutSeconds(options.level));
-        (outcome.passed ? passed : failed) += 1;
+        (outcome.skipped ? skipped : outcome.passed ? passed : failed) += 1;
+        const char* status = outcome.skipped ? "skip" : outcome.passed ? "pass" : "fail";
         if (json) {
-            results.push_back(
-                {{"name", check.name}, {"passed", outcome.passed}, {"detail", outcome.detail}});
+            results.push_back({{"name", check.name},
+                               {"passed", outcome.passed && !outcome.skipped},
+                               {"status", status},
+                               {"detail", outcome.detail}});
         } else {
-            std::printf("%s  %s%s\n", outcome.passed ? "PASS" : "FAIL", check.name.c_str(),
+            std::printf("%s  %s%s\n",
+                        outcome.skipped  ? "SKIP"
+                        : outcome.passed ? "PASS"
+                                         : "FAIL",
+                        check.name.c_str(),
                         outcome.detail.empty() ? "" : (": " + outcome.detail).c_str());
             std::fflush(stdout);
         }
     }
+    const bool success = failed == 0 && (skipped == 0 || !options.strict);
     if (json) {
         nlohmann::ordered_json report;
         report["plugin"] = path;
         report["level"] = options.level;
-        report["ceiling"] = floatAsDecimal(options.ceiling);
+        report["ceiling"] = options.hasCeiling()
+                                ? nlohmann::ordered_json(floatAsDecimal(options.ceiling))
+                                : nlohmann::ordered_json(nullptr);
+        report["strict"] = options.strict;
         report["checks"] = results;
         report["passed"] = passed;
         report["failed"] = failed;
+        report["skipped"] = skipped;
         std::cout << report.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
                   << '\n';
-    } else {
+    } else if (skipped == 0) {
         std::printf("%d passed, %d failed\n", passed, failed);
+    } else {
+        std::printf("%d passed, %d failed, %d skipped%s\n", passed, failed, skipped,
+                    options.strict ? " (--strict: a skip fails)" : "");
     }
-    return failed == 0 ? exitSuccess : exitFailure;
+    return success ? exitSuccess : exitFailure;
 }
 
 } // namespace plughost

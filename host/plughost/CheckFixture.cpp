@@ -31,7 +31,7 @@ LibraryCheck onFreshEditor(InstanceCheck check) {
     return onFreshInstance(
         [check = std::move(check)](const Library& library, PluginInstance& plugin) {
             if (!hasEditor(*plugin.record())) {
-                return CheckOutcome{true, "no editor"};
+                return skippedBecause("the plug-in has no editor");
             }
             return check(library, plugin);
         });

@@ -546,6 +546,7 @@ CheckOutcome finiteWithinCeiling(const Target& target) {
     }
     const std::vector<Settings> sets = settingsOf(target, probe, plan);
     int runs = 0;
+    float largest = 0.0f;
     std::size_t sizeIndex = 0;
     for (const float rate : plan.rates) {
         for (const Settings& settings : sets) {
@@ -587,11 +588,12 @@ CheckOutcome finiteWithinCeiling(const Target& target) {
                 if (!bad.empty()) {
                     return fail(where + ", " + names[k] + ": " + bad);
                 }
+                largest = std::max(largest, sweep::largestMagnitude(passes[k].output));
                 ++runs;
             }
         }
     }
-    return CheckOutcome{true, std::to_string(runs) + " runs"};
+    return CheckOutcome{true, std::to_string(runs) + " runs; " + sweep::magnitudeText(largest)};
 }
 
 // Every parameter sent one kind of value through events in process, then noise processed:
@@ -638,7 +640,7 @@ CheckOutcome eventsAtEveryFrame(const Target& target) {
         return fail(error);
     }
     if (session.writable.empty()) {
-        return CheckOutcome{true, "no parameters"};
+        return skippedBecause("the plug-in has no parameters");
     }
     constexpr int block = 64;
     Pass pass;
@@ -713,7 +715,7 @@ CheckOutcome stateIntoFreshInstance(const Target& target) {
         return fail(error);
     }
     if (probe.instance->state() == nullptr) {
-        return CheckOutcome{true, "no state extension"};
+        return skippedBecause("the plug-in has no state extension");
     }
     const std::vector<float> signal = noise(plan.frames);
     int copies = 0;
@@ -758,7 +760,7 @@ CheckOutcome badStatesRefused(const Target& target) {
         return fail(error);
     }
     if (session.instance->state() == nullptr) {
-        return CheckOutcome{true, "no state extension"};
+        return skippedBecause("the plug-in has no state extension");
     }
     std::uint32_t seed = 0x510E527Fu;
     Settings set;
@@ -826,7 +828,7 @@ CheckOutcome valueTexts(const Target& target) {
     }
     const clap_plugin_params* params = session.instance->params();
     if (params == nullptr || session.parameters.empty()) {
-        return CheckOutcome{true, "no parameters"};
+        return skippedBecause("the plug-in has no parameters");
     }
     const clap_plugin& plugin = session.instance->plugin();
     int texts = 0;
@@ -1047,11 +1049,15 @@ CheckOutcome editorCycles(const Target& target, bool whileProcessing) {
     if (gui == nullptr || gui->create == nullptr || gui->destroy == nullptr ||
         gui->is_api_supported == nullptr ||
         !gui->is_api_supported(&plugin.plugin(), CLAP_WINDOW_API_X11, false)) {
-        return CheckOutcome{true, "no embedded X11 editor"};
+        return skippedBecause("the plug-in has no editor to embed in an X11 window");
     }
     EditorParent parent;
     if (!parent.open(1200, 900, error)) {
         return fail(error);
+    }
+    if (!parent.present) {
+        return skippedBecause("no display to open the editor on (DISPLAY is not set, or plughost "
+                              "was built without X11)");
     }
     const std::size_t timersBefore = plugin.host().timers().size();
     const int cycles = whileProcessing ? 2 : 8;
@@ -1061,7 +1067,7 @@ CheckOutcome editorCycles(const Target& target, bool whileProcessing) {
         const std::string where = "cycle " + std::to_string(cycle) + ": ";
         if (!gui->create(&plugin.plugin(), CLAP_WINDOW_API_X11, false)) {
             if (cycle == 0) {
-                return CheckOutcome{true, "gui.create refused: no editor"};
+                return skippedBecause("gui.create refused: no editor");
             }
             return fail(where + "gui.create refused after it had worked");
         }
@@ -1148,8 +1154,6 @@ std::vector<ConformanceCheck> clapChecks(const Target& target) {
     auto add = [&](std::string name, std::function<CheckOutcome(const Target&)> run) {
         checks.push_back(ConformanceCheck{std::move(name), [target, run] { return run(target); }});
     };
-    char ceiling[32];
-    std::snprintf(ceiling, sizeof ceiling, "%g", static_cast<double>(target.options.ceiling));
     add("create, init and destroy 64 times; 16 instances at once give the same output",
         manyInstances);
     add("init, activate and process with a host that offers no extensions", withoutHostExtensions);
@@ -1157,7 +1161,7 @@ std::vector<ConformanceCheck> clapChecks(const Target& target) {
         activationAtRatesAndBlockRanges);
     add("the same output in blocks of 1, 7, 64, 100, 512, 1024, 4096 and mixed sizes",
         sameWhateverTheBlockSize);
-    add(std::string("finite output within ") + ceiling +
+    add(target.options.finiteOutputName() +
             " over rates, block sizes, inputs, presets and parameter sets",
         finiteWithinCeiling);
     add("parameters at their minimum and maximum through events, then processing noise",

@@ -1,6 +1,5 @@
-// plughost's commands for CLAP plug-ins: the same command names as for VST 2 libraries,
-// chosen by the plug-in file (a .clap file, or a library that exports clap_entry and no
-// VST 2 entry), and what they share.
+// What plughost's reports of CLAP libraries share: every plug-in of a file in info, and the
+// CLAP battery in check.
 #pragma once
 
 #include "host/clap/ClapInstance.h"
@@ -14,25 +13,9 @@
 
 namespace plughost {
 
-// When the command's plug-in is a CLAP plug-in: runs the command and returns its exit
-// status. Otherwise returns nothing and the VST 2 command runs.
-std::optional<int> clapCommand(const std::string& command, const Arguments& arguments);
-
+// A CLAP library's reports: every plug-in of the file, and the CLAP battery.
 int clapInfoCommand(const Arguments& arguments);
-int clapRenderCommand(const Arguments& arguments);
-int clapBenchCommand(const Arguments& arguments);
 int clapCheckCommand(const Arguments& arguments);
-#if defined(PLUGHOST_SHOT)
-int clapShotCommand(const Arguments& arguments);
-#endif
-
-// "INDEX=VALUE" for a CLAP parameter: the index in the params extension's order, the value
-// a plain value of the parameter's own range.
-struct ClapSetting {
-    std::int64_t index = 0;
-    double value = 0.0;
-};
-bool parseClapSetting(const std::string& text, ClapSetting& setting);
 
 // A plug-in instance ready for a command: its parameters and its ports' channel counts.
 struct ClapSession {
@@ -47,12 +30,5 @@ struct ClapSession {
 // error and returns false on failure.
 bool openClapSession(const std::string& path, const std::string& pluginId, ClapSession& session,
                      std::shared_ptr<claphost::ClapLibrary> library = nullptr);
-
-// The settings as parameter changes; reports an index out of range and returns false.
-bool clapChanges(const ClapSession& session, const std::vector<ClapSetting>& settings,
-                 std::vector<claphost::ParameterChange>& changes);
-
-// A double as the shortest text that reads back as the same number.
-std::string doubleText(double value);
 
 } // namespace plughost

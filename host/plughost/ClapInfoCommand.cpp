@@ -318,25 +318,12 @@ void printText(const ordered_json& json) {
 } // namespace
 
 int clapInfoCommand(const Arguments& arguments) {
-    std::vector<std::string> positional;
     bool json = false;
+    std::string path;
     std::string pluginId;
-    auto apply = [&](const std::string& option, const std::string& value) {
-        if (option == "--json") {
-            json = true;
-        } else {
-            pluginId = value;
-        }
-        return true;
-    };
-    if (!scanArguments(arguments, {"--json"}, {"--id"}, positional, apply)) {
+    if (!parseInfoArguments(arguments, usage, path, pluginId, json)) {
         return exitUsage;
     }
-    if (positional.size() != 1) {
-        reportError(usage);
-        return exitUsage;
-    }
-    const std::string& path = positional[0];
     std::string error;
     auto library = claphost::ClapLibrary::load(path, error);
     if (library == nullptr) {

@@ -1,5 +1,6 @@
 #include "host/plughost/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -106,6 +107,40 @@ bool parsePluginAndJson(const std::vector<std::string>& arguments, const std::st
     return true;
 }
 
+bool parseInfoArguments(const std::vector<std::string>& arguments, const char* usage,
+                        std::string& path, std::string& pluginId, bool& json) {
+    std::vector<std::string> positional;
+    auto apply = [&](const std::string& option, const std::string& value) {
+        if (option == "--json") {
+            json = true;
+        } else {
+            pluginId = value;
+        }
+        return true;
+    };
+    if (!scanArguments(arguments, {"--json"}, {"--id"}, positional, apply)) {
+        return false;
+    }
+    if (positional.size() != 1) {
+        reportError(usage);
+        return false;
+    }
+    path = positional[0];
+    return true;
+}
+
+bool takeRenderFiles(const std::vector<std::string>& positional, const char* usage,
+                     std::string& plugin, std::string& input, std::string& output) {
+    if (positional.size() != 3) {
+        reportError(usage);
+        return false;
+    }
+    plugin = positional[0];
+    input = positional[1];
+    output = positional[2];
+    return true;
+}
+
 bool addSettingOption(const std::string& value, std::vector<ParameterSetting>& settings) {
     ParameterSetting setting;
     if (!parseSetting(value, setting)) {
@@ -138,7 +173,53 @@ bool readIntegerOption(const std::string& option, const std::string& value, cons
     return true;
 }
 
-bool readScaleOption(const std::string& option, const std::string& value, double& result) {
+bool readRateOption(const std::string& value, float& rate) {
+    float parsed = 0.0f;
+    if (!parseFloat(value, parsed) || !(parsed > 0.0f) || !std::isfinite(parsed)) {
+        reportError("--rate wants a sample rate above 0, got " + value);
+        return false;
+    }
+    rate = parsed;
+    return true;
+}
+
+bool splitTimedOption(const std::string& value, std::int64_t& frame, std::string& rest) {
+    const std::size_t colon = value.find(':');
+    if (colon == std::string::npos || !parseInteger(value.substr(0, colon), frame) || frame < 0) {
+        return false;
+    }
+    rest = value.substr(colon + 1);
+    return true;
+}
+
+bool readSecondsOption(const std::string& value, float& seconds) {
+    constexpr float longestRun = 3600.0f;
+    if (!parseFloat(value, seconds) || !(seconds > 0.0f) || seconds > longestRun) {
+        reportError("--seconds wants a duration above 0 and at most " + floatText(longestRun) +
+                    ", got " + value);
+        return false;
+    }
+    return true;
+}
+
+std::vector<float> benchSignal(bool noise, std::size_t frames) {
+    std::vector<float> samples(frames, 0.0f);
+    if (!noise) {
+        samples[0] = 1.0f;
+        return samples;
+    }
+    std::uint32_t state = 0x9E3779B9u;
+    for (float& sample : samples) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        sample = (static_cast<float>(state >> 8) / 16777216.0f - 0.5f);
+    }
+    return samples;
+}
+
+bool readScaleOption(const std::string& option, const std::string& value,
+                     std::optional<double>& result) {
     double number = 0.0;
     const char* begin = value.data();
     const char* end = begin + value.size();
@@ -150,6 +231,33 @@ bool readScaleOption(const std::string& option, const std::string& value, double
     }
     result = number;
     return true;
+}
+
+namespace {
+
+// Every option of every command that takes a value, so that the plug-in, the first word
+// that is neither an option nor an option's value, is found whatever the command.
+bool takesValue(const std::string& option) {
+    static const char* const valued[] = {"--set",        "--program",    "--at",      "--block",
+                                         "--mode",       "--rate",       "--seconds", "--level",
+                                         "--ceiling",    "--wait",       "--until",   "--id",
+                                         "--load-state", "--save-state", "--preset",  "--scale"};
+    return std::any_of(std::begin(valued), std::end(valued),
+                       [&option](const char* name) { return option == name; });
+}
+
+} // namespace
+
+std::optional<std::string> pluginArgument(const std::vector<std::string>& arguments) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (!arguments[i].starts_with("--")) {
+            return arguments[i];
+        }
+        if (takesValue(arguments[i])) {
+            ++i;
+        }
+    }
+    return std::nullopt;
 }
 
 std::unique_ptr<vsthost::PluginInstance> loadPlugin(const std::string& path) {
@@ -186,6 +294,12 @@ std::string quoted(const std::string& text) {
 
 std::string floatText(float value) {
     char text[32];
+    const auto [end, failure] = std::to_chars(text, text + sizeof text, value);
+    return failure == std::errc() ? std::string(text, end) : std::string("?");
+}
+
+std::string doubleText(double value) {
+    char text[40];
     const auto [end, failure] = std::to_chars(text, text + sizeof text, value);
     return failure == std::errc() ? std::string(text, end) : std::string("?");
 }

@@ -4,6 +4,7 @@
 
 #include "host/PluginInstance.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -44,6 +45,21 @@ bool scanArguments(const std::vector<std::string>& arguments,
 bool parsePluginAndJson(const std::vector<std::string>& arguments, const std::string& command,
                         std::string& path, bool& json);
 
+// The arguments of info: one plug-in, --json and --id; reports anything else with the usage.
+bool parseInfoArguments(const std::vector<std::string>& arguments, const char* usage,
+                        std::string& path, std::string& pluginId, bool& json);
+
+// render's three positional arguments: the plug-in, the input and the output file; reports
+// any other count with the usage.
+bool takeRenderFiles(const std::vector<std::string>& positional, const char* usage,
+                     std::string& plugin, std::string& input, std::string& output);
+
+// Timed settings in frame order; settings for the same frame keep their command-line order.
+template <typename Timed> void sortByFrame(std::vector<Timed>& timed) {
+    std::stable_sort(timed.begin(), timed.end(),
+                     [](const Timed& a, const Timed& b) { return a.frame < b.frame; });
+}
+
 // The values of the options several commands share; each reports its own one-line error.
 // --set INDEX=VALUE, added to the settings in command-line order.
 bool addSettingOption(const std::string& value, std::vector<ParameterSetting>& settings);
@@ -53,9 +69,27 @@ bool readProgramOption(const std::string& value, std::optional<std::int64_t>& pr
 bool readIntegerOption(const std::string& option, const std::string& value, const std::string& what,
                        std::int64_t low, std::int64_t high, std::int64_t& result);
 
+// --rate HZ: a sample rate above 0.
+bool readRateOption(const std::string& value, float& rate);
+// "FRAME:REST" of --at: the frame (0 or more) and what follows the colon.
+bool splitTimedOption(const std::string& value, std::int64_t& frame, std::string& rest);
+// --seconds S for bench: a duration above 0 and at most an hour.
+bool readSecondsOption(const std::string& value, float& seconds);
+
+// What bench measures on, at 44100 Hz: uniform noise at half scale from a fixed seed, so that
+// runs compare, or an impulse followed by silence; and the repetitions it takes the median of.
+constexpr float benchRate = 44100.0f;
+constexpr int benchRepetitions = 7;
+std::vector<float> benchSignal(bool noise, std::size_t frames);
+
 // --scale S: an editor's scale factor, a number from 0.5 to 4 (the plug-in takes what it
 // supports nearest to it).
-bool readScaleOption(const std::string& option, const std::string& value, double& result);
+bool readScaleOption(const std::string& option, const std::string& value,
+                     std::optional<double>& result);
+
+// The plug-in among a command's arguments: the first word that is neither an option nor an
+// option's value.
+std::optional<std::string> pluginArgument(const std::vector<std::string>& arguments);
 
 // Loads the library and creates one instance; on failure reports the one-line reason and
 // returns null.
@@ -66,6 +100,8 @@ std::unique_ptr<vsthost::PluginInstance> loadPlugin(const std::string& path);
 std::string quoted(const std::string& text);
 // The shortest decimal text that reads back as the same float.
 std::string floatText(float value);
+// A double as the shortest text that reads back as the same number.
+std::string doubleText(double value);
 // The same number as a double, for JSON, so that 0.8f prints as 0.8.
 double floatAsDecimal(float value);
 

@@ -5,6 +5,7 @@
 #include "host/PluginLibrary.h"
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,8 +14,13 @@ namespace plughost {
 
 struct CheckOutcome {
     bool passed = true;
-    std::string detail; // why it failed, or what was covered
+    std::string detail; // why it failed or was skipped, or what was covered
+    // The check could not run (no display, an extension the plug-in lacks); passed is true.
+    bool skipped = false;
 };
+
+// A check that cannot run, and why.
+CheckOutcome skippedBecause(std::string reason);
 
 struct ConformanceCheck {
     std::string name;
@@ -27,11 +33,18 @@ struct CheckOptions {
     static constexpr int defaultLevel = 5;
     static constexpr int highestLevel = 10;
     // The largest output magnitude a plug-in may give from inputs within full scale at any
-    // legal setting: 60 dB above full scale unless the plug-in's maker states another.
-    static constexpr float defaultCeiling = 1000.0f;
+    // legal setting. By default there is none: the output must only be finite, and the check
+    // reports the largest magnitude it saw; --ceiling sets one.
+    static constexpr float noCeiling = std::numeric_limits<float>::infinity();
 
     int level = defaultLevel;
-    float ceiling = defaultCeiling;
+    float ceiling = noCeiling;
+    // --strict: a check that cannot run fails.
+    bool strict = false;
+
+    bool hasCeiling() const { return ceiling != noCeiling; }
+    // "finite output" or "finite output within C", for the name of the check.
+    std::string finiteOutputName() const;
 };
 
 // The arguments of plughost check; --id (a CLAP file's plug-in) only where pluginId is given.

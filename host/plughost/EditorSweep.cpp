@@ -33,25 +33,27 @@ CheckOutcome editorWhileProcessingAndAutomating(const Library& library,
     }
     const AEffect& record = *plugin->record();
     if (!hasEditor(record)) {
-        return CheckOutcome{true, "no editor"};
+        return skippedBecause("the plug-in has no editor");
     }
-    // The editor's parent: a window of ours where there is a display, none where there is
-    // not (the plug-in then draws into memory). Windows hosts always give one; a window id
-    // no system knows stands in for it there.
+    // The editor's parent: a window of ours on Linux, which needs a display. Windows hosts
+    // always give one; a window id no system knows stands in for it there.
     void* parent = nullptr;
     std::string parentText = "no parent window";
 #ifdef PLUGHOST_SHOT
     X11HostWindow window;
     const char* display = std::getenv("DISPLAY");
-    if (display != nullptr && display[0] != 0) {
-        std::string windowError;
-        if (!window.connect(windowError) || !window.create(0, 0, 800, 600, 0x202020, windowError)) {
-            return fail(windowError);
-        }
-        parent = reinterpret_cast<void*>(static_cast<std::uintptr_t>(window.id()));
-        parentText = "an X11 parent window";
+    if (display == nullptr || display[0] == 0) {
+        return skippedBecause("no display to open the editor on (DISPLAY is not set)");
     }
-#elif defined(_WIN32)
+    std::string windowError;
+    if (!window.connect(windowError) || !window.create(0, 0, 800, 600, 0x202020, windowError)) {
+        return fail(windowError);
+    }
+    parent = reinterpret_cast<void*>(static_cast<std::uintptr_t>(window.id()));
+    parentText = "an X11 parent window";
+#elif !defined(_WIN32)
+    return skippedBecause("plughost was built without X11: no window to open the editor in");
+#else
     parent = reinterpret_cast<void*>(static_cast<std::uintptr_t>(0x3FFFFF01u));
     parentText = "a parent window id";
 #endif

@@ -1,7 +1,8 @@
-// plughost info: what a host learns about a plug-in when it scans it.
-#include "host/RecordText.h"
+// plughost info over the instance interface: what a host learns when it scans a plug-in of
+// any format, in one schema, with a section for what only its format has.
 #include "host/plughost/CommandLine.h"
 #include "host/plughost/Commands.h"
+#include "host/plughost/InstanceSupport.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,170 +15,136 @@ namespace plughost {
 
 namespace {
 
-// Questions asked through effCanDo; a few that hosts commonly ask.
-const std::vector<std::string> canDoQuestions{
-    "receiveVstEvents", "receiveVstMidiEvent", "receiveVstTimeInfo",
-    "sendVstEvents",    "sendVstMidiEvent",    "offline",
-    "bypass",           "plugAsChannelInsert",
-};
+using nlohmann::ordered_json;
 
-// A host that meets a record claiming more than this many programs stops listing them
-// rather than spending hours on a corrupt count.
-constexpr std::int32_t programListLimit = 65536;
+const char* usage = "usage: plughost info PLUGIN [--id ID] [--json]";
 
-struct ParameterReport {
-    std::int32_t index = 0;
-    std::string name;
-    std::string unit;
-    std::string display;
-    float value = 0.0f;
-};
+ordered_json factValue(const pluginhost::FormatFact& fact) {
+    return std::visit([](const auto& value) { return ordered_json(value); }, fact.value);
+}
 
-struct ProgramReport {
-    std::int32_t index = 0;
-    std::string name;
-};
+std::string factText(const pluginhost::FormatFact& fact) {
+    struct Text {
+        std::string operator()(bool value) const { return value ? "yes" : "no"; }
+        std::string operator()(std::int64_t value) const { return std::to_string(value); }
+        std::string operator()(double value) const { return doubleText(value); }
+        std::string operator()(const std::string& value) const { return value; }
+        std::string operator()(const std::vector<std::string>& values) const {
+            std::string text;
+            for (const std::string& value : values) {
+                text += (text.empty() ? "" : " ") + value;
+            }
+            return text;
+        }
+    };
+    return std::visit(Text{}, fact.value);
+}
 
-struct InfoReport {
-    std::string path;
-    std::string entryName;
-    AEffect record{};
-    std::intptr_t vstVersion = 0;
-    std::intptr_t category = 0;
-    std::intptr_t keysRequired = 0;
-    std::vector<std::pair<std::string, std::intptr_t>> canDo;
-    std::vector<ParameterReport> parameters;
-    std::vector<ProgramReport> programs;
-    std::vector<std::string> faults;
-};
-
-InfoReport gatherReport(vsthost::PluginInstance& plugin) {
-    InfoReport report;
-    report.path = plugin.library().path();
-    report.entryName = plugin.library().entryName();
-    plugin.open();
-    plugin.setSampleRate(44100.0f);
-    plugin.setBlockSize(512);
-    // The record as the plug-in presents it once opened.
-    report.record = *plugin.record();
-
-    report.vstVersion = plugin.dispatch(effGetVstVersion);
-    report.category = plugin.dispatch(effGetPlugCategory);
-    report.keysRequired = plugin.dispatch(effKeysRequired);
-    for (const std::string& question : canDoQuestions) {
-        report.canDo.emplace_back(question, plugin.canDo(question));
+ordered_json portsOf(const std::vector<pluginhost::AudioPort>& ports) {
+    ordered_json list = ordered_json::array();
+    for (const pluginhost::AudioPort& port : ports) {
+        list.push_back({{"name", port.name}, {"channels", port.channels}, {"main", port.main}});
     }
+    return list;
+}
 
-    const std::int32_t programCount = std::min(report.record.numPrograms, programListLimit);
-    for (std::int32_t k = 0; k < programCount; ++k) {
-        plugin.setProgram(k);
-        report.programs.push_back(ProgramReport{k, plugin.programName()});
+ordered_json reportOf(pluginhost::Instance& plugin) {
+    ordered_json report;
+    report["format"] = pluginhost::formatKey(plugin.format());
+    report["location"] = plugin.location();
+    report["id"] = plugin.pluginId();
+    report["name"] = plugin.name();
+    report["vendor"] = plugin.vendor();
+    report["version"] = plugin.version();
+    report["audioPorts"] = {{"inputs", portsOf(plugin.inputs())},
+                            {"outputs", portsOf(plugin.outputs())}};
+    report["latency"] = plugin.latency();
+    ordered_json parameters = ordered_json::array();
+    const std::vector<pluginhost::Parameter>& list = plugin.parameters();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const pluginhost::Parameter& p = list[i];
+        const auto index = static_cast<std::uint32_t>(i);
+        ordered_json entry;
+        entry["index"] = index;
+        entry["id"] = p.id;
+        entry["name"] = p.name;
+        entry["unit"] = p.unit;
+        entry["group"] = p.group;
+        entry["min"] = p.minimum;
+        entry["max"] = p.maximum;
+        entry["default"] = p.defaultValue;
+        entry["value"] = plugin.value(index);
+        entry["stepped"] = p.stepped;
+        entry["automatable"] = p.automatable;
+        entry["readOnly"] = p.readOnly;
+        // The texts of the range's ends and of the default.
+        ordered_json texts = ordered_json::object();
+        for (const auto& [key, value] :
+             {std::pair{"min", p.minimum}, {"default", p.defaultValue}, {"max", p.maximum}}) {
+            std::string text;
+            texts[key] = plugin.valueText(index, value, text) ? ordered_json(text) : ordered_json();
+        }
+        entry["texts"] = texts;
+        parameters.push_back(entry);
     }
-    if (programCount > 0) {
-        plugin.setProgram(0);
+    report["parameters"] = parameters;
+    ordered_json presets = ordered_json::array();
+    for (const pluginhost::Preset& preset : plugin.presets()) {
+        presets.push_back({{"id", preset.id}, {"name", preset.name}});
     }
-
-    for (std::int32_t i = 0; i < report.record.numParams; ++i) {
-        ParameterReport parameter;
-        parameter.index = i;
-        parameter.name = plugin.parameterName(i);
-        parameter.unit = plugin.parameterUnit(i);
-        parameter.display = plugin.parameterDisplay(i);
-        parameter.value = plugin.parameter(i);
-        report.parameters.push_back(parameter);
+    report["presets"] = presets;
+    report["state"] = plugin.hasState();
+    report["editor"] = plugin.hasEditor();
+    ordered_json section = ordered_json::object();
+    for (const pluginhost::FormatFact& fact : plugin.formatFacts()) {
+        section[fact.key] = factValue(fact);
     }
-    for (const vsthost::TextFault& fault : plugin.textFaults()) {
-        report.faults.push_back(fault.describe());
-    }
+    report[pluginhost::formatKey(plugin.format())] = section;
+    report["faults"] = plugin.ruleBreaks();
     return report;
 }
 
-std::string joined(const std::vector<std::string>& words, const char* separator) {
-    std::string text;
-    for (const std::string& word : words) {
-        text += (text.empty() ? "" : separator) + word;
-    }
-    return text;
-}
-
-void printText(const InfoReport& report) {
-    const AEffect& r = report.record;
+void printText(pluginhost::Instance& plugin, const ordered_json& report) {
     auto line = [](const char* key, const std::string& value) {
         std::printf("%-14s %s\n", key, value.c_str());
     };
-    line("plug-in", report.path + " (entry " + report.entryName + ")");
-    line("magic", vsthost::fourCharText(r.magic) + " " + vsthost::hexText(r.magic));
-    line("uniqueID", vsthost::fourCharText(r.uniqueID) + " " + vsthost::hexText(r.uniqueID));
-    line("version", std::to_string(r.version));
-    line("programs", std::to_string(r.numPrograms));
-    line("parameters", std::to_string(r.numParams));
-    line("inputs", std::to_string(r.numInputs));
-    line("outputs", std::to_string(r.numOutputs));
-    const std::string names = joined(vsthost::flagNames(r.flags), " | ");
-    line("flags", std::to_string(r.flags) + (names.empty() ? "" : " (" + names + ")"));
-    line("initialDelay", std::to_string(r.initialDelay));
-    line("ioRatio", floatText(r.ioRatio));
-    line("vstVersion", std::to_string(report.vstVersion));
-    line("category",
-         std::to_string(report.category) + " (" + vsthost::categoryName(report.category) + ")");
-    line("keysRequired", std::to_string(report.keysRequired));
-    for (const auto& [question, answer] : report.canDo) {
-        line("canDo", question + " " + std::to_string(answer));
+    line("plug-in", plugin.location() + " (" + pluginhost::formatName(plugin.format()) + ")");
+    line("id", plugin.pluginId());
+    line("name", plugin.name());
+    line("vendor", plugin.vendor());
+    line("version", plugin.version());
+    for (const bool input : {true, false}) {
+        for (const pluginhost::AudioPort& port : input ? plugin.inputs() : plugin.outputs()) {
+            line(input ? "input" : "output", port.name + ", " + std::to_string(port.channels) +
+                                                 " channel" + (port.channels == 1 ? "" : "s") +
+                                                 (port.main ? ", main" : ""));
+        }
+    }
+    line("latency", std::to_string(plugin.latency()));
+    line("state", plugin.hasState() ? "yes" : "no");
+    line("editor", plugin.hasEditor() ? "yes" : "no");
+    for (const pluginhost::FormatFact& fact : plugin.formatFacts()) {
+        line(fact.key.c_str(), factText(fact));
     }
 
     std::printf("\nparameters\n");
-    std::printf("%6s  %-12s %-14s %-12s %s\n", "index", "name", "unit", "display", "value");
-    for (const ParameterReport& p : report.parameters) {
-        std::printf("%6d  %-12s %-14s %-12s %s\n", p.index, quoted(p.name).c_str(),
-                    quoted(p.unit).c_str(), quoted(p.display).c_str(), floatText(p.value).c_str());
+    std::printf("%6s  %-16s %-8s %-10s %-10s %-10s %s\n", "index", "name", "unit", "min", "max",
+                "default", "text");
+    for (const ordered_json& p : report["parameters"]) {
+        const ordered_json& text = p["texts"]["default"];
+        std::printf("%6u  %-16s %-8s %-10s %-10s %-10s %s\n", p["index"].get<unsigned>(),
+                    quoted(p["name"].get<std::string>()).c_str(),
+                    quoted(p["unit"].get<std::string>()).c_str(),
+                    doubleText(p["min"].get<double>()).c_str(),
+                    doubleText(p["max"].get<double>()).c_str(),
+                    doubleText(p["default"].get<double>()).c_str(),
+                    text.is_null() ? "-" : quoted(text.get<std::string>()).c_str());
     }
-    std::printf("\nprograms\n");
-    std::printf("%6s  %s\n", "index", "name");
-    for (const ProgramReport& p : report.programs) {
-        std::printf("%6d  %s\n", p.index, quoted(p.name).c_str());
+    std::printf("\npresets\n");
+    for (const ordered_json& preset : report["presets"]) {
+        std::printf("  %s  %s\n", quoted(preset["name"].get<std::string>()).c_str(),
+                    preset["id"].get<std::string>().c_str());
     }
-}
-
-void printJson(const InfoReport& report) {
-    const AEffect& r = report.record;
-    nlohmann::ordered_json json;
-    json["magic"] = vsthost::fourCharText(r.magic);
-    json["uniqueID"] = vsthost::fourCharText(r.uniqueID);
-    json["uniqueIDHex"] = vsthost::hexText(r.uniqueID);
-    json["version"] = r.version;
-    json["numPrograms"] = r.numPrograms;
-    json["numParams"] = r.numParams;
-    json["numInputs"] = r.numInputs;
-    json["numOutputs"] = r.numOutputs;
-    json["flags"] = r.flags;
-    json["flagNames"] = vsthost::flagNames(r.flags);
-    json["initialDelay"] = r.initialDelay;
-    json["ioRatio"] = floatAsDecimal(r.ioRatio);
-    json["vstVersion"] = report.vstVersion;
-    json["category"] = report.category;
-    json["keysRequired"] = report.keysRequired;
-    nlohmann::ordered_json canDo = nlohmann::ordered_json::object();
-    for (const auto& [question, answer] : report.canDo) {
-        canDo[question] = answer;
-    }
-    json["canDo"] = canDo;
-    nlohmann::ordered_json parameters = nlohmann::ordered_json::array();
-    for (const ParameterReport& p : report.parameters) {
-        parameters.push_back({{"index", p.index},
-                              {"name", p.name},
-                              {"unit", p.unit},
-                              {"display", p.display},
-                              {"value", floatAsDecimal(p.value)}});
-    }
-    json["parameters"] = parameters;
-    nlohmann::ordered_json programs = nlohmann::ordered_json::array();
-    for (const ProgramReport& p : report.programs) {
-        programs.push_back({{"index", p.index}, {"name", p.name}});
-    }
-    json["programs"] = programs;
-    // Bytes that are not UTF-8 cannot appear in JSON; they become U+FFFD rather than an
-    // error, and the text form shows them exactly.
-    std::cout << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
 }
 
 } // namespace
@@ -185,26 +152,25 @@ void printJson(const InfoReport& report) {
 int infoCommand(const Arguments& arguments) {
     bool json = false;
     std::string path;
-    if (!parsePluginAndJson(arguments, "info", path, json)) {
+    std::string pluginId;
+    if (!parseInfoArguments(arguments, usage, path, pluginId, json)) {
         return exitUsage;
     }
-    auto plugin = loadPlugin(path);
+    const std::unique_ptr<pluginhost::Instance> plugin = openPlugin(path, pluginId);
     if (plugin == nullptr) {
         return exitFailure;
     }
-    const InfoReport report = gatherReport(*plugin);
-    plugin.reset();
-
+    const ordered_json report = reportOf(*plugin);
     if (json) {
-        printJson(report);
+        std::cout << report.dump(2, ' ', false, ordered_json::error_handler_t::replace) << '\n';
     } else {
-        printText(report);
+        printText(*plugin, report);
     }
-    std::fflush(stdout);
-    for (const std::string& fault : report.faults) {
+    const std::vector<std::string> faults = plugin->ruleBreaks();
+    for (const std::string& fault : faults) {
         reportError(fault);
     }
-    return report.faults.empty() ? exitSuccess : exitFailure;
+    return faults.empty() ? exitSuccess : exitFailure;
 }
 
 } // namespace plughost

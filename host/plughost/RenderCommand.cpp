@@ -1,29 +1,25 @@
-// plughost render: an audio file through the plug-in, offline, into a float WAV.
-#include "host/BlockProcessor.h"
+// plughost render: an audio file through the plug-in, offline, into a float WAV, with
+// parameter values set before and changed at their own frames.
 #include "host/plughost/CommandLine.h"
 #include "host/plughost/Commands.h"
+#include "host/plughost/InstanceSupport.h"
 #include "host/plughost/OutputFile.h"
-#include "host/plughost/PluginSetup.h"
+#include "host/plughost/RenderReport.h"
 
 #include <sndfile.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
-
-#ifdef _WIN32
-#include <io.h>
-#define isatty _isatty
-#define fileno _fileno
-#else
-#include <unistd.h>
-#endif
 
 namespace plughost {
 
@@ -33,14 +29,21 @@ constexpr std::int64_t largestBlock = 1 << 20;
 // Files are read and written in chunks of about this many frames; processing runs on
 // whole blocks inside a chunk.
 constexpr int chunkTarget = 65536;
-// More channels than this is a corrupt record rather than a plug-in.
-constexpr std::int32_t channelLimit = 256;
+// A state file larger than this is not a state.
+constexpr std::uintmax_t largestState = 64u << 20;
 
-enum class Mode { replace, add };
+// Set by the signal handler, read by the audio thread: a lock-free atomic, which a handler
+// may touch.
+std::atomic<bool> interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+void onInterrupt(int) {
+    interrupted.store(true);
+}
 
 struct TimedSetting {
     std::int64_t frame = 0;
-    ParameterSetting setting;
+    Setting setting;
     std::string text;
 };
 
@@ -48,35 +51,32 @@ struct RenderOptions {
     std::string pluginPath;
     std::string inputPath;
     std::string outputPath;
-    // --set and --program; the rate and block size are filled in once the input is open.
-    PluginSetup setup;
+    std::string pluginId;
+    std::vector<Setting> settings;
     std::vector<TimedSetting> timedSettings;
     std::int64_t blockSize = 512;
-    Mode mode = Mode::replace;
-    std::optional<float> rate;
+    std::optional<double> rate;
+    std::string loadState;
+    std::string saveState;
+    std::string preset;
 };
 
-volatile std::sig_atomic_t interrupted = 0;
+const char* usage = "usage: plughost render PLUGIN IN OUT.wav [--id ID] [--set I=V ...] "
+                    "[--at FRAME:I=V ...] [--block N] [--rate HZ] [--preset KEY] "
+                    "[--load-state FILE] [--save-state FILE]";
 
-void onInterrupt(int) {
-    interrupted = 1;
-}
-
-const char* usage = "usage: plughost render PLUGIN IN OUT.wav [--set I=V ...] [--program K] "
-                    "[--at FRAME:I=V ...] [--block N] [--mode replace|add] [--rate HZ]";
-
-bool parseOptions(const Arguments& arguments, RenderOptions& options) {
+bool parseOptions(const Arguments& arguments, const char* formatName, RenderOptions& options) {
     std::vector<std::string> positional;
-    auto apply = [&options](const std::string& option, const std::string& value) {
-        if (isSetupOption(option)) {
-            return applySetupOption(option, value, options.setup);
+    auto apply = [&options, formatName](const std::string& option, const std::string& value) {
+        if (option == "--set") {
+            return addValueSetting(value, options.settings);
         }
         if (option == "--at") {
             TimedSetting timed;
             timed.text = value;
-            const std::size_t colon = value.find(':');
-            if (colon == std::string::npos || !parseInteger(value.substr(0, colon), timed.frame) ||
-                timed.frame < 0 || !parseSetting(value.substr(colon + 1), timed.setting)) {
+            std::string rest;
+            if (!splitTimedOption(value, timed.frame, rest) ||
+                !parseValueSetting(rest, timed.setting)) {
                 reportError("--at wants FRAME:INDEX=VALUE with FRAME 0 or more, got " + value);
                 return false;
             }
@@ -87,297 +87,175 @@ bool parseOptions(const Arguments& arguments, RenderOptions& options) {
             return readIntegerOption(option, value, "a frame count", 1, largestBlock,
                                      options.blockSize);
         }
-        if (option == "--mode") {
-            if (value == "replace") {
-                options.mode = Mode::replace;
-            } else if (value == "add") {
-                options.mode = Mode::add;
-            } else {
-                reportError("--mode wants replace or add, got " + value);
-                return false;
-            }
+        if (option == "--id") {
+            options.pluginId = value;
             return true;
         }
-        float rate = 0.0f;
-        if (!parseFloat(value, rate) || !(rate > 0.0f) || !std::isfinite(rate)) {
-            reportError("--rate wants a sample rate above 0, got " + value);
+        if (option == "--load-state") {
+            options.loadState = value;
+            return true;
+        }
+        if (option == "--save-state") {
+            options.saveState = value;
+            return true;
+        }
+        if (option == "--preset") {
+            options.preset = value;
+            return true;
+        }
+        if (option == "--program") {
+            reportError(std::string("a ") + formatName +
+                        " plug-in has no programs: --program does not apply (load one of "
+                        "its presets with --preset KEY, or a state with --load-state)");
             return false;
         }
-        options.rate = rate;
+        if (option == "--mode") {
+            reportError(std::string("a ") + formatName +
+                        " plug-in has one process function: --mode does not apply");
+            return false;
+        }
+        float rate = 0.0f;
+        if (!readRateOption(value, rate)) {
+            return false;
+        }
+        options.rate = static_cast<double>(rate);
         return true;
     };
-    if (!scanArguments(arguments, {}, {"--set", "--program", "--at", "--block", "--mode", "--rate"},
+    if (!scanArguments(arguments, {},
+                       {"--set", "--at", "--block", "--rate", "--id", "--preset", "--load-state",
+                        "--save-state", "--program", "--mode"},
                        positional, apply)) {
         return false;
     }
-    if (positional.size() != 3) {
-        reportError(usage);
+    if (!takeRenderFiles(positional, usage, options.pluginPath, options.inputPath,
+                         options.outputPath)) {
         return false;
     }
-    options.pluginPath = positional[0];
-    options.inputPath = positional[1];
-    options.outputPath = positional[2];
-    // Applied in frame order; settings for the same frame keep their command-line order.
-    std::stable_sort(
-        options.timedSettings.begin(), options.timedSettings.end(),
-        [](const TimedSetting& a, const TimedSetting& b) { return a.frame < b.frame; });
+    sortByFrame(options.timedSettings);
     return true;
 }
 
-std::string rangeText(std::int32_t count) {
-    return count > 0 ? "0 to " + std::to_string(count - 1) : "none";
+bool readStateFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        reportError("cannot read the state file " + path);
+        return false;
+    }
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    if (size < 0 || static_cast<std::uintmax_t>(size) > largestState) {
+        reportError("the state file " + path + " is not a state (" +
+                    (size < 0 ? std::string("unreadable size") : std::to_string(size) + " bytes") +
+                    ")");
+        return false;
+    }
+    file.seekg(0, std::ios::beg);
+    bytes.resize(static_cast<std::size_t>(size));
+    if (size > 0 && !file.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        reportError("cannot read the state file " + path);
+        return false;
+    }
+    return true;
 }
 
-// Checks everything the plug-in's record decides before any output exists.
-bool checkAgainstRecord(const RenderOptions& options, const AEffect& record) {
-    auto indexOutOfRange = [&](std::int32_t index) {
-        reportError("parameter index " + std::to_string(index) +
-                    " out of range: the plug-in's parameters are " + rangeText(record.numParams));
-        return false;
-    };
-    if (const ParameterSetting* bad = settingOutOfRange(options.setup.settings, record.numParams)) {
-        return indexOutOfRange(bad->index);
-    }
-    for (const TimedSetting& timed : options.timedSettings) {
-        if (settingOutOfRange({timed.setting}, record.numParams) != nullptr) {
-            return indexOutOfRange(timed.setting.index);
-        }
-    }
-    if (programOutOfRange(options.setup.program, record.numPrograms)) {
-        reportError("program " + std::to_string(*options.setup.program) +
-                    " out of range: the plug-in's programs are " + rangeText(record.numPrograms));
-        return false;
-    }
-    if (record.numInputs < 0 || record.numInputs > channelLimit || record.numOutputs < 0 ||
-        record.numOutputs > channelLimit) {
-        reportError("the plug-in record claims " + std::to_string(record.numInputs) +
-                    " inputs and " + std::to_string(record.numOutputs) + " outputs");
-        return false;
-    }
-    if (options.mode == Mode::replace) {
-        if ((record.flags & effFlagsCanReplacing) == 0 || record.processReplacing == nullptr) {
-            reportError("the plug-in cannot replace its outputs (no effFlagsCanReplacing); "
-                        "use --mode add");
+bool writeStateFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    OutputFile output(path);
+    {
+        output.opened();
+        std::ofstream file(output.temporaryPath(), std::ios::binary | std::ios::trunc);
+        if (!file ||
+            !file.write(reinterpret_cast<const char*>(bytes.data()),
+                        static_cast<std::streamsize>(bytes.size())) ||
+            !file.flush()) {
+            reportError("cannot write the state file " + path);
             return false;
         }
-    } else if (record.process == nullptr) {
-        reportError("the plug-in record has no process function");
-        return false;
     }
-    if (record.setParameter == nullptr &&
-        (!options.setup.settings.empty() || !options.timedSettings.empty())) {
-        reportError("the plug-in record has no setParameter function");
+    std::string error;
+    if (!output.commit(error)) {
+        reportError(error);
         return false;
     }
     return true;
-}
-
-struct ChannelStatistics {
-    float peak = 0.0f;
-    double sumOfSquares = 0.0;
-    std::int64_t nonFinite = 0;
-
-    void add(float sample) {
-        if (!std::isfinite(sample)) {
-            ++nonFinite;
-            return;
-        }
-        peak = std::max(peak, std::fabs(sample));
-        sumOfSquares += static_cast<double>(sample) * static_cast<double>(sample);
-    }
-};
-
-std::string levelText(double level) {
-    char text[64];
-    if (level > 0.0) {
-        std::snprintf(text, sizeof text, "%.6f (%.2f dBFS)", level, 20.0 * std::log10(level));
-    } else {
-        std::snprintf(text, sizeof text, "%.6f (-inf dBFS)", level);
-    }
-    return text;
-}
-
-void showProgress(std::int64_t done, std::int64_t total) {
-    if (total <= 0) {
-        return;
-    }
-    constexpr int width = 40;
-    const double fraction = std::min(1.0, static_cast<double>(done) / static_cast<double>(total));
-    const int filled = static_cast<int>(fraction * width);
-    std::fprintf(stderr, "\r[%s%s] %3d%%",
-                 std::string(static_cast<std::size_t>(filled), '#').c_str(),
-                 std::string(static_cast<std::size_t>(width - filled), '.').c_str(),
-                 static_cast<int>(fraction * 100.0));
-    std::fflush(stderr);
-}
-
-// The input file, closed when it goes.
-struct InputFile {
-    SNDFILE* file = nullptr;
-    SF_INFO info{};
-
-    ~InputFile() {
-        if (file != nullptr) {
-            sf_close(file);
-        }
-    }
-};
-
-// What a render measured on its way.
-struct RenderTotals {
-    std::array<ChannelStatistics, 2> statistics;
-    std::chrono::steady_clock::duration processingTime{};
-    std::int64_t framesDone = 0;
-    bool failed = false;
-    // The --at texts whose frame lies after the last block.
-    std::vector<std::string> unappliedTimedSettings;
-};
-
-// Reads channel 0 of the input in chunks, processes each through the plug-in in blocks and
-// writes the two outputs, until the input ends, a write fails or the user interrupts.
-RenderTotals renderChunks(vsthost::PluginInstance& plugin, const RenderOptions& options,
-                          InputFile& input, SNDFILE* written) {
-    const auto blockSize = static_cast<int>(options.blockSize);
-    const int chunkFrames = std::max(1, chunkTarget / blockSize) * blockSize;
-    const int inputChannels = std::max(input.info.channels, 1);
-
-    // Everything the processing loop touches is allocated here, before the first block.
-    std::vector<float> interleavedInput(static_cast<std::size_t>(chunkFrames) *
-                                        static_cast<std::size_t>(inputChannels));
-    std::vector<float> interleavedOutput(static_cast<std::size_t>(chunkFrames) * 2);
-    std::vector<float> mono(static_cast<std::size_t>(chunkFrames));
-    std::vector<vsthost::TimedParameter> timed;
-    for (const TimedSetting& t : options.timedSettings) {
-        timed.push_back(vsthost::TimedParameter{t.frame, t.setting.index, t.setting.value});
-    }
-    vsthost::BlockProcessor processor(plugin, blockSize,
-                                      options.mode == Mode::add
-                                          ? vsthost::BlockProcessor::Mode::add
-                                          : vsthost::BlockProcessor::Mode::replace,
-                                      chunkFrames);
-    processor.setTimedParameters(timed);
-
-    const bool progress = isatty(fileno(stderr)) != 0;
-    auto previousHandler = std::signal(SIGINT, onInterrupt);
-    RenderTotals totals;
-    while (!interrupted) {
-        const sf_count_t got = sf_readf_float(input.file, interleavedInput.data(), chunkFrames);
-        if (got <= 0) {
-            break;
-        }
-        const int frames = static_cast<int>(got);
-        for (int f = 0; f < frames; ++f) {
-            mono[static_cast<std::size_t>(f)] =
-                interleavedInput[static_cast<std::size_t>(f) *
-                                 static_cast<std::size_t>(inputChannels)];
-        }
-
-        const auto start = std::chrono::steady_clock::now();
-        processor.run(mono.data(), frames);
-        totals.processingTime += std::chrono::steady_clock::now() - start;
-
-        for (int f = 0; f < frames; ++f) {
-            for (int c = 0; c < 2; ++c) {
-                const float sample = c < processor.outputChannels() ? processor.output(c)[f] : 0.0f;
-                interleavedOutput[static_cast<std::size_t>(f) * 2 + static_cast<std::size_t>(c)] =
-                    sample;
-                totals.statistics[static_cast<std::size_t>(c)].add(sample);
-            }
-        }
-        if (sf_writef_float(written, interleavedOutput.data(), got) != got) {
-            reportError("cannot write " + options.outputPath + ": " + sf_strerror(written));
-            totals.failed = true;
-            break;
-        }
-        totals.framesDone += frames;
-        if (progress) {
-            showProgress(totals.framesDone, input.info.frames);
-        }
-    }
-    std::signal(SIGINT, previousHandler);
-    if (progress) {
-        std::fprintf(stderr, "\n");
-    }
-    if (sf_error(input.file) != SF_ERR_NO_ERROR && !totals.failed) {
-        reportError("cannot read " + options.inputPath + ": " + sf_strerror(input.file));
-        totals.failed = true;
-    }
-    for (std::size_t i = processor.timedParametersApplied(); i < options.timedSettings.size();
-         ++i) {
-        totals.unappliedTimedSettings.push_back(options.timedSettings[i].text);
-    }
-    return totals;
-}
-
-// The summary on stdout; fails the render when any output sample is not finite.
-int reportRender(const RenderOptions& options, const SF_INFO& inputInfo,
-                 const RenderTotals& totals) {
-    for (const std::string& text : totals.unappliedTimedSettings) {
-        std::fprintf(stderr, "plughost: note: --at %s lies after the last block; not applied\n",
-                     text.c_str());
-    }
-
-    const std::int64_t framesDone = totals.framesDone;
-    const double seconds = std::chrono::duration<double>(totals.processingTime).count();
-    const double audioSeconds = static_cast<double>(framesDone) / inputInfo.samplerate;
-    std::printf("rendered      %s -> %s\n", options.pluginPath.c_str(), options.outputPath.c_str());
-    std::printf("input         %s, %d Hz, %d channel%s%s\n", options.inputPath.c_str(),
-                inputInfo.samplerate, inputInfo.channels, inputInfo.channels == 1 ? "" : "s",
-                inputInfo.channels > 1 ? " (channel 0 used)" : "");
-    std::printf("settings      block %d, %s, plug-in rate %s Hz\n", options.setup.blockSize,
-                options.mode == Mode::add ? "add (process)" : "replace (processReplacing)",
-                floatText(options.setup.sampleRate).c_str());
-    std::printf("frames        %lld (%.3f s)\n", static_cast<long long>(framesDone), audioSeconds);
-    const char* names[2] = {"left", "right"};
-    for (std::size_t c = 0; c < 2; ++c) {
-        const ChannelStatistics& s = totals.statistics[c];
-        const double rms =
-            framesDone > 0 ? std::sqrt(s.sumOfSquares / static_cast<double>(framesDone)) : 0.0;
-        std::printf("%-13s peak %s, RMS %s%s\n", names[c], levelText(s.peak).c_str(),
-                    levelText(rms).c_str(), s.nonFinite > 0 ? ", NOT FINITE samples" : "");
-    }
-    if (framesDone > 0 && seconds > 0.0) {
-        std::printf("speed         %.2f ns per sample, %.1f x real time\n",
-                    seconds * 1e9 / static_cast<double>(framesDone), audioSeconds / seconds);
-    }
-    // A render with NaN or infinite samples is no render: the file stays for a look at
-    // where they begin, but the command fails.
-    const std::int64_t nonFinite = totals.statistics[0].nonFinite + totals.statistics[1].nonFinite;
-    if (nonFinite > 0) {
-        std::fflush(stdout);
-        reportError(std::to_string(nonFinite) + " of " + std::to_string(2 * framesDone) +
-                    " output samples are not finite (NaN or infinite); " + options.outputPath +
-                    " holds them");
-        return exitFailure;
-    }
-    return exitSuccess;
 }
 
 } // namespace
 
-int renderCommand(const Arguments& arguments) {
+int renderCommand(const Arguments& arguments, pluginhost::Format format) {
     RenderOptions options;
-    if (!parseOptions(arguments, options)) {
+    if (!parseOptions(arguments, pluginhost::formatName(format), options)) {
         return exitUsage;
     }
 
-    InputFile input;
-    input.file = sf_open(options.inputPath.c_str(), SFM_READ, &input.info);
-    if (input.file == nullptr) {
+    SF_INFO inputInfo{};
+    SNDFILE* input = sf_open(options.inputPath.c_str(), SFM_READ, &inputInfo);
+    if (input == nullptr) {
         reportError("cannot read " + options.inputPath + ": " + sf_strerror(nullptr));
         return exitFailure;
     }
-    auto plugin = loadPlugin(options.pluginPath);
-    if (plugin == nullptr) {
+    struct InputCloser {
+        SNDFILE* file;
+        ~InputCloser() { sf_close(file); }
+    } inputCloser{input};
+
+    std::vector<std::uint8_t> state;
+    if (!options.loadState.empty() && !readStateFile(options.loadState, state)) {
         return exitFailure;
     }
-    if (!checkAgainstRecord(options, *plugin->record())) {
+
+    const std::unique_ptr<pluginhost::Instance> instance =
+        openPlugin(options.pluginPath, options.pluginId);
+    if (instance == nullptr) {
+        return exitFailure;
+    }
+    pluginhost::Instance& plugin = *instance;
+
+    std::vector<Setting> timedAsSettings;
+    for (const TimedSetting& timed : options.timedSettings) {
+        timedAsSettings.push_back(timed.setting);
+    }
+    if (!settingsInRange(plugin, options.settings) || !settingsInRange(plugin, timedAsSettings)) {
         return exitUsage;
+    }
+    std::vector<TimedChange> timed;
+    for (const TimedSetting& setting : options.timedSettings) {
+        timed.push_back(TimedChange{setting.frame,
+                                    static_cast<std::uint32_t>(setting.setting.index),
+                                    setting.setting.value});
+    }
+
+    // The state first, then the preset, then the settings over them, all on the main thread
+    // while inactive.
+    std::string error;
+    if (!options.loadState.empty() && !plugin.loadState(state, error)) {
+        reportError(error + ": " + options.loadState);
+        return exitFailure;
+    }
+    if (!options.preset.empty()) {
+        pluginhost::Preset preset{options.preset, ""};
+        if (!plugin.loadPreset(preset, error)) {
+            reportError(error);
+            return exitFailure;
+        }
+    }
+    if (!applySettings(plugin, options.settings)) {
+        return exitFailure;
+    }
+
+    const double rate = options.rate.value_or(static_cast<double>(inputInfo.samplerate));
+    const auto blockSize = static_cast<int>(options.blockSize);
+    const int chunkFrames = std::max(1, chunkTarget / blockSize) * blockSize;
+    const int inputChannels = std::max(inputInfo.channels, 1);
+    if (!plugin.activate(pluginhost::ProcessSetup{rate, static_cast<std::uint32_t>(blockSize),
+                                                  pluginhost::ProcessingUse::offline},
+                         error)) {
+        reportError(error);
+        return exitFailure;
     }
 
     OutputFile output(options.outputPath);
     SF_INFO outputInfo{};
-    outputInfo.samplerate = input.info.samplerate;
+    outputInfo.samplerate = inputInfo.samplerate;
     outputInfo.channels = 2;
     outputInfo.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
     output.opened();
@@ -387,31 +265,123 @@ int renderCommand(const Arguments& arguments) {
         return exitFailure;
     }
 
-    options.setup.sampleRate = options.rate.value_or(static_cast<float>(input.info.samplerate));
-    options.setup.blockSize = static_cast<std::int32_t>(options.blockSize);
-    options.setup.use = ProcessingUse::offline;
-    startPlugin(*plugin, options.setup);
-    const RenderTotals totals = renderChunks(*plugin, options, input, written);
-    stopPlugin(*plugin);
+    // Everything the processing loop touches is allocated here, before the first block.
+    std::vector<float> interleavedInput(static_cast<std::size_t>(chunkFrames) *
+                                        static_cast<std::size_t>(inputChannels));
+    std::vector<float> interleavedOutput(static_cast<std::size_t>(chunkFrames) * 2);
+    std::vector<float> mono(static_cast<std::size_t>(chunkFrames));
+    BlockRunner processor(plugin, blockSize, chunkFrames);
+    processor.setTimedChanges(timed);
 
+    auto previousHandler = std::signal(SIGINT, onInterrupt);
+    StereoStatistics statistics;
+    std::chrono::steady_clock::duration processingTime{};
+    std::int64_t framesDone = 0;
+    bool failed = false;
+    const bool ran = plugin.runOnAudioThread(
+        [&] {
+            while (!interrupted) {
+                const sf_count_t got = sf_readf_float(input, interleavedInput.data(), chunkFrames);
+                if (got <= 0) {
+                    break;
+                }
+                const int frames = static_cast<int>(got);
+                for (int f = 0; f < frames; ++f) {
+                    mono[static_cast<std::size_t>(f)] =
+                        interleavedInput[static_cast<std::size_t>(f) *
+                                         static_cast<std::size_t>(inputChannels)];
+                }
+                const auto start = std::chrono::steady_clock::now();
+                processor.run(mono.data(), frames);
+                processingTime += std::chrono::steady_clock::now() - start;
+                for (int f = 0; f < frames; ++f) {
+                    for (int c = 0; c < 2; ++c) {
+                        const float sample =
+                            c < processor.outputChannels() ? processor.output(c)[f] : 0.0f;
+                        interleavedOutput[static_cast<std::size_t>(f) * 2 +
+                                          static_cast<std::size_t>(c)] = sample;
+                        statistics[static_cast<std::size_t>(c)].add(sample);
+                    }
+                }
+                if (sf_writef_float(written, interleavedOutput.data(), got) != got) {
+                    reportError("cannot write " + options.outputPath + ": " + sf_strerror(written));
+                    failed = true;
+                    break;
+                }
+                framesDone += frames;
+            }
+        },
+        error);
+    std::signal(SIGINT, previousHandler);
+    plugin.deactivate();
     const int closeResult = sf_close(written);
     if (interrupted) {
         reportError("interrupted; " + options.outputPath + " not written");
         return exitFailure;
     }
-    if (totals.failed) {
+    if (!ran) {
+        reportError(error);
+        return exitFailure;
+    }
+    if (sf_error(input) != SF_ERR_NO_ERROR && !failed) {
+        reportError("cannot read " + options.inputPath + ": " + sf_strerror(input));
+        failed = true;
+    }
+    if (processor.failedBlocks() > 0) {
+        reportError("the plug-in's process failed in " + std::to_string(processor.failedBlocks()) +
+                    " blocks; " + options.outputPath + " not written");
+        failed = true;
+    }
+    for (const std::string& fault : plugin.ruleBreaks()) {
+        reportError("the plug-in broke a " + fault);
+        failed = true;
+    }
+    if (failed) {
         return exitFailure;
     }
     if (closeResult != 0) {
         reportError("cannot write " + options.outputPath + ": " + sf_error_number(closeResult));
         return exitFailure;
     }
-    std::string error;
+    if (!options.saveState.empty()) {
+        std::vector<std::uint8_t> saved;
+        if (!plugin.saveState(saved, error)) {
+            reportError(error);
+            return exitFailure;
+        }
+        if (!writeStateFile(options.saveState, saved)) {
+            return exitFailure;
+        }
+    }
     if (!output.commit(error)) {
         reportError(error);
         return exitFailure;
     }
-    return reportRender(options, input.info, totals);
+
+    for (std::size_t i = processor.timedChangesApplied(); i < options.timedSettings.size(); ++i) {
+        std::fprintf(stderr, "plughost: note: --at %s lies after the last frame; not applied\n",
+                     options.timedSettings[i].text.c_str());
+    }
+
+    const double seconds = std::chrono::duration<double>(processingTime).count();
+    std::printf("rendered      %s -> %s\n", options.pluginPath.c_str(), options.outputPath.c_str());
+    std::printf("plug-in       %s\n", plugin.pluginId().c_str());
+    std::printf("input         %s, %d Hz, %d channel%s%s\n", options.inputPath.c_str(),
+                inputInfo.samplerate, inputInfo.channels, inputInfo.channels == 1 ? "" : "s",
+                inputInfo.channels > 1 ? " (channel 0 used)" : "");
+    std::printf("settings      block %d, plug-in rate %s Hz\n", blockSize,
+                doubleText(rate).c_str());
+    if (!options.loadState.empty()) {
+        std::printf("state loaded  %s (%zu bytes)\n", options.loadState.c_str(), state.size());
+    }
+    if (!options.preset.empty()) {
+        std::printf("preset        %s\n", options.preset.c_str());
+    }
+    if (!options.saveState.empty()) {
+        std::printf("state saved   %s\n", options.saveState.c_str());
+    }
+    printLevels(statistics, framesDone, inputInfo.samplerate, seconds);
+    return finiteOutputStatus(statistics, framesDone, options.outputPath);
 }
 
 } // namespace plughost

@@ -1,9 +1,9 @@
-// plughost shot on Linux: asks the editor's size, opens the editor inside a top-level X11
-// window of that size, calls the editor's idle as a host does until what the server shows has
-// settled, saves it as PNG and checks that closing the editor leaves no window behind.
+// plughost shot on Linux: embeds the editor in a top-level X11 window of the size it asks
+// for, gives it its time as a host's event loop does until what the server shows has settled,
+// saves it as PNG and checks that closing the editor leaves no window behind.
 #include "host/plughost/ShotCommand.h"
 #include "host/plughost/CommandLine.h"
-#include "host/plughost/PluginSetup.h"
+#include "host/plughost/InstanceSupport.h"
 #include "host/plughost/X11HostWindow.h"
 
 #include <chrono>
@@ -14,7 +14,7 @@
 namespace plughost {
 
 const char* shotCommandUsage =
-    "  shot PLUGIN OUT.png [--set I=V ...] [--program K] [--wait MS] [--scale S]\n"
+    "  shot PLUGIN OUT.png [--set I=V ...] [--program K] [--id ID] [--wait MS] [--scale S]\n"
     "      opens the editor in an X11 window (DISPLAY), idles until it has painted and then\n"
     "      for MS milliseconds more (0), saves the window as PNG and checks that closing\n"
     "      leaves no window; --scale tells the editor the host's factor S first\n";
@@ -23,39 +23,44 @@ namespace {
 
 // A colour no editor paints over its whole area: the window before the editor has drawn.
 constexpr std::uint32_t blankColor = 0xFF00FF;
-constexpr auto idleInterval = std::chrono::milliseconds(10);
+constexpr auto serveInterval = std::chrono::milliseconds(10);
 constexpr auto paintTimeout = std::chrono::seconds(5);
+constexpr std::uint32_t largestEditor = 4096;
 
 struct ShotOptions {
     std::vector<std::string> positional;
-    // --set and --program, at 44100 Hz in blocks of 512.
-    PluginSetup setup;
+    std::string program;
+    std::vector<Setting> settings;
+    std::string pluginId;
     std::int64_t waitMilliseconds = 0;
     std::optional<double> scale;
 };
 
-bool parseShotOptions(const Arguments& arguments, ShotOptions& options) {
+bool parseOptions(const Arguments& arguments, ShotOptions& options) {
     auto apply = [&options](const std::string& option, const std::string& value) {
-        if (isSetupOption(option)) {
-            return applySetupOption(option, value, options.setup);
+        if (option == "--set") {
+            return addValueSetting(value, options.settings);
+        }
+        if (option == "--id") {
+            options.pluginId = value;
+            return true;
+        }
+        if (option == "--program") {
+            options.program = value;
+            return true;
         }
         if (option == "--scale") {
-            double scale = 1.0;
-            if (!readScaleOption(option, value, scale)) {
-                return false;
-            }
-            options.scale = scale;
-            return true;
+            return readScaleOption(option, value, options.scale);
         }
         return readIntegerOption(option, value, "milliseconds", 0, 600000,
                                  options.waitMilliseconds);
     };
-    return scanArguments(arguments, {}, {"--set", "--program", "--wait", "--scale"},
+    return scanArguments(arguments, {}, {"--set", "--id", "--program", "--wait", "--scale"},
                          options.positional, apply);
 }
 
 bool isBlank(const Picture& picture) {
-    for (std::uint32_t p : picture.pixels) {
+    for (const std::uint32_t p : picture.pixels) {
         if (p != blankColor) {
             return false;
         }
@@ -63,50 +68,16 @@ bool isBlank(const Picture& picture) {
     return true;
 }
 
-// The options against the plug-in's record, and an editor to show.
-bool checkAgainstRecord(const ShotOptions& options, const AEffect& record) {
-    if (const ParameterSetting* bad = settingOutOfRange(options.setup.settings, record.numParams)) {
-        reportError("parameter index " + std::to_string(bad->index) + " out of range");
-        return false;
-    }
-    if (programOutOfRange(options.setup.program, record.numPrograms)) {
-        reportError("program " + std::to_string(*options.setup.program) + " out of range");
-        return false;
-    }
-    if ((record.flags & effFlagsHasEditor) == 0) {
-        reportError("the plug-in has no editor");
-        return false;
-    }
-    return true;
-}
-
-// The editor's size as the plug-in reports it, if usable.
-bool editorSize(vsthost::PluginInstance& plugin, int& width, int& height) {
-    ERect* rect = nullptr;
-    if (plugin.dispatch(effEditGetRect, 0, 0, &rect) == 0 || rect == nullptr) {
-        reportError("the plug-in reports no editor rectangle");
-        return false;
-    }
-    width = rect->right - rect->left;
-    height = rect->bottom - rect->top;
-    if (width <= 0 || height <= 0 || width > 4096 || height > 4096) {
-        reportError("the editor rectangle " + std::to_string(width) + "x" + std::to_string(height) +
-                    " is not usable");
-        return false;
-    }
-    return true;
-}
-
-// Idles as a host does until two pictures in a row agree and show more than the blank window,
-// then for the time asked; false if the editor never painted.
-bool idleUntilPainted(vsthost::PluginInstance& plugin, X11HostWindow& window,
-                      std::int64_t waitMilliseconds, Picture& picture) {
+// Serves the plug-in as a host's event loop does until two pictures in a row agree and show
+// more than the blank window, then for the time asked; false if the editor never painted.
+bool serveUntilPainted(pluginhost::Instance& plugin, X11HostWindow& window,
+                       std::int64_t waitMilliseconds, Picture& picture) {
     Picture previous;
     bool painted = false;
     const auto deadline = std::chrono::steady_clock::now() + paintTimeout;
     while (!painted && std::chrono::steady_clock::now() < deadline) {
-        plugin.dispatch(effEditIdle);
-        std::this_thread::sleep_for(idleInterval);
+        plugin.idleEditor();
+        std::this_thread::sleep_for(serveInterval);
         window.drainEvents();
         if (window.grab(picture)) {
             painted = !isBlank(picture) && picture == previous;
@@ -116,12 +87,12 @@ bool idleUntilPainted(vsthost::PluginInstance& plugin, X11HostWindow& window,
     const auto settle =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
     while (painted && std::chrono::steady_clock::now() < settle) {
-        plugin.dispatch(effEditIdle);
-        std::this_thread::sleep_for(idleInterval);
+        plugin.idleEditor();
+        std::this_thread::sleep_for(serveInterval);
         window.drainEvents();
     }
     if (painted && waitMilliseconds > 0) {
-        plugin.dispatch(effEditIdle);
+        plugin.idleEditor();
         window.grab(picture);
     }
     return painted;
@@ -131,11 +102,11 @@ bool idleUntilPainted(vsthost::PluginInstance& plugin, X11HostWindow& window,
 
 int shotCommand(const Arguments& arguments) {
     ShotOptions options;
-    if (!parseShotOptions(arguments, options)) {
+    if (!parseOptions(arguments, options)) {
         return exitUsage;
     }
     if (options.positional.size() != 2) {
-        reportError("usage: plughost shot PLUGIN OUT.png [--set I=V ...] [--program K] "
+        reportError("usage: plughost shot PLUGIN OUT.png [--set I=V ...] [--program K] [--id ID] "
                     "[--wait MS] [--scale S]");
         return exitUsage;
     }
@@ -145,37 +116,65 @@ int shotCommand(const Arguments& arguments) {
         reportError(error);
         return exitFailure;
     }
-    auto plugin = loadPlugin(options.positional[0]);
-    if (plugin == nullptr || !checkAgainstRecord(options, *plugin->record())) {
+    const std::unique_ptr<pluginhost::Instance> instance =
+        openPlugin(options.positional[0], options.pluginId);
+    if (instance == nullptr) {
         return exitFailure;
     }
-    startPlugin(*plugin, options.setup);
-    // Before the size is asked, as a host that knows its factor does.
-    if (options.scale && !tellEditorScale(*plugin, *options.scale)) {
-        reportError("the plug-in did not take the editor scale");
-        stopPlugin(*plugin);
-        return exitFailure;
+    pluginhost::Instance& plugin = *instance;
+    if (!settingsInRange(plugin, options.settings)) {
+        return exitUsage;
     }
-
-    int width = 0;
-    int height = 0;
-    if (!editorSize(*plugin, width, height)) {
-        return exitFailure;
-    }
-    if (!window.create(0, 0, width, height, blankColor, error)) {
+    // The program or preset first, so that the values set win over its own.
+    if (!options.program.empty() &&
+        !plugin.loadPreset(pluginhost::Preset{options.program, ""}, error)) {
         reportError(error);
         return exitFailure;
     }
-    if (plugin->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(window.id())) == 0) {
-        reportError("the plug-in did not open its editor");
+    if (!applySettings(plugin, options.settings)) {
+        return exitFailure;
+    }
+    if (!plugin.hasEditor()) {
+        reportError("the plug-in has no editor to embed in an X11 window");
+        return exitFailure;
+    }
+    // From here on the editor may exist and is closed on every path.
+    struct Editor {
+        pluginhost::Instance& plugin;
+        ~Editor() { plugin.closeEditor(); }
+    } editor{plugin};
+
+    // The host's factor, before the size is asked.
+    if (options.scale && !plugin.setEditorScale(*options.scale)) {
+        reportError("the plug-in did not take the editor scale");
+        return exitFailure;
+    }
+    pluginhost::EditorSize size;
+    if (!plugin.editorSize(size, error)) {
+        reportError(error);
+        return exitFailure;
+    }
+    if (size.width > largestEditor || size.height > largestEditor) {
+        reportError("the editor size " + std::to_string(size.width) + "x" +
+                    std::to_string(size.height) + " is not usable");
+        return exitFailure;
+    }
+    if (!window.create(0, 0, static_cast<int>(size.width), static_cast<int>(size.height),
+                       blankColor, error)) {
+        reportError(error);
+        return exitFailure;
+    }
+    if (!plugin.openEditor(window.id(), error)) {
+        reportError(error);
         return exitFailure;
     }
     Picture picture;
-    const bool painted = idleUntilPainted(*plugin, window, options.waitMilliseconds, picture);
+    const bool painted = serveUntilPainted(plugin, window, options.waitMilliseconds, picture);
     const int childrenOpen = window.childCount();
-    plugin->dispatch(effEditClose);
+    plugin.closeEditor();
+    window.drainEvents();
     const int childrenLeft = window.childCount();
-    stopPlugin(*plugin);
+    const std::vector<std::string> leftovers = plugin.editorLeftovers();
 
     if (!painted) {
         reportError("the editor did not paint within " + std::to_string(paintTimeout.count()) +
@@ -189,11 +188,20 @@ int shotCommand(const Arguments& arguments) {
     if (childrenOpen != 1 || childrenLeft != 0) {
         reportError("the editor had " + std::to_string(childrenOpen) +
                     " window(s) in the host's window while open and left " +
-                    std::to_string(childrenLeft) + " after closing");
+                    std::to_string(childrenLeft) + " after it was closed");
         return exitFailure;
     }
-    std::cout << "editor " << width << 'x' << height << " saved to " << options.positional[1]
-              << "; closed with no window left\n";
+    if (!leftovers.empty()) {
+        reportError(leftovers.front());
+        return exitFailure;
+    }
+    const std::vector<std::string> faults = plugin.ruleBreaks();
+    if (!faults.empty()) {
+        reportError("the plug-in broke a " + faults.front());
+        return exitFailure;
+    }
+    std::cout << "editor " << size.width << 'x' << size.height << " saved to "
+              << options.positional[1] << "; closed with no window left\n";
     return exitSuccess;
 }
 

@@ -22,6 +22,7 @@ CheckOutcome finiteWithinCeiling(const Library& library, const CheckOptions& opt
     const std::vector<Settings> all = settingsOf(record, plan);
     const std::vector<bool> functions = functionsOf(record);
     int runs = 0;
+    float largest = 0.0f;
     std::size_t sizeIndex = 0;
     for (const Settings& settings : all) {
         for (const float rate : plan.rates) {
@@ -49,13 +50,14 @@ CheckOutcome finiteWithinCeiling(const Library& library, const CheckOptions& opt
                     if (!bad.empty()) {
                         return fail(where + ": " + bad);
                     }
+                    largest = std::max(largest, largestMagnitude(output));
                     ++runs;
                 }
             }
         }
     }
     return CheckOutcome{true, std::to_string(runs) + " runs of " + std::to_string(plan.frames) +
-                                  " frames"};
+                                  " frames; " + magnitudeText(largest)};
 }
 
 // Whether this processor flushes subnormal results to zero when told to. Plug-ins rely on

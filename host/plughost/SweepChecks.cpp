@@ -17,9 +17,7 @@ void addSweepChecks(std::vector<ConformanceCheck>& checks, const Library& librar
         checks.push_back(ConformanceCheck{
             std::move(name), [library, options, run] { return run(library, options); }});
     };
-    char ceiling[32];
-    std::snprintf(ceiling, sizeof ceiling, "%g", static_cast<double>(options.ceiling));
-    add(std::string("finite output within ") + ceiling +
+    add(options.finiteOutputName() +
             " over rates, block sizes, inputs, programs and parameter sets",
         onRecord(finiteWithinCeiling));
     add("no subnormal numbers in the output after a long silence",

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace plughost::sweep {
@@ -174,6 +175,24 @@ std::string outOfBounds(const Output& output, float ceiling) {
         }
     }
     return "";
+}
+
+float largestMagnitude(const Output& output) {
+    float largest = 0.0f;
+    for (const auto& channel : output) {
+        for (const float value : channel) {
+            if (std::isfinite(value)) {
+                largest = std::max(largest, std::fabs(value));
+            }
+        }
+    }
+    return largest;
+}
+
+std::string magnitudeText(float magnitude) {
+    char text[48];
+    std::snprintf(text, sizeof text, "largest magnitude %g", static_cast<double>(magnitude));
+    return text;
 }
 
 // The first frame where two outputs differ bit for bit, described; empty when they agree.

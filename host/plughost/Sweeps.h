@@ -101,6 +101,9 @@ std::unique_ptr<PluginInstance> started(const Library& library, float rate, std:
 // The first sample of an output that is not finite or lies beyond the ceiling, described;
 // empty when there is none.
 std::string outOfBounds(const Output& output, float ceiling);
+// The largest magnitude of the finite samples of an output, and "largest magnitude X" for it.
+float largestMagnitude(const Output& output);
+std::string magnitudeText(float magnitude);
 // The first frame where two outputs differ bit for bit, described; empty when they agree.
 std::string firstDifference(const Output& got, const Output& expected);
 

@@ -10,36 +10,41 @@
 #endif
 
 #include <iostream>
+#include <optional>
 #include <string>
 
 namespace {
 
 void printUsage(std::ostream& out) {
     out << "usage: plughost COMMAND PLUGIN [OPTIONS]\n"
-           "       plughost --version\n"
+           "       plughost --version | --help\n"
+           "\n"
+           "PLUGIN is a VST 2 library (.so, .dll), a CLAP file (.clap), an LV2 bundle (a folder)\n"
+           "or an LV2 plug-in's URI; what it is chooses the loader. --id ID picks one of\n"
+           "several plug-ins in a CLAP file or an LV2 bundle.\n"
            "\n"
            "commands:\n"
-           "  info PLUGIN [--json]\n"
-           "      the plug-in record, the answers to the interface's queries, every parameter\n"
-           "      and every program\n"
-           "  render PLUGIN IN OUT.wav [--set I=V ...] [--program K] [--at FRAME:I=V ...]\n"
-           "         [--block N] [--mode replace|add] [--rate HZ]\n"
+           "  info PLUGIN [--id ID] [--json]\n"
+           "      what a host learns when it scans the plug-in: its description, ports,\n"
+           "      parameters and programs or presets\n"
+           "  render PLUGIN IN OUT.wav [--set I=V ...] [--at FRAME:I=V ...] [--block N]\n"
+           "         [--rate HZ] [--program K | --preset KEY] [--load-state FILE]\n"
+           "         [--save-state FILE] [--mode replace|add]\n"
            "      renders channel 0 of IN through the plug-in into a 2-channel float WAV at\n"
-           "      IN's rate; --rate changes only the rate the plug-in is told (default IN's)\n"
+           "      IN's rate; --rate changes only the rate the plug-in is told (default IN's);\n"
+           "      values are in each parameter's own range (0 to 1 for VST 2); a VST 2\n"
+           "      library takes --program and --mode and applies --at at block starts, the\n"
+           "      other formats take --preset and the state files and apply --at at the frame\n"
            "  bench PLUGIN [--seconds S] [--block N] [--set I=V ...] [--json]\n"
-           "      nanoseconds per sample of each processing function, on noise and on an\n"
-           "      impulse followed by silence\n"
-           "  check PLUGIN [--level N] [--ceiling C] [--json]\n"
-           "      conformance under hostile but legal host behaviour, one line per check;\n"
-           "      --level 1 (quick) to 10 (thorough), default 5, sets how far the sweeps of\n"
-           "      rates, block sizes, inputs, programs and parameter sets go; --ceiling is\n"
-           "      the largest output magnitude accepted (default 1000)\n"
-           "\n"
-           "A CLAP plug-in (PLUGIN.clap) takes info, render, bench, check and shot, each with\n"
-           "--id ID to choose one of several plug-ins in the file; render takes --set, --at\n"
-           "(applied at the frame itself), --block and --rate, with values in each parameter's\n"
-           "own range, --preset KEY (a preset the plug-in holds) and --load-state FILE /\n"
-           "--save-state FILE instead of --program and --mode; shot takes --set and --wait.\n";
+           "      nanoseconds per sample of processing, on noise and on an impulse followed\n"
+           "      by silence (for VST 2, of each processing function)\n"
+           "  check PLUGIN [--level N] [--ceiling C] [--strict] [--json]\n"
+           "      conformance under hostile but legal host behaviour, one line per check\n"
+           "      (PASS, FAIL, or SKIP and why when a check cannot run here); --level 1\n"
+           "      (quick) to 10 (thorough), default 5, sets how far the sweeps of rates,\n"
+           "      block sizes, inputs, programs and parameter sets go; the output must be\n"
+           "      finite, and --ceiling C also fails any magnitude above C; --strict fails\n"
+           "      a skipped check\n";
 #ifdef _WIN32
     out << plughost::windowsCommandsUsage;
 #elif defined(PLUGHOST_SHOT)
@@ -47,42 +52,92 @@ void printUsage(std::ostream& out) {
 #endif
 }
 
+// Runs a command that takes a plug-in with the loader its location calls for: the commands
+// over the instance interface, or the ones a VST 2 or CLAP library still has of its own.
+int pluginCommand(const std::string& command, const plughost::Arguments& arguments) {
+    using pluginhost::Format;
+    Format format = Format::vst2;
+    if (const std::optional<std::string> plugin = plughost::pluginArgument(arguments)) {
+        std::string error;
+        const pluginhost::Loader* loader = pluginhost::loaderFor(*plugin, error);
+        if (loader == nullptr) {
+            plughost::reportError(error);
+            return plughost::exitFailure;
+        }
+        format = loader->format;
+    }
+    switch (format) {
+    case Format::vst2:
+        if (command == "info") {
+            return plughost::vst2InfoCommand(arguments);
+        }
+        if (command == "render") {
+            return plughost::vst2RenderCommand(arguments);
+        }
+        if (command == "bench") {
+            return plughost::vst2BenchCommand(arguments);
+        }
+        if (command == "check") {
+            return plughost::vst2CheckCommand(arguments);
+        }
+#ifdef _WIN32
+        if (command == "shot") {
+            return plughost::shotCommand(arguments);
+        }
+        if (command == "edit") {
+            return plughost::editCommand(arguments);
+        }
+#elif defined(PLUGHOST_SHOT)
+        if (command == "shot") {
+            return plughost::shotCommand(arguments);
+        }
+#endif
+        break;
+    case Format::clap:
+        if (command == "info") {
+            return plughost::clapInfoCommand(arguments);
+        }
+        if (command == "check") {
+            return plughost::clapCheckCommand(arguments);
+        }
+        [[fallthrough]];
+    case Format::lv2:
+        if (command == "info") {
+            return plughost::infoCommand(arguments);
+        }
+        if (command == "render") {
+            return plughost::renderCommand(arguments, format);
+        }
+        if (command == "bench") {
+            return plughost::benchCommand(arguments);
+        }
+        if (command == "check") {
+            return plughost::checkCommand(arguments);
+        }
+#if defined(_WIN32) || defined(PLUGHOST_SHOT)
+        if (command == "shot") {
+            return plughost::shotCommand(arguments);
+        }
+#endif
+        break;
+    }
+    plughost::reportError("plughost " + command + " does not take " +
+                          pluginhost::formatName(format) + " plug-ins here");
+    return plughost::exitUsage;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        printUsage(std::cerr);
+        plughost::reportError("no command (try plughost --help)");
         return plughost::exitUsage;
     }
     const std::string command = argv[1];
     const plughost::Arguments arguments(argv + 2, argv + argc);
-    // A CLAP plug-in (a .clap file, or a library with clap_entry alone) has commands of its own.
-    if (const auto status = plughost::clapCommand(command, arguments)) {
-        return *status;
-    }
-    if (command == "info") {
-        return plughost::infoCommand(arguments);
-    }
-    if (command == "render") {
-        return plughost::renderCommand(arguments);
-    }
-    if (command == "bench") {
-        return plughost::benchCommand(arguments);
-    }
-#ifdef _WIN32
-    if (command == "shot") {
-        return plughost::shotCommand(arguments);
-    }
-    if (command == "edit") {
-        return plughost::editCommand(arguments);
-    }
-#elif defined(PLUGHOST_SHOT)
-    if (command == "shot") {
-        return plughost::shotCommand(arguments);
-    }
-#endif
-    if (command == "check") {
-        return plughost::checkCommand(arguments);
+    if (command == "info" || command == "render" || command == "bench" || command == "check" ||
+        command == "shot" || command == "edit") {
+        return pluginCommand(command, arguments);
     }
     if (command == "--version" || command == "version") {
         std::cout << "plughost " QMT_VERSION "\n";

@@ -1,6 +1,6 @@
 // plughost check and shot on our own CLAP plug-ins, on a virtual X server of the program's
-// own: every check passes at the ceiling each plug-in states, with the editor in an X11 window
-// and without a display, and shot's picture is the editor's golden picture at the defaults.
+// own: every check passes at its default settings, with the editor in an X11 window and
+// without a display, and shot's picture is the editor's golden picture at the defaults.
 #include "fileformats/Png.h"
 #include "tests/host/CommandRunner.h"
 #include "tests/support/Spawn.h"
@@ -19,12 +19,9 @@ namespace {
 struct Plugin {
     const char* name;   // the .clap file's name
     const char* golden; // tests/editors/golden/<golden>.png
-    const char* ceiling;
 };
 
-const Plugin plugins[] = {{"Tarvik", "tarvik", CEILING_TARVIK},
-                          {"Ombrel", "ombrel", CEILING_OMBREL},
-                          {"Quisel", "quisel", CEILING_QUISEL}};
+const Plugin plugins[] = {{"Tarvik", "tarvik"}, {"Ombrel", "ombrel"}, {"Quisel", "quisel"}};
 
 void PrintTo(const Plugin& p, std::ostream* out) {
     *out << p.name;
@@ -43,14 +40,17 @@ protected:
     }
 };
 
-// The whole battery at its default level, once with the editor in a window on the server and
-// once with no display at all.
+// The whole battery at its default settings, once with the editor in a window on the server
+// (strict: nothing may be skipped) and once with no display at all, where the editor checks
+// are skipped and say why.
 TEST_P(ClapPluginCheck, PassesEveryCheckWithAndWithoutADisplay) {
     const Plugin& p = GetParam();
     for (const bool withDisplay : {true, false}) {
         SCOPED_TRACE(withDisplay ? "with a display" : "without a display");
-        std::vector<std::string> command = {PLUGHOST, "check", clapPath(p), "--ceiling", p.ceiling};
-        if (!withDisplay) {
+        std::vector<std::string> command = {PLUGHOST, "check", clapPath(p)};
+        if (withDisplay) {
+            command.push_back("--strict");
+        } else {
             command.insert(command.begin(), {"env", "-u", "DISPLAY"});
         }
         const CommandResult result = runCommand(command);
@@ -58,12 +58,15 @@ TEST_P(ClapPluginCheck, PassesEveryCheckWithAndWithoutADisplay) {
         EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
         const std::vector<std::string> lines = linesOf(result.out);
         ASSERT_FALSE(lines.empty()) << result.err;
-        EXPECT_TRUE(lines.back().ends_with(" passed, 0 failed")) << result.out;
+        EXPECT_TRUE(lines.back().ends_with(withDisplay ? " passed, 0 failed"
+                                                       : " passed, 0 failed, 2 skipped"))
+            << result.out;
         const auto editorLine = std::find_if(lines.begin(), lines.end(), [](const auto& line) {
-            return line.starts_with("PASS  editor: create");
+            return line.find("  editor: create") != std::string::npos;
         });
         ASSERT_NE(editorLine, lines.end()) << result.out;
-        EXPECT_NE(editorLine->find(withDisplay ? "in an X11 window" : "without a display"),
+        EXPECT_TRUE(editorLine->starts_with(withDisplay ? "PASS  " : "SKIP  ")) << *editorLine;
+        EXPECT_NE(editorLine->find(withDisplay ? "in an X11 window" : "no display"),
                   std::string::npos)
             << *editorLine;
     }

@@ -521,12 +521,15 @@ TEST_P(ClapCheck, PassesOrFailsExactlyTheChecksThatCoverAFault) {
     ASSERT_GE(lines.size(), 10u) << result.out << result.err;
     int passed = 0;
     int failed = 0;
+    int skipped = 0;
     std::vector<std::string> unexpected;
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
         const std::string& line = lines[i];
-        const bool pass = line.starts_with("PASS  ");
+        // A check the fixture cannot take (it has no editor) is skipped, neither pass nor fail.
+        const bool skip = line.starts_with("SKIP  ");
+        const bool pass = line.starts_with("PASS  ") || skip;
         ASSERT_TRUE(pass || line.starts_with("FAIL  ")) << line;
-        (pass ? passed : failed) += 1;
+        (skip ? skipped : pass ? passed : failed) += 1;
         const std::string name = line.substr(6);
         const bool expectedToFail =
             std::any_of(c.failing.begin(), c.failing.end(),
@@ -539,8 +542,9 @@ TEST_P(ClapCheck, PassesOrFailsExactlyTheChecksThatCoverAFault) {
         }
     }
     EXPECT_TRUE(unexpected.empty()) << testing::PrintToString(unexpected);
-    EXPECT_EQ(lines.back(),
-              std::to_string(passed) + " passed, " + std::to_string(failed) + " failed");
+    EXPECT_EQ(lines.back(), std::to_string(passed) + " passed, " + std::to_string(failed) +
+                                " failed" +
+                                (skipped > 0 ? ", " + std::to_string(skipped) + " skipped" : ""));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -553,7 +557,7 @@ INSTANTIATE_TEST_SUITE_P(
         // wherever they send the gain's maximum.
         CheckCase{"nan_when_loud",
                   {CLAP_FIXTURE_NAN},
-                  {"finite output within", "parameters at their minimum and maximum",
+                  {"finite output", "parameters at their minimum and maximum",
                    "parameters beyond their ranges", "value events at every frame",
                    "bad states refused"},
                   "NaN"},
@@ -577,7 +581,8 @@ TEST(ClapCheckJson, ReportsEachCheckAndTheCounts) {
     ASSERT_FALSE(json.is_discarded()) << result.out;
     EXPECT_EQ(json["level"], 1);
     EXPECT_EQ(json["failed"], 0);
-    EXPECT_EQ(json["passed"].get<std::size_t>(), json["checks"].size());
+    EXPECT_EQ(json["passed"].get<std::size_t>() + json["skipped"].get<std::size_t>(),
+              json["checks"].size());
 }
 
 // --- Qtractor's scanner

@@ -12,8 +12,6 @@ namespace {
 struct CheckedPlugin {
     const char* label;
     const char* path;
-    // The largest output the plug-in states it gives, for --ceiling; empty for the default.
-    const char* ceiling;
 };
 
 void PrintTo(const CheckedPlugin& c, std::ostream* out) {
@@ -31,6 +29,26 @@ std::vector<std::string> checkArguments(std::vector<std::string> arguments) {
     return arguments;
 }
 
+// The closing line: "P passed, F failed" and, when checks were skipped, ", S skipped".
+struct Counts {
+    std::size_t passed = 0;
+    std::size_t failed = 0;
+    std::size_t skipped = 0;
+};
+bool readCounts(const std::string& line, Counts& counts) {
+    std::smatch match;
+    const std::regex closing(R"((\d+) passed, (\d+) failed(, (\d+) skipped.*)?)");
+    if (!std::regex_match(line, match, closing)) {
+        return false;
+    }
+    counts.passed = std::stoul(match[1]);
+    counts.failed = std::stoul(match[2]);
+    counts.skipped = match[4].matched ? std::stoul(match[4]) : 0;
+    return true;
+}
+
+// With its default settings (no ceiling: the output must be finite) check passes on our own
+// plug-ins. Without a display the editor check that needs a window is skipped, and says so.
 class PlughostCheckPasses : public testing::TestWithParam<CheckedPlugin> {};
 
 TEST_P(PlughostCheckPasses, EveryCheckOnItsOwnLineThenTheCount) {
@@ -38,28 +56,69 @@ TEST_P(PlughostCheckPasses, EveryCheckOnItsOwnLineThenTheCount) {
     if (std::string(c.path).empty()) {
         GTEST_SKIP() << c.label << " is not part of this build";
     }
-    std::vector<std::string> arguments = checkArguments({"check", c.path});
-    if (std::string(c.ceiling).empty() == false) {
-        arguments.insert(arguments.end(), {"--ceiling", c.ceiling});
-    }
-    const CommandResult result = runPlughost(arguments);
+    const CommandResult result = runPlughost(checkArguments({"check", c.path}), {{"DISPLAY", ""}});
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     const auto lines = linesOf(result.out);
     ASSERT_GT(lines.size(), 20u) << result.out;
+    std::size_t skips = 0;
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-        EXPECT_TRUE(lines[i].starts_with("PASS  ")) << lines[i];
+        if (lines[i].starts_with("SKIP  ")) {
+            ++skips;
+            EXPECT_NE(lines[i].find("editor"), std::string::npos) << lines[i];
+        } else {
+            EXPECT_TRUE(lines[i].starts_with("PASS  ")) << lines[i];
+        }
+        if (lines[i].starts_with("PASS  finite output over ")) {
+            EXPECT_NE(lines[i].find("; largest magnitude "), std::string::npos) << lines[i];
+        }
     }
-    EXPECT_EQ(lines.back(), std::to_string(lines.size() - 1) + " passed, 0 failed");
+    Counts counts;
+    ASSERT_TRUE(readCounts(lines.back(), counts)) << lines.back();
+    EXPECT_EQ(counts.failed, 0u);
+    EXPECT_EQ(counts.skipped, skips);
+    EXPECT_EQ(counts.passed + counts.skipped, lines.size() - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, PlughostCheckPasses,
-                         testing::Values(CheckedPlugin{"fixture", FIXTURE_GOOD, ""},
-                                         CheckedPlugin{"Tarvik", PLUGIN_TARVIK, CEILING_TARVIK},
-                                         CheckedPlugin{"Ombrel", PLUGIN_OMBREL, CEILING_OMBREL},
-                                         CheckedPlugin{"Quisel", PLUGIN_QUISEL, CEILING_QUISEL}),
+                         testing::Values(CheckedPlugin{"fixture", FIXTURE_GOOD},
+                                         CheckedPlugin{"Tarvik", PLUGIN_TARVIK},
+                                         CheckedPlugin{"Ombrel", PLUGIN_OMBREL},
+                                         CheckedPlugin{"Quisel", PLUGIN_QUISEL}),
                          [](const testing::TestParamInfo<CheckedPlugin>& info) {
                              return std::string(info.param.label);
                          });
+
+// A check that cannot run is counted apart; --strict makes it a failure.
+TEST(PlughostCheck, SkipsAreCountedApartAndFailOnlyWhenStrict) {
+    struct Case {
+        bool strict;
+        int exitCode;
+    };
+    for (const Case& c : {Case{false, 0}, Case{true, 1}}) {
+        std::vector<std::string> arguments{"check", "--level", "1", "--json", FIXTURE_GOOD};
+        if (c.strict) {
+            arguments.push_back("--strict");
+        }
+        const CommandResult result = runPlughost(arguments, {{"DISPLAY", ""}});
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.out << result.err;
+        const auto json = nlohmann::json::parse(result.out, nullptr, false);
+        ASSERT_FALSE(json.is_discarded()) << result.out;
+        EXPECT_EQ(json["strict"], c.strict);
+        EXPECT_EQ(json["failed"], 0);
+        EXPECT_TRUE(json["ceiling"].is_null());
+        std::size_t skips = 0;
+        for (const auto& check : json["checks"]) {
+            if (check["status"] == "skip") {
+                ++skips;
+                EXPECT_FALSE(check["passed"].get<bool>());
+                EXPECT_FALSE(check["detail"].get<std::string>().empty()) << check["name"];
+            }
+        }
+        EXPECT_GT(skips, 0u) << result.out;
+        EXPECT_EQ(json["skipped"].get<std::size_t>(), skips);
+        EXPECT_EQ(json["passed"].get<std::size_t>() + skips, json["checks"].size());
+    }
+}
 
 TEST(PlughostCheck, ReportsEachFaultAndRunsTheRestAfterACrash) {
     const CommandResult result = runPlughost(checkArguments({"check", FIXTURE_BROKEN}));
@@ -83,11 +142,10 @@ TEST(PlughostCheck, ReportsEachFaultAndRunsTheRestAfterACrash) {
     EXPECT_TRUE(lineAbout("blocks of 0 frames").starts_with("PASS  ")) << result.out;
     EXPECT_TRUE(lineAbout("program names of").starts_with("PASS  ")) << result.out;
     EXPECT_TRUE(lineAbout("blocks of 1 frames").starts_with("FAIL  ")) << result.out;
-    std::smatch counts;
-    const std::regex closing(R"((\d+) passed, (\d+) failed)");
-    ASSERT_TRUE(std::regex_match(lines.back(), counts, closing)) << lines.back();
-    EXPECT_EQ(std::stoul(counts[1]) + std::stoul(counts[2]), lines.size() - 1);
-    EXPECT_GT(std::stoul(counts[2]), 1u);
+    Counts counts;
+    ASSERT_TRUE(readCounts(lines.back(), counts)) << lines.back();
+    EXPECT_EQ(counts.passed + counts.failed + counts.skipped, lines.size() - 1);
+    EXPECT_GT(counts.failed, 1u);
 }
 
 TEST(PlughostCheck, JsonListsTheChecksWithTheirCounts) {
@@ -96,10 +154,11 @@ TEST(PlughostCheck, JsonListsTheChecksWithTheirCounts) {
     const auto json = nlohmann::json::parse(result.out, nullptr, false);
     ASSERT_FALSE(json.is_discarded()) << result.out;
     EXPECT_EQ(json["failed"], 1);
-    EXPECT_EQ(json["passed"].get<std::size_t>() + 1, json["checks"].size());
+    EXPECT_EQ(json["passed"].get<std::size_t>() + json["skipped"].get<std::size_t>() + 1,
+              json["checks"].size());
     for (const auto& check : json["checks"]) {
         const bool texts = check["name"].get<std::string>().starts_with("texts");
-        EXPECT_EQ(check["passed"], !texts) << check["name"];
+        EXPECT_EQ(check["status"] == "fail", texts) << check["name"];
         if (texts) {
             EXPECT_EQ(check["detail"],
                       "parameter 1 unit: wrote 5 bytes past the end of its 9-byte buffer");
@@ -108,30 +167,42 @@ TEST(PlughostCheck, JsonListsTheChecksWithTheirCounts) {
 }
 
 // A plug-in whose feedback runs away in some programs and leaves subnormal numbers in
-// another: the sweeps find both, the checks at fixed settings pass.
+// another: the sweeps find both, the checks at fixed settings pass. By default the output must
+// only be finite, which program 2's infinity breaks; a ceiling of 1000 also catches program 1,
+// whose output integrates the DC input, and comes first.
 TEST(PlughostCheck, SweepsFindRunawayOutputAndLingeringSubnormals) {
-    const CommandResult result = runPlughost({"check", "--level", "2", "--json", FIXTURE_UNSTABLE});
-    EXPECT_EQ(result.exitCode, 1) << result.err;
-    const auto json = nlohmann::json::parse(result.out, nullptr, false);
-    ASSERT_FALSE(json.is_discarded()) << result.out;
-    EXPECT_EQ(json["level"], 2);
-    EXPECT_EQ(json["ceiling"], 1000);
-    std::map<std::string, std::string> failures;
-    for (const auto& check : json["checks"]) {
-        if (!check["passed"].get<bool>()) {
-            failures[check["name"].get<std::string>()] = check["detail"].get<std::string>();
+    struct Case {
+        std::vector<std::string> ceiling;
+        const char* finiteName;
+        const char* finiteDetail;
+    };
+    for (const Case& c :
+         {Case{{}, "finite output over ", "program 2, "},
+          Case{{"--ceiling", "1000"}, "finite output within 1000 ", "program 1, "}}) {
+        std::vector<std::string> arguments{"check", "--level", "2", "--json", FIXTURE_UNSTABLE};
+        arguments.insert(arguments.end(), c.ceiling.begin(), c.ceiling.end());
+        const CommandResult result = runPlughost(arguments);
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        const auto json = nlohmann::json::parse(result.out, nullptr, false);
+        ASSERT_FALSE(json.is_discarded()) << result.out;
+        EXPECT_EQ(json["level"], 2);
+        EXPECT_EQ(json["ceiling"].is_null(), c.ceiling.empty());
+        std::map<std::string, std::string> failures;
+        for (const auto& check : json["checks"]) {
+            if (check["status"] == "fail") {
+                failures[check["name"].get<std::string>()] = check["detail"].get<std::string>();
+            }
         }
+        ASSERT_EQ(failures.size(), 2u) << result.out;
+        const auto finite = failures.begin();
+        EXPECT_TRUE(finite->first.starts_with(c.finiteName)) << finite->first;
+        EXPECT_TRUE(finite->second.starts_with(c.finiteDetail)) << finite->second;
+        const std::string subnormal =
+            failures["no subnormal numbers in the output after a long silence"];
+        EXPECT_TRUE(subnormal.starts_with("program 3, processReplacing: after 10 s of silence"))
+            << subnormal;
+        EXPECT_EQ(json["failed"], 2);
     }
-    ASSERT_EQ(failures.size(), 2u) << result.out;
-    const auto finite = failures.begin();
-    EXPECT_TRUE(finite->first.starts_with("finite output within 1000 ")) << finite->first;
-    // Program 1 integrates the DC input past the ceiling.
-    EXPECT_TRUE(finite->second.starts_with("program 1, ")) << finite->second;
-    const std::string subnormal =
-        failures["no subnormal numbers in the output after a long silence"];
-    EXPECT_TRUE(subnormal.starts_with("program 3, processReplacing: after 10 s of silence"))
-        << subnormal;
-    EXPECT_EQ(json["failed"], 2);
 }
 
 TEST(PlughostCheck, ACeilingAboveTheRunawayLevelsStillCatchesInfinity) {

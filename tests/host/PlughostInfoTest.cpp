@@ -90,7 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"mainReturnsNull", {"info", FIXTURE_NULL_MAIN}, 1, "returned no plug-in"},
         FailureCase{"unknownOption", {"info", "--yaml", FIXTURE_GOOD}, 2, "unknown option --yaml"},
         FailureCase{"noPlugin", {"info"}, 2, "usage"},
-        FailureCase{"unknownCommand", {"inspect", FIXTURE_GOOD}, 2, "unknown command"}),
+        FailureCase{"unknownCommand", {"inspect", FIXTURE_GOOD}, 2, "unknown command"},
+        FailureCase{"noCommand", {}, 2, "no command"},
+        FailureCase{"directoryWithoutManifest", {"info", "/"}, 1, "not an LV2 bundle"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.label); });
 
 TEST(PlughostInfo, ReportsATextWrittenPastItsBufferAsAnError) {
@@ -100,6 +102,16 @@ TEST(PlughostInfo, ReportsATextWrittenPastItsBufferAsAnError) {
     EXPECT_EQ(result.err,
               "plughost: error: parameter 1 unit: wrote 5 bytes past the end of its 9-byte "
               "buffer\n");
+}
+
+// The usage goes to standard output, and the command succeeds, however it is asked for.
+TEST(PlughostHelp, PrintsTheUsageAndSucceeds) {
+    for (const char* option : {"--help", "-h", "help"}) {
+        const CommandResult result = runPlughost({option});
+        EXPECT_EQ(result.exitCode, 0) << option;
+        EXPECT_TRUE(result.out.starts_with("usage: plughost COMMAND PLUGIN")) << result.out;
+        EXPECT_EQ(result.err, "") << option;
+    }
 }
 
 } // namespace

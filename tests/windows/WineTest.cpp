@@ -310,6 +310,8 @@ struct PictureCase {
     std::vector<float> values;
     // The host's factor (plughost.exe shot --scale); 1 says nothing to the editor.
     double scale = 1.0;
+    // The CLAP file rather than the DLL: the same editor through the other face.
+    bool clap = false;
 
     float valueOf(std::int32_t column) const {
         return values[static_cast<std::size_t>(column) % values.size()];
@@ -361,8 +363,10 @@ TEST_P(WinePicture, MatchesTheLinuxPictureOutsideText) {
     const platform::testing::Image expected = linuxPicture(plugin, pictureCase, layout);
     ASSERT_GT(expected.width, 0) << "the Linux editor did not open";
 
-    std::vector<std::string> command{windowsPlughost(machine), "shot",
-                                     windowsPath(windowsPlugin(machine, plugin)),
+    const std::string file = pictureCase.clap
+                                 ? windowsBuildFolder(machine) + "/clap/" + plugin.name + ".clap"
+                                 : windowsPlugin(machine, plugin);
+    std::vector<std::string> command{windowsPlughost(machine), "shot", windowsPath(file),
                                      windowsPath(folder + "/windows.bmp")};
     for (std::int32_t k = 0; k < layout.columnCount && !pictureCase.values.empty(); ++k) {
         command.push_back("--set");
@@ -447,6 +451,11 @@ const std::vector<PictureCase> pictureCases{
     {"Ombrel", "program0_at2", {}, 2.0},
     {"Quisel", "program0_at2", {}, 2.0},
     {"Tarvik", "between_at1_5", between, 1.5},
+    // The CLAP files' editors, values in each parameter's own range (0 to 1 for ours).
+    {"Tarvik", "clap_between", between, 1.0, true},
+    {"Ombrel", "clap_full", {1.0f}, 1.0, true},
+    {"Quisel", "clap_program0", {}, 1.0, true},
+    {"Quisel", "clap_between_at2", between, 2.0, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(
@@ -456,6 +465,37 @@ INSTANTIATE_TEST_SUITE_P(
         const PictureCase& pictureCase = std::get<1>(info.param);
         return machineTestName(info, std::string(pictureCase.plugin) + "_" + pictureCase.label);
     });
+
+// A .clap file's settings are checked against its own parameters and presets before any
+// window opens: a refusal fails the command with the reason and writes no picture.
+struct ClapShotRefusal {
+    const char* label;
+    std::vector<std::string> options;
+    const char* reason;
+};
+
+TEST(WineClapShot, RefusesSettingsThePluginDoesNotHave) {
+    const Machine machine = Machine::x64;
+    WINE_OR_SKIP(wine, machine);
+    const PluginNames& plugin = pluginNamed("Tarvik");
+    const std::vector<ClapShotRefusal> refusals{
+        {"index", {"--set", "99=0.5"}, "parameter index 99 out of range"},
+        {"program", {"--program", "99"}, "program 99 out of range"},
+    };
+    for (const ClapShotRefusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.label);
+        const std::string folder = outputFolder(std::string("clap-shot-") + refusal.label);
+        std::vector<std::string> command{
+            windowsPlughost(machine), "shot",
+            windowsPath(windowsBuildFolder(machine) + "/clap/" + plugin.name + ".clap"),
+            windowsPath(folder + "/windows.bmp")};
+        command.insert(command.end(), refusal.options.begin(), refusal.options.end());
+        const ProcessResult shot = wine->run(command, 120, machine);
+        EXPECT_NE(shot.exitCode, 0) << shot.out;
+        EXPECT_NE(shot.err.find(refusal.reason), std::string::npos) << shot.err;
+        EXPECT_FALSE(std::filesystem::exists(folder + "/windows.bmp"));
+    }
+}
 
 // ---- pointer drag ------------------------------------------------------------------------
 
@@ -599,21 +639,16 @@ INSTANTIATE_TEST_SUITE_P(Plugins, WineDrag, ::testing::ValuesIn(pluginNames()), 
 
 class WineCheck : public ::testing::TestWithParam<MachinePlugin> {};
 
-// The ceiling each plug-in states for plughost check --ceiling, as in tests/host: Tarvik's
-// filter saturates far above full scale where it is set to resonate without bound.
-const char* checkCeiling(const PluginNames& plugin) {
-    return std::string(plugin.name) == "Tarvik" ? "32768" : "1000";
-}
-
+// At its default settings (finite output) and strict: every check runs under Wine.
 TEST_P(WineCheck, PassesTheConformanceChecks) {
     const auto& [machine, plugin] = GetParam();
     WINE_OR_SKIP(wine, machine);
-    const ProcessResult check =
-        wine->run({windowsPlughost(machine), "check", "--ceiling", checkCeiling(plugin),
-                   windowsPath(windowsPlugin(machine, plugin))},
-                  300, machine);
+    const ProcessResult check = wine->run({windowsPlughost(machine), "check", "--strict",
+                                           windowsPath(windowsPlugin(machine, plugin))},
+                                          300, machine);
     EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
     EXPECT_NE(check.out.find(" passed, 0 failed"), std::string::npos) << check.out;
+    EXPECT_EQ(check.out.find("skipped"), std::string::npos) << check.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, WineCheck,

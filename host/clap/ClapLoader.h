@@ -1,0 +1,20 @@
+// The CLAP loader: a plug-in of a .clap file as an Instance, and the checks only CLAP plug-ins
+// get (thread rules, state, extensions).
+#pragma once
+
+#include "host/Instance.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pluginhost::clap {
+
+// location is a .clap file or a library exporting its entry; pluginId picks one of its plug-ins
+// (empty: its only one). Null with a one-line reason on failure.
+std::unique_ptr<Instance> open(const std::string& location, const std::string& pluginId,
+                               std::string& error);
+
+std::vector<Check> checks();
+
+} // namespace pluginhost::clap
