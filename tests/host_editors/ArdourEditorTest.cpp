@@ -715,14 +715,30 @@ TEST(ArdourLv2EditorTest, WheelResetKeysAndTypedValueReachTheHost) {
     for (const effect::ParameterSpec& parameter : plugins::TarvikEffect::description.parameters) {
         symbols.emplace_back(parameter.symbol);
     }
-    playGestures("tarvik", *editor, [&] {
+    const auto savedValues = [&] {
         std::string error;
         hosttest::SavedPlugin state;
         EXPECT_TRUE(ardour().save(error)) << error;
         EXPECT_TRUE(hosttest::readSavedLv2(ardour().session(), lv2Track, symbols, state))
             << "no LV2 state on " << lv2Track << " in " << ardour().session();
         return state.parameters;
-    });
+    };
+    playGestures("tarvik", *editor, savedValues);
+
+    // A value with the parameter's unit, read as the plug-in reads it: the mix in decibels.
+    const std::int32_t mix = plugins::TarvikEffect::followMix;
+    const Rect display = displayPlaces("tarvik")[std::size_t(mix)];
+    int x = 0, y = 0;
+    ardour().onScreen(editor->window, (display.left + display.right) / 2,
+                      (display.top + display.bottom) / 2, x, y);
+    ASSERT_TRUE(Ardour::xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) +
+                                " sleep 0.1 click --repeat 2 --delay 80 1 sleep 0.3"));
+    ASSERT_TRUE(Ardour::xdotool("type -- '-6 dB'"));
+    ASSERT_TRUE(Ardour::xdotool("key Return sleep 0.3"));
+    const std::vector<double> after = savedValues();
+    ASSERT_GT(after.size(), std::size_t(mix));
+    EXPECT_NEAR(after[std::size_t(mix)], 0.501187, 1e-5);
+    ASSERT_TRUE(Ardour::xdotool(pointerAway));
 }
 
 } // namespace
