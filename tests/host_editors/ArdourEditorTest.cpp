@@ -3,7 +3,8 @@
 // each editor's window is compared with the committed picture and with what the same editor
 // draws headless; a slider is dragged with the server's real pointer and the value is read back
 // from the session Ardour saves; programs are switched from Ardour's preset box and menu and the
-// editor must show the new program.
+// editor must show the new program; the wheel, Ctrl-click, a double-click, keys and a typed value
+// reach the saved session as well.
 //
 // One Ardour for the three plug-ins, started once: the cases share it and run in order.
 #include <gtest/gtest.h>
@@ -36,6 +37,7 @@
 #include "framework/gui/Rect.h"
 #include "framework/gui/controls/ValueDisplay.h"
 #include "framework/gui/controls/VerticalSlider.h"
+#include "plugins/tarvik/TarvikEffect.h"
 #include "tests/host_editors/ArdourSession.h"
 #include "tests/support/HeadlessEditor.h"
 #include "tests/support/Spawn.h"
@@ -66,6 +68,11 @@ const PluginCase pluginCases[] = {
     {"ombrel", "Ombrel", QMT_OMBREL, 400, 60},
     {"quisel", "Quisel", QMT_QUISEL, 0, 410},
 };
+
+// Tarvik as an LV2 plug-in too, on a track of its own: the gestures only.
+constexpr const char* lv2Track = "Tarvik LV2";
+constexpr const char* lv2Name = "tarvik-lv2";
+constexpr int lv2X = 400, lv2Y = 410;
 
 // The preset box sits in the tool bar above the editor, at this place of the plug-in window
 // (Debian's Ardour 7.3 with its default theme).
@@ -170,6 +177,9 @@ public:
             }
             tracks.push_back({plugin.title, uniqueIdOf(plugin.name), plugin.x, plugin.y});
         }
+        tracks.push_back({lv2Track, 0, lv2X, lv2Y, plugins::TarvikEffect::description.lv2Uri});
+        // For the interpreter that makes the session and for Ardour: the build's bundles.
+        setenv("LV2_PATH", QMT_LV2_PATH, 1);
         if (!hosttest::writeSettings(home, plugins, error) ||
             !hosttest::makeSession(QMT_ARDOUR_LUA, home, folder, tracks, error)) {
             return false;
@@ -335,6 +345,26 @@ private:
         return 0;
     }
 
+    // A mapped window without children of at least that size somewhere below the window (Ardour
+    // widens an LV2 editor's window to its tool bar; the editor draws its top-left part).
+    Window mappedOfSizeAtLeast(Window window, int width, int height) {
+        for (Window child : childrenOf(window)) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(connection, child, &attributes) == 0 ||
+                attributes.map_state != IsViewable) {
+                continue;
+            }
+            const std::vector<Window> inside = childrenOf(child);
+            if (inside.empty() && attributes.width >= width && attributes.height >= height) {
+                return child;
+            }
+            if (const Window inner = mappedOfSizeAtLeast(child, width, height)) {
+                return inner;
+            }
+        }
+        return 0;
+    }
+
     // A mapped window of that size somewhere below the window.
     Window mappedOfSize(Window window, int width, int height) {
         for (Window child : childrenOf(window)) {
@@ -373,7 +403,19 @@ private:
             }
             editors.emplace_back(plugin.name, Editor{found, topLevel});
         }
-        return true;
+        const Image& expected = openingPicture("tarvik");
+        const std::string title = std::string(lv2Track) + ": ";
+        for (Window window : childrenOf(DefaultRootWindow(connection))) {
+            if (nameOf(window).rfind(title, 0) == 0) {
+                if (const Window found =
+                        mappedOfSizeAtLeast(window, expected.width, expected.height)) {
+                    editors.emplace_back(lv2Name, Editor{found, window});
+                    return true;
+                }
+            }
+        }
+        editors.clear();
+        return false;
     }
 
     pid_t pid = -1;
@@ -592,8 +634,112 @@ TEST_P(ArdourEditorTest, ProgramSwitchFromThePresetMenuShows) {
     }
 }
 
+// The gestures beyond the drag, with the server's real pointer and keyboard, each read back
+// from the saved session: the wheel, Ctrl-click, keys after a click, a double-click on the
+// slider, and a value typed into the field a double-click on the display opens (after a text
+// that is no value).
+void playGestures(const char* name, const Ardour::Editor& editor,
+                  const std::function<std::vector<double>()>& savedValues) {
+    const std::vector<double> before = savedValues();
+    ASSERT_FALSE(before.empty());
+    const headless::SliderPlace place =
+        headless::sliderPlace(name, draggedParameter, float(before[0]));
+    const Rect display = displayPlaces(name)[std::size_t(draggedParameter)];
+    int sliderX = 0, sliderY = 0, displayX = 0, displayY = 0;
+    // Over the track, clear of the handle wherever it stands.
+    ardour().onScreen(editor.window, place.centre, place.minimum + place.range / 2, sliderX,
+                      sliderY);
+    ardour().onScreen(editor.window, (display.left + display.right) / 2,
+                      (display.top + display.bottom) / 2, displayX, displayY);
+    // Without --sync: it waits for a move, and the pointer may be there already.
+    const std::string atSlider =
+        "mousemove " + std::to_string(sliderX) + " " + std::to_string(sliderY) + " sleep 0.1 ";
+    const std::string atDisplay =
+        "mousemove " + std::to_string(displayX) + " " + std::to_string(displayY) + " sleep 0.1 ";
+
+    const auto expectSaved = [&](double value, const std::string& label) {
+        const std::vector<double> after = savedValues();
+        ASSERT_EQ(after.size(), before.size()) << label;
+        EXPECT_NEAR(after[0], value, 1e-6) << label;
+        for (std::size_t p = 1; p < after.size(); ++p) {
+            EXPECT_EQ(after[p], before[p]) << label << ", parameter " << p;
+        }
+    };
+    const double reset = place.defaultValue;
+
+    // Three notches up, 1 % of the range each.
+    ASSERT_TRUE(Ardour::xdotool(atSlider + "click --repeat 3 --delay 100 4"));
+    expectSaved(std::min(1.0, before[0] + 0.03), "three notches of the wheel");
+
+    ASSERT_TRUE(Ardour::xdotool(atSlider + "keydown ctrl click 1 keyup ctrl"));
+    expectSaved(reset, "Ctrl-click");
+
+    // The click takes the keyboard; Up is 1 %, Page Down 10 %.
+    ASSERT_TRUE(Ardour::xdotool(atSlider + "keydown ctrl click 1 keyup ctrl sleep 0.2 key Up " +
+                                "sleep 0.1 key Page_Down"));
+    expectSaved(reset + 0.01 - 0.1, "Up and Page Down after a click");
+
+    ASSERT_TRUE(Ardour::xdotool(atSlider + "click --repeat 2 --delay 80 1"));
+    expectSaved(reset, "a double-click on the slider");
+
+    // The display's own terms: a quarter of the range as each first column shows it.
+    const std::string typed = std::string(name) == "quisel" ? "10" : "0.25";
+    // xdotool's type takes the rest of its command line as the text: each text is a command of
+    // its own. A text that is no value changes nothing.
+    const auto typeIntoDisplay = [&](const std::string& text) {
+        ASSERT_TRUE(Ardour::xdotool(atDisplay + "click --repeat 2 --delay 80 1 sleep 0.3"));
+        ASSERT_TRUE(Ardour::xdotool("type " + text));
+        // The keyboard goes back to the editor when it handles Return: the save's focus on
+        // the main window comes after that.
+        ASSERT_TRUE(Ardour::xdotool("key Return sleep 0.3"));
+    };
+    typeIntoDisplay("abc");
+    expectSaved(reset, "typed abc");
+    typeIntoDisplay(typed);
+    expectSaved(0.25, "typed " + typed);
+    ASSERT_TRUE(Ardour::xdotool(pointerAway));
+}
+
+// Last of the cases: they leave program 0 edited.
+TEST_P(ArdourEditorTest, WheelResetKeysAndTypedValueReachTheHost) {
+    playGestures(GetParam().name, *found, [this] { return saved().parameters; });
+}
+
 INSTANTIATE_TEST_SUITE_P(Plugins, ArdourEditorTest, ::testing::ValuesIn(pluginCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ArdourLv2EditorTest, WheelResetKeysAndTypedValueReachTheHost) {
+    const Ardour::Editor* editor = ardour().editor(lv2Name);
+    ASSERT_NE(editor, nullptr);
+    std::vector<std::string> symbols;
+    for (const effect::ParameterSpec& parameter : plugins::TarvikEffect::description.parameters) {
+        symbols.emplace_back(parameter.symbol);
+    }
+    const auto savedValues = [&] {
+        std::string error;
+        hosttest::SavedPlugin state;
+        EXPECT_TRUE(ardour().save(error)) << error;
+        EXPECT_TRUE(hosttest::readSavedLv2(ardour().session(), lv2Track, symbols, state))
+            << "no LV2 state on " << lv2Track << " in " << ardour().session();
+        return state.parameters;
+    };
+    playGestures("tarvik", *editor, savedValues);
+
+    // A value with the parameter's unit, read as the plug-in reads it: the mix in decibels.
+    const std::int32_t mix = plugins::TarvikEffect::followMix;
+    const Rect display = displayPlaces("tarvik")[std::size_t(mix)];
+    int x = 0, y = 0;
+    ardour().onScreen(editor->window, (display.left + display.right) / 2,
+                      (display.top + display.bottom) / 2, x, y);
+    ASSERT_TRUE(Ardour::xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) +
+                                " sleep 0.1 click --repeat 2 --delay 80 1 sleep 0.3"));
+    ASSERT_TRUE(Ardour::xdotool("type -- '-6 dB'"));
+    ASSERT_TRUE(Ardour::xdotool("key Return sleep 0.3"));
+    const std::vector<double> after = savedValues();
+    ASSERT_GT(after.size(), std::size_t(mix));
+    EXPECT_NEAR(after[std::size_t(mix)], 0.501187, 1e-5);
+    ASSERT_TRUE(Ardour::xdotool(pointerAway));
+}
 
 } // namespace
 

@@ -101,8 +101,16 @@ bool makeSession(const std::string& lua, const std::string& home, const std::str
                        "Session = create_session(\"" +
                        folder + "\", \"editors\", 48000)\n";
     for (const TrackPlugin& plugin : plugins) {
-        text += "Session:new_audio_track(1, 2, nil, 1, \"" + plugin.name +
+        text += "local tracks = Session:new_audio_track(1, 2, nil, 1, \"" + plugin.name +
                 "\", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)\n";
+        if (!plugin.lv2Uri.empty()) {
+            text += "for t in tracks:iter() do\n"
+                    "  local p = ARDOUR.LuaAPI.new_plugin(Session, \"" +
+                    plugin.lv2Uri +
+                    "\", ARDOUR.PluginType.LV2, \"\")\n"
+                    "  t:add_processor_by_index(p, 0, nil, true)\n"
+                    "end\n";
+        }
     }
     text += "Session:save_state(\"\", false, false, false, false, false)\n"
             "close_session()\n";
@@ -137,6 +145,21 @@ bool makeSession(const std::string& lua, const std::string& home, const std::str
             return false;
         }
         const std::size_t routeEnd = std::size_t(route.position(0) + route.length(0));
+        if (!plugin.lv2Uri.empty()) {
+            // The interpreter put it there: its window only.
+            std::smatch processor;
+            const std::string rest = session.substr(routeEnd);
+            if (!std::regex_search(rest, processor,
+                                   std::regex("<Processor id=\"(\\d+)\"[^>]*type=\"lv2\""))) {
+                error = "no LV2 plug-in on track " + plugin.name + " (see " + log + ")";
+                return false;
+            }
+            windows += "<Window name=\"P-" + route[1].str() + "-" + processor[1].str() +
+                       "\" visible=\"1\" x-off=\"" + std::to_string(plugin.editorX) +
+                       "\" y-off=\"" + std::to_string(plugin.editorY) +
+                       "\" x-size=\"-1\" y-size=\"-1\" custom-ui=\"1\"/>";
+            continue;
+        }
         const std::size_t fader = session.find("type=\"amp\"", routeEnd);
         const std::size_t insertAt = session.rfind("<Processor", fader);
         if (fader == std::string::npos || insertAt == std::string::npos || insertAt < routeEnd) {
@@ -191,6 +214,37 @@ bool readSaved(const std::string& sessionFile, const std::string& name, SavedPlu
         const std::string value = attribute(tag, "param-" + std::to_string(p));
         if (value.empty()) {
             break;
+        }
+        saved.parameters.push_back(std::strtod(value.c_str(), nullptr));
+    }
+    return true;
+}
+
+bool readSavedLv2(const std::string& sessionFile, const std::string& track,
+                  const std::vector<std::string>& symbols, SavedPlugin& saved) {
+    std::string session;
+    if (!readFile(sessionFile, session)) {
+        return false;
+    }
+    std::smatch route;
+    if (!std::regex_search(session, route, std::regex("<Route [^>]*name=\"" + track + "\""))) {
+        return false;
+    }
+    const std::size_t from = session.find("type=\"lv2\"", std::size_t(route.position(0)));
+    const std::size_t end = session.find("</Processor>", from);
+    if (from == std::string::npos || end == std::string::npos) {
+        return false;
+    }
+    saved.preset.clear();
+    saved.parameters.clear();
+    for (const std::string& symbol : symbols) {
+        const std::size_t port = session.find("<Port symbol=\"" + symbol + "\"", from);
+        if (port == std::string::npos || port > end) {
+            return false;
+        }
+        const std::string value = attribute(tagAt(session, port), "value");
+        if (value.empty()) {
+            return false;
         }
         saved.parameters.push_back(std::strtod(value.c_str(), nullptr));
     }

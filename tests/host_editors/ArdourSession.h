@@ -13,6 +13,9 @@ struct TrackPlugin {
     std::string name;       // the plug-in's name, also the track's
     std::uint32_t uniqueId; // as the library announces it
     int editorX, editorY;   // where the host puts the plug-in's window
+    // The LV2 plug-in of this URI instead of the VST 2 library (found through LV2_PATH); the
+    // track then has the name, the plug-in its own.
+    std::string lv2Uri = {};
 };
 
 // A scratch HOME whose settings skip the first-run wizard and the engine dialog (Ardour's own
@@ -32,5 +35,9 @@ struct SavedPlugin {
 };
 // Reads the session file; false when the plug-in is not in it.
 bool readSaved(const std::string& sessionFile, const std::string& name, SavedPlugin& saved);
+// The same for the LV2 plug-in on the track of that name: its control ports' values in the
+// order of their symbols.
+bool readSavedLv2(const std::string& sessionFile, const std::string& track,
+                  const std::vector<std::string>& symbols, SavedPlugin& saved);
 
 } // namespace hosttest

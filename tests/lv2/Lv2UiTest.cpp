@@ -215,6 +215,59 @@ TEST_F(Lv2UiTest, TheWheelAKeyAndATypedValueAreEachOneGrab) {
     EXPECT_EQ(platform::testing::allWindows().size(), windowsBefore);
 }
 
+// A text with a unit reads as the plug-in reads it in every face: the mix's "-6 dB" is its
+// gain of one half, though the user interface has no effect instance to ask.
+TEST_F(Lv2UiTest, ATypedTextWithAUnitReadsAsThePluginReadsIt) {
+    const LV2UI_Descriptor* ui = lv2::uiDescriptor(description());
+    LV2UI_Handle handle = instantiate();
+    ASSERT_NE(handle, nullptr);
+    HWND window = editorWindow();
+    ASSERT_NE(window, nullptr);
+    platform::testing::paint(window);
+    // The column of the mix, a parameter whose host text is in decibels.
+    const std::int32_t columnIndex = 4;
+    const SliderPanelColumn& column = TarvikEffect::description.columns[columnIndex];
+    ASSERT_EQ(TarvikEffect::description.parameters[std::size_t(column.parameter)].valueText,
+              ValueText::asDecibels);
+    const std::uint32_t port = lv2::kFirstControlPort + std::uint32_t(column.parameter);
+    const int x = sliderPanelFirstSliderLeft + columnIndex * (16 + sliderPanelColumnGap) + 3;
+    const int y = TarvikEffect::description.sliderTop + 100;
+
+    struct Case {
+        const char* text;
+        bool applies;
+        float value;
+    };
+    const Case cases[] = {
+        {"-6 dB", true, 0.50118723f}, {"-20dB", true, 0.1f},
+        {"0 dB", true, 1.0f},         {"12 dB", true, 1.0f}, // beyond the range: at its end
+        {"dB", false, 0.0f},          {"-6 dB dB", false, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        platform::testing::quickClick(window, x, y);
+        host.writes.clear();
+        host.touches.clear();
+        platform::testing::pressKey(VK_RETURN);
+        platform::testing::typeText(c.text);
+        platform::testing::pressKey(VK_RETURN);
+        if (c.applies) {
+            ASSERT_EQ(host.writes.size(), 1u);
+            EXPECT_EQ(host.writes[0].first, port);
+            EXPECT_FLOAT_EQ(host.writes[0].second, c.value);
+            EXPECT_EQ(host.touches,
+                      (std::vector<std::pair<std::uint32_t, bool>>{{port, true}, {port, false}}));
+        } else {
+            EXPECT_TRUE(host.writes.empty());
+            EXPECT_TRUE(host.touches.empty());
+            platform::testing::pressKey(VK_ESCAPE);
+        }
+    }
+
+    ui->cleanup(handle);
+    EXPECT_EQ(platform::testing::allWindows().size(), windowsBefore);
+}
+
 TEST_F(Lv2UiTest, WithoutAParentThereIsNoUserInterface) {
     const LV2UI_Descriptor* ui = lv2::uiDescriptor(description());
     const LV2_Feature* none[] = {nullptr};

@@ -9,6 +9,7 @@
 #include <lv2/options/options.h>
 #include <lv2/urid/urid.h>
 
+#include "framework/effect/core/EffectCore.h"
 #include "framework/effect/lv2/Lv2Plugin.h"
 #include "framework/gui/Frame.h"
 #include "platform/NativeEvents.h"
@@ -27,10 +28,11 @@ struct UiEntry {
 // them, and the editor that shows them and edits them through the host.
 class UiInstance final : public EditController {
 public:
-    UiInstance(const EffectInfo& info, LV2UI_Write_Function write, LV2UI_Controller controller,
-               const LV2UI_Touch* touch, const LV2UI_Resize* resize)
-        : parameterCount(info.parameterCount()), write(write), hostController(controller),
-          touch(touch), resize(resize) {
+    UiInstance(const PluginDescription& description, LV2UI_Write_Function write,
+               LV2UI_Controller controller, const LV2UI_Touch* touch, const LV2UI_Resize* resize)
+        : parameterCount(description.info.parameterCount()), makeCore(description.makeCore),
+          write(write), hostController(controller), touch(touch), resize(resize) {
+        const EffectInfo& info = description.info;
         // What a new instance of the plug-in holds until the host says otherwise.
         for (std::int32_t i = 0; i < parameterCount && i < kMaxParameters; ++i) {
             values[static_cast<std::size_t>(i)] =
@@ -43,6 +45,7 @@ public:
             editor->closeFromHost();
             delete editor;
         }
+        delete textCore;
     }
 
     UiInstance(const UiInstance&) = delete;
@@ -79,6 +82,21 @@ public:
     }
 
     void endEdit(std::int32_t index) override { grab(index, false); }
+
+    // A text with a unit ("-6 dB") reads as the plug-in reads it in every other face: through
+    // a core of its own, made at the first such text and never run. The plug-in instance is
+    // the host's, maybe in another process, so the user interface cannot ask it.
+    bool valueOfText(std::int32_t index, const char* text, float& value) override {
+        if (!isParameter(index)) {
+            return false;
+        }
+        if (textCore == nullptr && makeCore != nullptr) {
+            textCore = makeCore();
+            // Without it the text changes nothing, as any text that does not read.
+            makeCore = nullptr;
+        }
+        return textCore != nullptr && textCore->parameterValueOfText(index, text, value);
+    }
 
     // The editor's size in the host's units, through ui:resize, and as the window's base size
     // (what a GTK embedder takes as the size to give it; without it, it takes the window's
@@ -147,6 +165,9 @@ private:
     }
 
     std::int32_t parameterCount;
+    // Made once, when a typed text first needs it.
+    EffectCore* (*makeCore)();
+    EffectCore* textCore = nullptr;
     std::array<float, kMaxParameters> values{};
     LV2UI_Write_Function write;
     LV2UI_Controller hostController;
@@ -217,7 +238,7 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor* descriptor, const char*, const 
         }
         void* parent = const_cast<void*>(featureData<void>(features, LV2_UI__parent));
         auto* ui = new (std::nothrow) UiInstance(
-            description.info, write, controller, featureData<LV2UI_Touch>(features, LV2_UI__touch),
+            description, write, controller, featureData<LV2UI_Touch>(features, LV2_UI__touch),
             featureData<LV2UI_Resize>(features, LV2_UI__resize));
         if (ui == nullptr) {
             return nullptr;
