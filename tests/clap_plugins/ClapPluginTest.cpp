@@ -27,6 +27,7 @@
 #include "framework/effect/editors/SliderPanelLayout.h"
 #include "framework/gui/Scale.h"
 #include "plugins/tarvik/TarvikEffect.h"
+#include "tests/support/ClapTestHost.h"
 #include "tests/support/Spawn.h"
 #include "tests/x11/SharedServer.h"
 #include "tests/x11/WindowPicture.h"
@@ -65,120 +66,29 @@ std::string readFile(const std::string& path) {
 
 // The host side a plug-in asks for: the main thread is the test's, timers are recorded and
 // run by the test, flushes are counted.
-struct Host {
-    clap_host host{};
-    std::thread::id mainThread = std::this_thread::get_id();
-    std::vector<clap_id> timers;
+struct Host : ClapTestHost {
     int flushes = 0;
-    clap_host_thread_check threadCheck{};
-    clap_host_timer_support timerSupport{};
-    clap_host_params params{};
-    clap_host_gui gui{};
     std::vector<std::pair<std::uint32_t, std::uint32_t>> resizeRequests;
 
-    Host() {
-        host.clap_version = clapVersionOfOurs;
-        host.host_data = this;
-        host.name = "clap plug-in test";
-        host.vendor = "";
-        host.url = "";
-        host.version = "1";
-        host.get_extension = [](const clap_host* h, const char* id) -> const void* {
-            Host& self = *static_cast<Host*>(h->host_data);
-            if (std::strcmp(id, CLAP_EXT_THREAD_CHECK) == 0) {
-                return &self.threadCheck;
-            }
-            if (std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) == 0) {
-                return &self.timerSupport;
-            }
-            if (std::strcmp(id, CLAP_EXT_PARAMS) == 0) {
-                return &self.params;
-            }
-            if (std::strcmp(id, CLAP_EXT_GUI) == 0) {
-                return &self.gui;
-            }
-            return nullptr;
-        };
-        host.request_restart = [](const clap_host*) {};
-        host.request_process = [](const clap_host*) {};
-        host.request_callback = [](const clap_host*) {};
-        threadCheck.is_main_thread = [](const clap_host* h) {
-            return std::this_thread::get_id() == static_cast<Host*>(h->host_data)->mainThread;
-        };
-        threadCheck.is_audio_thread = [](const clap_host* h) {
-            return std::this_thread::get_id() != static_cast<Host*>(h->host_data)->mainThread;
-        };
+    Host() : ClapTestHost("clap plug-in test") {
         timerSupport.register_timer = [](const clap_host* h, std::uint32_t, clap_id* id) {
-            Host& self = *static_cast<Host*>(h->host_data);
+            Host& self = of<Host>(h);
             *id = static_cast<clap_id>(self.timers.size() + 7);
             self.timers.push_back(*id);
             return true;
         };
         timerSupport.unregister_timer = [](const clap_host* h, clap_id id) {
-            auto& timers = static_cast<Host*>(h->host_data)->timers;
-            const auto found = std::find(timers.begin(), timers.end(), id);
-            if (found == timers.end()) {
-                return false;
-            }
-            timers.erase(found);
-            return true;
+            return of<Host>(h).forget(id);
         };
-        params.rescan = [](const clap_host*, std::uint32_t) {};
-        params.clear = [](const clap_host*, clap_id, std::uint32_t) {};
-        params.request_flush = [](const clap_host* h) {
-            ++static_cast<Host*>(h->host_data)->flushes;
-        };
-        gui.resize_hints_changed = [](const clap_host*) {};
+        params.request_flush = [](const clap_host* h) { ++of<Host>(h).flushes; };
         gui.request_resize = [](const clap_host* h, std::uint32_t width, std::uint32_t height) {
-            static_cast<Host*>(h->host_data)->resizeRequests.emplace_back(width, height);
+            of<Host>(h).resizeRequests.emplace_back(width, height);
             return true;
         };
-        gui.request_show = [](const clap_host*) { return true; };
-        gui.request_hide = [](const clap_host*) { return true; };
-        gui.closed = [](const clap_host*, bool) {};
     }
 };
 
-// The library, loaded and its entry initialised for as long as the object lives.
-class Library {
-public:
-    explicit Library(const std::string& path) {
-        handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-        if (handle == nullptr) {
-            return;
-        }
-        entry = static_cast<const clap_plugin_entry*>(dlsym(handle, "clap_entry"));
-        if (entry != nullptr && entry->init(path.c_str())) {
-            factory =
-                static_cast<const clap_plugin_factory*>(entry->get_factory(CLAP_PLUGIN_FACTORY_ID));
-        }
-    }
-    ~Library() {
-        if (entry != nullptr) {
-            entry->deinit();
-        }
-        if (handle != nullptr) {
-            dlclose(handle);
-        }
-    }
-    const clap_plugin_factory* factory = nullptr;
-
-private:
-    void* handle = nullptr;
-    const clap_plugin_entry* entry = nullptr;
-};
-
-struct EventList {
-    std::vector<clap_event_param_value> events;
-    clap_input_events list{this,
-                           [](const clap_input_events* l) {
-                               return static_cast<std::uint32_t>(
-                                   static_cast<const EventList*>(l->ctx)->events.size());
-                           },
-                           [](const clap_input_events* l, std::uint32_t i) {
-                               return &static_cast<const EventList*>(l->ctx)->events[i].header;
-                           }};
-
+struct EventList : ClapInputEvents<clap_event_param_value> {
     void set(std::uint32_t time, clap_id id, double value) {
         clap_event_param_value e{};
         e.header = {sizeof e, time, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};
@@ -198,7 +108,7 @@ const clap_output_events noOutput{
 // One instance, created, initialised and active.
 class Instance {
 public:
-    Instance(const Library& library, Host& host, const char* id) {
+    Instance(const ClapLibrary& library, Host& host, const char* id) {
         plugin = library.factory->create_plugin(library.factory, &host.host, id);
         if (plugin != nullptr && plugin->init(plugin) &&
             plugin->activate(plugin, 44100.0, 1, 512) && plugin->start_processing(plugin)) {
@@ -250,34 +160,14 @@ public:
 
     std::vector<unsigned char> save() const {
         std::vector<unsigned char> bytes;
-        clap_ostream stream{&bytes,
-                            [](const clap_ostream* s, const void* data, std::uint64_t size) {
-                                auto& b = *static_cast<std::vector<unsigned char>*>(s->ctx);
-                                const auto* p = static_cast<const unsigned char*>(data);
-                                b.insert(b.end(), p, p + size);
-                                return static_cast<std::int64_t>(size);
-                            }};
-        EXPECT_TRUE(extension<clap_plugin_state>(CLAP_EXT_STATE)->save(plugin, &stream));
+        ClapStateWriter writer(bytes);
+        EXPECT_TRUE(extension<clap_plugin_state>(CLAP_EXT_STATE)->save(plugin, &writer.stream));
         return bytes;
     }
 
     bool load(const std::vector<unsigned char>& bytes) const {
-        struct Reading {
-            const std::vector<unsigned char>* bytes;
-            std::size_t at;
-        } reading{&bytes, 0};
-        // Hands out at most 100 bytes a read, as streams may.
-        clap_istream stream{&reading, [](const clap_istream* s, void* data, std::uint64_t size) {
-                                auto& r = *static_cast<Reading*>(s->ctx);
-                                const std::size_t n = std::min<std::size_t>(
-                                    {static_cast<std::size_t>(size), 100, r.bytes->size() - r.at});
-                                if (n > 0) {
-                                    std::memcpy(data, r.bytes->data() + r.at, n);
-                                }
-                                r.at += n;
-                                return static_cast<std::int64_t>(n);
-                            }};
-        return extension<clap_plugin_state>(CLAP_EXT_STATE)->load(plugin, &stream);
+        ClapStateReader reader(bytes, 100);
+        return extension<clap_plugin_state>(CLAP_EXT_STATE)->load(plugin, &reader.stream);
     }
 
     const clap_plugin* plugin = nullptr;
@@ -345,7 +235,7 @@ TEST_P(ClapPluginTest, RendersWhatTheVst2LibraryRenders) {
 
 TEST_P(ClapPluginTest, AStateGivesAFreshInstanceTheSameSound) {
     const Plugin& p = GetParam();
-    Library library(clapPath(p));
+    ClapLibrary library(clapPath(p));
     ASSERT_NE(library.factory, nullptr);
     Host host;
     Instance a(library, host, p.id);
@@ -379,7 +269,7 @@ TEST_P(ClapPluginTest, AStateGivesAFreshInstanceTheSameSound) {
 
 TEST_P(ClapPluginTest, AStateNotOursCutShortOrNewerIsRefusedAndChangesNothing) {
     const Plugin& p = GetParam();
-    Library library(clapPath(p));
+    ClapLibrary library(clapPath(p));
     ASSERT_NE(library.factory, nullptr);
     Host host;
     Instance a(library, host, p.id);
@@ -391,7 +281,7 @@ TEST_P(ClapPluginTest, AStateNotOursCutShortOrNewerIsRefusedAndChangesNothing) {
 
     // Another plug-in's state.
     const Plugin& other = p.name == std::string("Tarvik") ? plugins[1] : plugins[0];
-    Library otherLibrary(clapPath(other));
+    ClapLibrary otherLibrary(clapPath(other));
     Instance stranger(otherLibrary, host, other.id);
     ASSERT_TRUE(stranger.ready);
 
@@ -428,7 +318,7 @@ TEST_P(ClapPluginTest, AStateNotOursCutShortOrNewerIsRefusedAndChangesNothing) {
 // The texts a host shows are the VST 2 ones, and a text typed in comes back as its value.
 TEST_P(ClapPluginTest, ValueTextsBothWays) {
     const Plugin& p = GetParam();
-    Library library(clapPath(p));
+    ClapLibrary library(clapPath(p));
     Host host;
     Instance a(library, host, p.id);
     ASSERT_TRUE(a.ready);
@@ -476,7 +366,7 @@ TEST_P(ClapPluginTest, ValueTextsBothWays) {
 // raised from decibels) is refused.
 TEST_P(ClapPluginTest, TextsGiveOnlyFiniteValuesInRange) {
     const Plugin& p = GetParam();
-    Library library(clapPath(p));
+    ClapLibrary library(clapPath(p));
     Host host;
     Instance a(library, host, p.id);
     ASSERT_TRUE(a.ready);
@@ -537,7 +427,7 @@ TEST_P(ClapPluginTest, TextsGiveOnlyFiniteValuesInRange) {
 // changes nothing. The same holds for events in a block and in a flush.
 TEST_P(ClapPluginTest, ValueEventsBeyondTheRangeAreTakenAtItsEnd) {
     const Plugin& p = GetParam();
-    Library library(clapPath(p));
+    ClapLibrary library(clapPath(p));
     Host host;
     Instance a(library, host, p.id);
     ASSERT_TRUE(a.ready);
@@ -575,7 +465,7 @@ TEST_P(ClapPluginTest, ValueEventsBeyondTheRangeAreTakenAtItsEnd) {
 // current or in any program, makes the state refused with nothing changed.
 TEST_P(ClapPluginTest, AStatesValuesAreTakenInRangeAndNonFiniteOnesRefuseIt) {
     const Plugin& p = GetParam();
-    Library library(clapPath(p));
+    ClapLibrary library(clapPath(p));
     Host host;
     Instance a(library, host, p.id);
     ASSERT_TRUE(a.ready);
@@ -653,7 +543,8 @@ TEST_P(ClapPluginTest, QtractorsScannerListsItWithItsParametersAndEditor) {
     EXPECT_EQ(listed.rfind(expected, 0), 0u) << listed;
 }
 
-class ClapEditorTest : public ::testing::TestWithParam<Plugin> {
+// The editor tests need the shared X server.
+template <class Base> class OnTheServer : public Base {
 protected:
     void SetUp() override {
         if (!xvfb::sharedServerProblem().empty()) {
@@ -662,9 +553,19 @@ protected:
     }
 };
 
+// The host window an editor is set into.
+clap_window x11Window(Window parent) {
+    clap_window window{};
+    window.api = CLAP_WINDOW_API_X11;
+    window.x11 = parent;
+    return window;
+}
+
+class ClapEditorTest : public OnTheServer<::testing::TestWithParam<Plugin>> {};
+
 TEST_P(ClapEditorTest, OpensInAnX11HostWindowAndShowsTheGoldenPicture) {
     const Plugin& p = GetParam();
-    Library library(clapPath(p));
+    ClapLibrary library(clapPath(p));
     Host host;
     Instance a(library, host, p.id);
     ASSERT_TRUE(a.ready);
@@ -686,9 +587,7 @@ TEST_P(ClapEditorTest, OpensInAnX11HostWindowAndShowsTheGoldenPicture) {
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     const Window parent = xwindow::mapHostWindow(display, width, height);
-    clap_window window{};
-    window.api = CLAP_WINDOW_API_X11;
-    window.x11 = parent;
+    const clap_window window = x11Window(parent);
     ASSERT_TRUE(gui->set_parent(a.plugin, &window));
     EXPECT_TRUE(gui->show(a.plugin));
     ASSERT_EQ(host.timers.size(), 1u) << "the editor asks the host's timer for its idle";
@@ -752,18 +651,11 @@ struct Gestures {
 
 // Through the server, as a user's desktop sends them: three wheel notches over Tarvik's first
 // slider are one gesture, and so is End once a click gave the editor the keyboard.
-class ClapTarvikEditorTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!xvfb::sharedServerProblem().empty()) {
-            FAIL() << xvfb::sharedServerProblem();
-        }
-    }
-};
+class ClapTarvikEditorTest : public OnTheServer<::testing::Test> {};
 
 TEST_F(ClapTarvikEditorTest, TheWheelAndAKeyAreEachOneGesture) {
     const Plugin& p = plugins[0];
-    Library library(clapPath(p));
+    ClapLibrary library(clapPath(p));
     Host host;
     Instance a(library, host, p.id);
     ASSERT_TRUE(a.ready);
@@ -778,9 +670,7 @@ TEST_F(ClapTarvikEditorTest, TheWheelAndAKeyAreEachOneGesture) {
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     const Window parent = xwindow::mapHostWindow(display, width, height);
-    clap_window window{};
-    window.api = CLAP_WINDOW_API_X11;
-    window.x11 = parent;
+    const clap_window window = x11Window(parent);
     ASSERT_TRUE(gui->set_parent(a.plugin, &window));
     EXPECT_TRUE(gui->show(a.plugin));
     ASSERT_EQ(host.timers.size(), 1u);
@@ -855,7 +745,7 @@ TEST_P(ClapEditorTest, OpensAtTheHostsScaleAndAsksForRoomWhenItChanges) {
     // server that loses its last client resets (and refuses connections for a moment).
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    Library library(clapPath(p));
+    ClapLibrary library(clapPath(p));
     Host host;
     Instance a(library, host, p.id);
     ASSERT_TRUE(a.ready);
@@ -881,9 +771,7 @@ TEST_P(ClapEditorTest, OpensAtTheHostsScaleAndAsksForRoomWhenItChanges) {
     EXPECT_EQ(size(), scaled(2.0));
 
     const Window parent = xwindow::mapHostWindow(display, scaled(2.0).first, scaled(2.0).second);
-    clap_window window{};
-    window.api = CLAP_WINDOW_API_X11;
-    window.x11 = parent;
+    const clap_window window = x11Window(parent);
     ASSERT_TRUE(gui->set_parent(a.plugin, &window));
     const auto childSize = [&] {
         std::pair<std::uint32_t, std::uint32_t> s{0, 0};

@@ -49,6 +49,7 @@
 #include "framework/effect/clapabi/Interface.h"
 #include "framework/effect/vst2/Interface.h"
 #include "tests/faults/FailingAllocator.h"
+#include "tests/support/ClapTestHost.h"
 #include "tests/x11/SharedServer.h"
 
 namespace {
@@ -782,32 +783,13 @@ private:
     }
 
     static bool saveClapState(const clap_plugin* plugin, std::vector<unsigned char>& bytes) {
-        clap_ostream stream{&bytes,
-                            [](const clap_ostream* s, const void* data, std::uint64_t size) {
-                                auto& b = *static_cast<std::vector<unsigned char>*>(s->ctx);
-                                const auto* p = static_cast<const unsigned char*>(data);
-                                b.insert(b.end(), p, p + size);
-                                return static_cast<std::int64_t>(size);
-                            }};
-        return extensionOf<clap_plugin_state>(plugin, CLAP_EXT_STATE)->save(plugin, &stream);
+        ClapStateWriter writer(bytes);
+        return extensionOf<clap_plugin_state>(plugin, CLAP_EXT_STATE)->save(plugin, &writer.stream);
     }
 
     static bool loadClapState(const clap_plugin* plugin, const std::vector<unsigned char>& bytes) {
-        struct Reading {
-            const std::vector<unsigned char>* bytes;
-            std::size_t at;
-        } reading{&bytes, 0};
-        clap_istream stream{&reading, [](const clap_istream* s, void* data, std::uint64_t size) {
-                                auto& r = *static_cast<Reading*>(s->ctx);
-                                const std::size_t n = std::min<std::size_t>(
-                                    {static_cast<std::size_t>(size), 100, r.bytes->size() - r.at});
-                                if (n > 0) {
-                                    std::memcpy(data, r.bytes->data() + r.at, n);
-                                }
-                                r.at += n;
-                                return static_cast<std::int64_t>(n);
-                            }};
-        return extensionOf<clap_plugin_state>(plugin, CLAP_EXT_STATE)->load(plugin, &stream);
+        ClapStateReader reader(bytes, 100);
+        return extensionOf<clap_plugin_state>(plugin, CLAP_EXT_STATE)->load(plugin, &reader.stream);
     }
 
     // One block of 64 frames; true when every sample is a finite number.

@@ -34,6 +34,8 @@
 #include <vector>
 
 #include "framework/effect/clapabi/Interface.h"
+#include "tests/stress/StressCases.h"
+#include "tests/support/ClapTestHost.h"
 #ifdef QMT_STRESS_X11
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -58,16 +60,8 @@ const Plugin plugins[] = {
     {"Quisel", "qmt-effects.quisel"},
 };
 
-enum class Backend { headless, x11 };
-
-struct Case {
-    Plugin plugin;
-    Backend backend;
-};
-
-void PrintTo(const Case& c, std::ostream* out) {
-    *out << c.plugin.name << (c.backend == Backend::x11 ? " in an X11 window" : " headless");
-}
+using stress::Backend;
+using Case = stress::Case<Plugin>;
 
 constexpr auto hardTimeLimit = 90s;
 
@@ -94,54 +88,14 @@ struct Counts {
 };
 
 // The host: its main thread is the test's; timers are kept and run by the main thread.
-struct Host {
-    clap_host host{};
-    std::thread::id mainThread = std::this_thread::get_id();
-    std::vector<clap_id> timers;
+struct Host : ClapTestHost {
     clap_id nextTimer = 1;
     bool misuse = false;
     Counts* counts = nullptr;
-    clap_host_thread_check threadCheck{};
-    clap_host_timer_support timerSupport{};
-    clap_host_params params{};
-    clap_host_gui gui{};
 
-    bool onMain() const { return std::this_thread::get_id() == mainThread; }
-
-    Host() {
-        host.clap_version = clapVersionOfOurs;
-        host.host_data = this;
-        host.name = "clap stress test";
-        host.vendor = "";
-        host.url = "";
-        host.version = "1";
-        host.get_extension = [](const clap_host* h, const char* id) -> const void* {
-            Host& self = *static_cast<Host*>(h->host_data);
-            if (std::strcmp(id, CLAP_EXT_THREAD_CHECK) == 0) {
-                return &self.threadCheck;
-            }
-            if (std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) == 0) {
-                return &self.timerSupport;
-            }
-            if (std::strcmp(id, CLAP_EXT_PARAMS) == 0) {
-                return &self.params;
-            }
-            if (std::strcmp(id, CLAP_EXT_GUI) == 0) {
-                return &self.gui;
-            }
-            return nullptr;
-        };
-        host.request_restart = [](const clap_host*) {};
-        host.request_process = [](const clap_host*) {};
-        host.request_callback = [](const clap_host*) {};
-        threadCheck.is_main_thread = [](const clap_host* h) {
-            return static_cast<Host*>(h->host_data)->onMain();
-        };
-        threadCheck.is_audio_thread = [](const clap_host* h) {
-            return !static_cast<Host*>(h->host_data)->onMain();
-        };
+    Host() : ClapTestHost("clap stress test") {
         timerSupport.register_timer = [](const clap_host* h, std::uint32_t, clap_id* id) {
-            Host& self = *static_cast<Host*>(h->host_data);
+            Host& self = of<Host>(h);
             if (!self.onMain()) {
                 self.misuse = true;
                 return false;
@@ -151,44 +105,24 @@ struct Host {
             return true;
         };
         timerSupport.unregister_timer = [](const clap_host* h, clap_id id) {
-            Host& self = *static_cast<Host*>(h->host_data);
-            const auto found = std::find(self.timers.begin(), self.timers.end(), id);
-            if (!self.onMain() || found == self.timers.end()) {
+            Host& self = of<Host>(h);
+            if (!self.onMain() || !self.forget(id)) {
                 self.misuse = true;
                 return false;
             }
-            self.timers.erase(found);
             return true;
         };
-        params.rescan = [](const clap_host*, std::uint32_t) {};
-        params.clear = [](const clap_host*, clap_id, std::uint32_t) {};
-        // Any thread; the next process takes the edits.
-        params.request_flush = [](const clap_host*) {};
-        gui.resize_hints_changed = [](const clap_host*) {};
-        gui.request_resize = [](const clap_host*, std::uint32_t, std::uint32_t) { return true; };
-        gui.request_show = [](const clap_host*) { return true; };
-        gui.request_hide = [](const clap_host*) { return true; };
-        gui.closed = [](const clap_host*, bool) {};
+        // The quiet request_flush is for any thread: the next process takes the edits.
     }
 };
 
 // The events of one block, value and gesture events mixed, in time order.
-struct EventList {
-    union Event {
-        clap_event_header header;
-        clap_event_param_value value;
-        clap_event_param_gesture gesture;
-    };
-    std::vector<Event> events;
-    clap_input_events list{this,
-                           [](const clap_input_events* l) {
-                               return static_cast<std::uint32_t>(
-                                   static_cast<const EventList*>(l->ctx)->events.size());
-                           },
-                           [](const clap_input_events* l, std::uint32_t i) {
-                               return &static_cast<const EventList*>(l->ctx)->events[i].header;
-                           }};
+union BlockEvent {
+    clap_event_header header;
+    clap_event_param_value value;
+    clap_event_param_gesture gesture;
 };
+using EventList = ClapInputEvents<BlockEvent>;
 
 struct OutputEvents {
     Counts* counts;
@@ -253,7 +187,7 @@ void audioThread(const clap_plugin* plugin, std::uint32_t parameterCount,
         std::sort(times.begin(), times.end());
         events.events.clear();
         for (std::uint32_t time : times) {
-            EventList::Event e{};
+            BlockEvent e{};
             const int k = kind(random);
             if (k < 14) {
                 double v = value(random);
@@ -382,51 +316,10 @@ bool serverRunning(std::string& why) {
 }
 #endif
 
-class Library {
-public:
-    explicit Library(const std::string& path) {
-        handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-        if (handle == nullptr) {
-            error = dlerror();
-            return;
-        }
-        entry = static_cast<const clap_plugin_entry*>(dlsym(handle, clapEntrySymbol));
-        if (entry == nullptr || !entry->init(path.c_str())) {
-            error = "no entry, or its init failed";
-            entry = nullptr;
-            return;
-        }
-        factory =
-            static_cast<const clap_plugin_factory*>(entry->get_factory(CLAP_PLUGIN_FACTORY_ID));
-    }
-    ~Library() {
-        if (entry != nullptr) {
-            entry->deinit();
-        }
-        if (handle != nullptr) {
-            dlclose(handle);
-        }
-    }
-    Library(const Library&) = delete;
-    Library& operator=(const Library&) = delete;
-
-    const clap_plugin_factory* factory = nullptr;
-    std::string error;
-
-private:
-    void* handle = nullptr;
-    const clap_plugin_entry* entry = nullptr;
-};
-
 std::vector<unsigned char> saveState(const clap_plugin* plugin, const clap_plugin_state* state) {
     std::vector<unsigned char> bytes;
-    clap_ostream stream{&bytes, [](const clap_ostream* s, const void* data, std::uint64_t size) {
-                            auto& b = *static_cast<std::vector<unsigned char>*>(s->ctx);
-                            const auto* p = static_cast<const unsigned char*>(data);
-                            b.insert(b.end(), p, p + size);
-                            return static_cast<std::int64_t>(size);
-                        }};
-    if (!state->save(plugin, &stream)) {
+    ClapStateWriter writer(bytes);
+    if (!state->save(plugin, &writer.stream)) {
         bytes.clear();
     }
     return bytes;
@@ -434,21 +327,8 @@ std::vector<unsigned char> saveState(const clap_plugin* plugin, const clap_plugi
 
 bool loadState(const clap_plugin* plugin, const clap_plugin_state* state,
                const std::vector<unsigned char>& bytes) {
-    struct Reading {
-        const std::vector<unsigned char>* bytes;
-        std::size_t at;
-    } reading{&bytes, 0};
-    clap_istream stream{&reading, [](const clap_istream* s, void* data, std::uint64_t size) {
-                            auto& r = *static_cast<Reading*>(s->ctx);
-                            const std::size_t n = std::min<std::size_t>(
-                                {static_cast<std::size_t>(size), 333, r.bytes->size() - r.at});
-                            if (n > 0) {
-                                std::memcpy(data, r.bytes->data() + r.at, n);
-                            }
-                            r.at += n;
-                            return static_cast<std::int64_t>(n);
-                        }};
-    return state->load(plugin, &stream);
+    ClapStateReader reader(bytes, 333);
+    return state->load(plugin, &reader.stream);
 }
 
 class ClapStress : public ::testing::TestWithParam<Case> {};
@@ -467,7 +347,7 @@ TEST_P(ClapStress, ProcessingWithEventsWhileTheEditorStateAndPresetsChange) {
         ASSERT_TRUE(hostWindow.create(why)) << why;
     }
 
-    Library library(std::string(QMT_CLAP_FOLDER) + "/" + c.plugin.name + ".clap");
+    ClapLibrary library(std::string(QMT_CLAP_FOLDER) + "/" + c.plugin.name + ".clap");
     ASSERT_NE(library.factory, nullptr) << library.error;
     Host host;
     Counts counts;
@@ -630,19 +510,7 @@ TEST_P(ClapStress, ProcessingWithEventsWhileTheEditorStateAndPresetsChange) {
     }
 }
 
-std::vector<Case> allCases() {
-    std::vector<Case> cases;
-    for (const Plugin& plugin : plugins) {
-        cases.push_back({plugin, Backend::headless});
-        cases.push_back({plugin, Backend::x11});
-    }
-    return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(Plugins, ClapStress, ::testing::ValuesIn(allCases()),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             return std::string(info.param.plugin.name) +
-                                    (info.param.backend == Backend::x11 ? "InX11" : "Headless");
-                         });
+INSTANTIATE_TEST_SUITE_P(Plugins, ClapStress, ::testing::ValuesIn(stress::allCases(plugins)),
+                         stress::caseName<Plugin>);
 
 } // namespace

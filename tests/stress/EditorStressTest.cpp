@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "framework/effect/vst2/Interface.h"
+#include "tests/stress/StressCases.h"
 #ifdef QMT_STRESS_X11
 #include "host/plughost/X11HostWindow.h"
 #include "tests/x11/SharedServer.h"
@@ -51,16 +52,8 @@ const Plugin plugins[] = {
     {"Quisel", QMT_QUISEL},
 };
 
-enum class Backend { headless, x11 };
-
-struct Case {
-    Plugin plugin;
-    Backend backend;
-};
-
-void PrintTo(const Case& c, std::ostream* out) {
-    *out << c.plugin.name << (c.backend == Backend::x11 ? " in an X11 window" : " headless");
-}
+using stress::Backend;
+using Case = stress::Case<Plugin>;
 
 // A host that answers nothing but its version; safe from any thread.
 std::intptr_t VST_CALL quietHost(AEffect*, std::int32_t opcode, std::int32_t, std::intptr_t, void*,
@@ -268,19 +261,7 @@ TEST_P(EditorStress, AutomationProgramsAndEditorOpenCloseAtOnce) {
     EXPECT_GT(counts.programChanges.load(), 50);
 }
 
-std::vector<Case> allCases() {
-    std::vector<Case> cases;
-    for (const Plugin& plugin : plugins) {
-        cases.push_back({plugin, Backend::headless});
-        cases.push_back({plugin, Backend::x11});
-    }
-    return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(Plugins, EditorStress, ::testing::ValuesIn(allCases()),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             return std::string(info.param.plugin.name) +
-                                    (info.param.backend == Backend::x11 ? "InX11" : "Headless");
-                         });
+INSTANTIATE_TEST_SUITE_P(Plugins, EditorStress, ::testing::ValuesIn(stress::allCases(plugins)),
+                         stress::caseName<Plugin>);
 
 } // namespace
