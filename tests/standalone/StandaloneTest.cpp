@@ -4,7 +4,9 @@
 // on before the input came; its settings come back on the next run, and a settings folder it
 // cannot write leaves it playing; without a server it says so in its own words and ends with
 // status 3, and a server that goes away while it plays ends it with status 4, its settings
-// saved. Its help and list answer on the standard output.
+// saved. Its help and list answer on the standard output. Its editor window, on a virtual X
+// server, answers the wheel, a Ctrl-click, a typed value and the keyboard, and what they set is
+// what it saves.
 #include <gtest/gtest.h>
 
 #include <jack/jack.h>
@@ -25,8 +27,10 @@
 #include "framework/effect/standalone/Settings.h"
 #include "plugins/tarvik/TarvikEffect.h"
 #include "tests/effects/EffectHarness.h"
+#include "tests/standalone/EditorPlaces.h"
 #include "tests/support/Spawn.h"
 #include "tests/support/WaitFor.h"
+#include "tests/x11/XvfbServer.h"
 
 namespace {
 
@@ -160,7 +164,7 @@ protected:
             // for a slow client instead of leaving it out of a cycle, which would drop samples.
             std::vector<std::string>{QMT_JACKD, "-n", jackName, "-S", "-t", "10000", "-d", "dummy",
                                      "-r", "44100", "-p", std::to_string(kPeriod)},
-            std::vector<std::string>{}, outputFolder + "/jackd.log");
+            std::vector<std::string>{}, outputFolder + "/" + jackName + ".log");
         setenv("JACK_DEFAULT_SERVER", jackName.c_str(), 1);
         setenv("JACK_NO_START_SERVER", "1", 1);
         const bool up = support::waitFor(
@@ -173,7 +177,7 @@ protected:
             },
             15s, 100ms);
         ASSERT_TRUE(up) << "the JACK server did not start: "
-                        << readFile(outputFolder + "/jackd.log");
+                        << readFile(outputFolder + "/" + jackName + ".log");
     }
     static void TearDownTestSuite() { jack.reset(); }
 
@@ -309,6 +313,113 @@ TEST_P(StandaloneTest, PlaysOnWhenItsSettingsCannotBeWrittenAndSaysSoOnce) {
 INSTANTIATE_TEST_SUITE_P(Effects, StandaloneTest,
                          ::testing::Values(Kind::tarvik, Kind::ombrel, Kind::quisel),
                          [](const auto& info) { return std::string(nameOf(info.param)); });
+
+// The player's own editor window, alone on a virtual X server (no window manager: the window
+// and the editor in it stand at the screen's top left), driven by the server's real pointer and
+// keyboard. Each gesture works on a slider of its own, and the values are read back from the
+// settings file the player writes when it ends.
+class StandaloneEditorTest : public StandaloneTest {};
+
+TEST_F(StandaloneEditorTest, GesturesInItsWindowAreWhatItSaves) {
+    const std::string xdotool = QMT_XDOTOOL;
+    ASSERT_FALSE(xdotool.empty()) << "xdotool is not installed (Debian package xdotool)";
+    XvfbServer server;
+    std::string why;
+    ASSERT_TRUE(server.start(why)) << why;
+
+    const std::string home = outputFolder + "/home-editor";
+    const std::string path = home + "/.config/qmt-effects/Tarvik.conf";
+    std::system(("rm -rf '" + home + "'").c_str());
+    using Effect = plugins::TarvikEffect;
+    struct Start {
+        std::int32_t parameter;
+        float value;
+    };
+    // Clear of each slider's reset value, so that every gesture shows.
+    const std::vector<Start> starts = {
+        {Effect::filterFreq, 0.5f}, {Effect::filterRes, 0.5f}, {Effect::followMix, 0.2f}};
+    {
+        Effect core;
+        for (const Start& start : starts) {
+            core.setParameter(start.parameter, start.value);
+        }
+        ASSERT_TRUE(effect::standalone::settingsWritable(path, why)) << why;
+        ASSERT_TRUE(effect::standalone::saveSettings(core, path, why)) << why;
+    }
+    Effect before;
+    ASSERT_TRUE(effect::standalone::loadSettings(before, path));
+
+    // Over each slider's track, clear of its handle, and the middle of a value display.
+    const auto overTrack = [&](std::int32_t parameter) {
+        const standalone_test::Point at =
+            standalone_test::overTrack("tarvik", parameter, before.getParameter(parameter));
+        return std::to_string(at.x) + " " + std::to_string(at.y);
+    };
+    const standalone_test::Point display =
+        standalone_test::overDisplay("tarvik", Effect::filterFreq);
+    const std::string overDisplay = std::to_string(display.x) + " " + std::to_string(display.y);
+    const float reset = standalone_test::resetValue("tarvik", Effect::followMix);
+
+    const std::string log = outputFolder + "/editor.log";
+    std::vector<std::string> environment = StandaloneTest::environment();
+    environment.push_back("HOME=" + home);
+    environment.push_back("DISPLAY=" + server.display());
+    // It ends by itself: long enough for the gestures on a loaded machine.
+    support::Child player({QMT_PLAY, "tarvik", "--seconds", "8"}, environment, log);
+    const auto drive = [&](const std::string& arguments) {
+        return std::system(
+                   ("DISPLAY=" + server.display() + " '" + xdotool + "' " + arguments).c_str()) ==
+               0;
+    };
+    // The gestures go to the editor once its own window is in the player's.
+    ASSERT_TRUE(support::waitFor(
+        [&] { return standalone_test::editorShown(server.display(), "Tarvik"); }, 10s, 50ms))
+        << readFile(log);
+
+    struct Gesture {
+        const char* what;
+        std::string arguments;
+    };
+    const std::vector<Gesture> gestures = {
+        {"three wheel notches up",
+         "mousemove " + overTrack(Effect::filterRes) + " sleep 0.2 click --repeat 3 --delay 100 4"},
+        {"Ctrl-click", "mousemove " + overTrack(Effect::followMix) +
+                           " sleep 0.2 keydown ctrl click 1 keyup ctrl"},
+        {"a double-click on the display",
+         "mousemove " + overDisplay + " sleep 0.2 click --repeat 2 --delay 60 1 sleep 0.3"},
+        {"a typed value", "type 0.25"},
+        {"Return", "key Return sleep 0.2"},
+        {"a click on the track",
+         "mousemove " + overTrack(Effect::filterFreq) + " sleep 0.2 click 1 sleep 0.2"},
+        {"Up", "key Up sleep 0.2"},
+    };
+    for (const Gesture& gesture : gestures) {
+        ASSERT_TRUE(drive(gesture.arguments)) << gesture.what;
+    }
+    EXPECT_EQ(player.wait(), 0) << readFile(log);
+
+    Effect after;
+    ASSERT_TRUE(effect::standalone::loadSettings(after, path)) << readFile(log);
+    struct Expected {
+        const char* what;
+        std::int32_t parameter;
+        float value;
+    };
+    const std::vector<Expected> expected = {
+        {"three notches of the wheel, 1 % each", Effect::filterRes, 0.53f},
+        {"Ctrl-click resets", Effect::followMix, reset},
+        {"0.25 typed, then Up: 1 %", Effect::filterFreq, 0.26f},
+    };
+    for (const Expected& e : expected) {
+        EXPECT_NEAR(after.getParameter(e.parameter), e.value, 1e-6f)
+            << e.what << "\n"
+            << readFile(path) << readFile(log);
+    }
+    // Nothing else moved.
+    for (std::int32_t p = Effect::followAttack; p <= Effect::delayFeedback; ++p) {
+        EXPECT_EQ(after.getParameter(p), before.getParameter(p)) << "parameter " << p;
+    }
+}
 
 TEST(StandaloneWithoutServer, SaysSoInItsOwnWordsAndEndsWithStatusThree) {
     const std::string log = outputFolder + "/no-server.log";
