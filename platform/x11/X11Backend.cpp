@@ -909,6 +909,14 @@ void X11Backend::focusChanged(windowing::Window* window) {
     trap.succeeded();
 }
 
+// The window's keyboard went elsewhere: its editor hears of it as Windows tells a window.
+void X11Backend::loseKeyboard(const Hosted& h) {
+    Pending p;
+    p.message.hwnd = windowing::handleOf(h.window);
+    p.message.message = WM_KILLFOCUS;
+    pending.push_back(p);
+}
+
 void X11Backend::readEvents() {
     if (display == nullptr || connectionLost(display)) {
         return;
@@ -958,10 +966,7 @@ void X11Backend::readEvents() {
                 event.xclient.message_type == xembed && event.xclient.format == 32) {
                 h->embedded = true;
                 if (event.xclient.data.l[1] == focusOut) {
-                    Pending p;
-                    p.message.hwnd = windowing::handleOf(h->window);
-                    p.message.message = WM_KILLFOCUS;
-                    pending.push_back(p);
+                    loseKeyboard(*h);
                 }
             }
             break;
@@ -972,10 +977,7 @@ void X11Backend::readEvents() {
             Hosted* h = findById(event.xfocus.window);
             if (h != nullptr && !h->gone && event.xfocus.mode == NotifyNormal &&
                 event.xfocus.detail != NotifyInferior && event.xfocus.detail != NotifyPointer) {
-                Pending p;
-                p.message.hwnd = windowing::handleOf(h->window);
-                p.message.message = WM_KILLFOCUS;
-                pending.push_back(p);
+                loseKeyboard(*h);
             }
             break;
         }

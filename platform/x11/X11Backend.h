@@ -103,6 +103,8 @@ private:
     void queueButton(Hosted& hosted, bool press, unsigned button, unsigned state, int x, int y,
                      int rootX, int rootY, unsigned long time);
     void queueKey(Hosted& hosted, const void* keyEvent);
+    // The keyboard left the window: WM_KILLFOCUS for its editor.
+    void loseKeyboard(const Hosted& hosted);
     void deliverKey(const Pending& p);
     // Passes a key our window did not use to the window of the host around it.
     void passKeyOn(const Pending& p, HWND target);
