@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -484,6 +485,13 @@ TEST_P(GestureTest, TheHostsKeyOpcodesReachTheFocusedSlider) {
     EXPECT_FLOAT_EQ(effect->getParameter(p), 0.509f);
     EXPECT_EQ(keyDown(40), 0); // F1 is the host's
     EXPECT_EQ(record()->dispatcher(record(), effEditKeyUp, 0, 40, nullptr, 0.0f), 0);
+    // Modifier values that are no bits at all are no modifiers: a plain Up each.
+    for (const float modifiers : {std::numeric_limits<float>::quiet_NaN(),
+                                  std::numeric_limits<float>::infinity(), -1.0f, 1e30f}) {
+        const float before = effect->getParameter(p);
+        EXPECT_EQ(keyDown(12, modifiers), 1) << modifiers;
+        EXPECT_FLOAT_EQ(effect->getParameter(p), before + 0.01f) << modifiers;
+    }
 }
 
 std::string gestureName(const ::testing::TestParamInfo<std::tuple<std::string, double>>& info) {

@@ -50,9 +50,10 @@ std::int32_t virtualKeyOfHostKey(std::intptr_t key) {
     }
 }
 
-// The host's modifier bits (shift 1, alternate 2, command 4, control 8) as the toolkit's.
+// The host's modifier bits (shift 1, alternate 2, command 4, control 8) as the toolkit's. A
+// value that is no such whole number of bits (not a number, negative, huge) holds none.
 std::int32_t modifiersOfHostKey(float bits) {
-    const auto held = static_cast<std::int32_t>(bits);
+    const auto held = bits >= 0.0f && bits < 256.0f ? static_cast<std::int32_t>(bits) : 0;
     std::int32_t state = 0;
     state |= (held & 1) != 0 ? gui::modifierShift : 0;
     state |= (held & 2) != 0 ? gui::modifierAlt : 0;
