@@ -23,9 +23,11 @@ struct EditState {
     bool focused = false;
 };
 
+// Never destroyed: a box may be destroyed by another static object's destructor at exit, after
+// a table of static storage would have gone.
 std::map<HWND, EditState>& states() {
-    static std::map<HWND, EditState> table;
-    return table;
+    static auto* table = new std::map<HWND, EditState>;
+    return *table;
 }
 
 EditState* stateOf(HWND window) {
