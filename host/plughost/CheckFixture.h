@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "host/PluginInstance.h"
+#include "host/vst2/PluginInstance.h"
 #include "host/plughost/ConformanceChecks.h"
 
 namespace plughost {

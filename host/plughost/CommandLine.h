@@ -2,7 +2,7 @@
 // error, and writing values the way plughost shows them.
 #pragma once
 
-#include "host/PluginInstance.h"
+#include "host/vst2/PluginInstance.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "host/plughost/ConformanceChecks.h"
 
 #include "host/GuardedChannels.h"
-#include "host/PluginInstance.h"
+#include "host/vst2/PluginInstance.h"
 #include "host/plughost/CheckFixture.h"
 
 #include <atomic>

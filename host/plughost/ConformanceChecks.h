@@ -2,7 +2,7 @@
 // host does, hostile but legal, and says whether the plug-in coped.
 #pragma once
 
-#include "host/PluginLibrary.h"
+#include "host/vst2/PluginLibrary.h"
 
 #include <functional>
 #include <limits>

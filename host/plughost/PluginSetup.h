@@ -4,7 +4,7 @@
 // format; starting and stopping an instance is done once per format.
 #pragma once
 
-#include "host/PluginInstance.h"
+#include "host/vst2/PluginInstance.h"
 #include "host/plughost/CommandLine.h"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "host/GuardedChannels.h"
-#include "host/PluginInstance.h"
+#include "host/vst2/PluginInstance.h"
 #include "host/plughost/CheckFixture.h"
 #include "host/plughost/ConformanceChecks.h"
 

@@ -1,6 +1,6 @@
 // plughost bench: what each processing function costs per sample, measured through the
 // interface as a host calls it.
-#include "host/BlockProcessor.h"
+#include "host/vst2/BlockProcessor.h"
 #include "host/plughost/CommandLine.h"
 #include "host/plughost/Commands.h"
 #include "host/plughost/PluginSetup.h"

@@ -1,5 +1,5 @@
 // plughost info: what a host learns about a plug-in when it scans it.
-#include "host/RecordText.h"
+#include "host/vst2/RecordText.h"
 #include "host/plughost/CommandLine.h"
 #include "host/plughost/Commands.h"
 

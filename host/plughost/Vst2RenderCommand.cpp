@@ -1,5 +1,5 @@
 // plughost render: an audio file through the plug-in, offline, into a float WAV.
-#include "host/BlockProcessor.h"
+#include "host/vst2/BlockProcessor.h"
 #include "host/plughost/CommandLine.h"
 #include "host/plughost/Commands.h"
 #include "host/plughost/OutputFile.h"

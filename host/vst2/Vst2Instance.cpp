@@ -1,7 +1,7 @@
 #include "host/vst2/Vst2Instance.h"
 
-#include "host/PluginLibrary.h"
-#include "host/RecordText.h"
+#include "host/vst2/PluginLibrary.h"
+#include "host/vst2/RecordText.h"
 #include "host/vst2/Vst2Loader.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "host/Instance.h"
-#include "host/PluginInstance.h"
+#include "host/vst2/PluginInstance.h"
 
 #include <memory>
 #include <string>

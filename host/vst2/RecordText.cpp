@@ -1,4 +1,4 @@
-#include "host/RecordText.h"
+#include "host/vst2/RecordText.h"
 
 #include "framework/effect/vst2/Interface.h"
 

@@ -3,8 +3,8 @@
 // is allocated when it is made, so running it allocates nothing.
 #pragma once
 
-#include "host/ChannelBuffers.h"
-#include "host/PluginInstance.h"
+#include "host/vst2/ChannelBuffers.h"
+#include "host/vst2/PluginInstance.h"
 
 #include <cstdint>
 #include <span>

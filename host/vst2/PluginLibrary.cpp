@@ -1,4 +1,4 @@
-#include "host/PluginLibrary.h"
+#include "host/vst2/PluginLibrary.h"
 
 #include "host/DynamicLibrary.h"
 

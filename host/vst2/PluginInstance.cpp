@@ -1,4 +1,4 @@
-#include "host/PluginInstance.h"
+#include "host/vst2/PluginInstance.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,8 +4,8 @@
 
 #include "framework/effect/vst2/Interface.h"
 #include "host/GuardedText.h"
-#include "host/HostCallback.h"
-#include "host/PluginLibrary.h"
+#include "host/vst2/HostCallback.h"
+#include "host/vst2/PluginLibrary.h"
 
 #include <cstdint>
 #include <memory>
