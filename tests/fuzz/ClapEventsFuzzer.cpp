@@ -15,6 +15,7 @@
 
 #include "tests/fuzz/ClapFuzzHost.h"
 #include "tests/fuzz/FuzzInput.h"
+#include "tests/support/ClapTestHost.h"
 
 namespace {
 
@@ -151,13 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                          (layout & 8) != 0 ? 0u : 1u, 0, 0};
         clap_audio_buffer outBuffer{(layout & 16) != 0 ? nullptr : outputs, nullptr,
                                     (layout & 32) != 0 ? 1u : 2u, 0, 0};
-        clap_process process{};
-        process.steady_time = -1;
-        process.frames_count = frames;
-        process.audio_inputs = &inBuffer;
-        process.audio_outputs = &outBuffer;
-        process.audio_inputs_count = 1;
-        process.audio_outputs_count = 1;
+        clap_process process = clapBlock(inBuffer, outBuffer, frames);
         process.in_events = (layout & 128) != 0 ? nullptr : &events;
         process.out_events = &out;
         const clap_process_status status = clap.plugin->process(clap.plugin, &process);

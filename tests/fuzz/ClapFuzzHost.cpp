@@ -1,4 +1,5 @@
 #include "tests/fuzz/ClapFuzzHost.h"
+#include "tests/support/ClapTestHost.h"
 
 #include <cmath>
 #include <cstdio>
@@ -116,13 +117,7 @@ bool fuzzOutputIsFinite(const FuzzClap& clap, std::uint32_t frames) {
     float* outputs[2] = {left, right};
     const clap_audio_buffer in{inputs, nullptr, 1, 0, 0};
     clap_audio_buffer out{outputs, nullptr, 2, 0, 0};
-    clap_process process{};
-    process.steady_time = -1;
-    process.frames_count = frames;
-    process.audio_inputs = &in;
-    process.audio_outputs = &out;
-    process.audio_inputs_count = 1;
-    process.audio_outputs_count = 1;
+    clap_process process = clapBlock(in, out, frames);
     if (clap.plugin->process(clap.plugin, &process) == CLAP_PROCESS_ERROR) {
         fail("a block with nothing wrong in it was refused");
     }

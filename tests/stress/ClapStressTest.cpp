@@ -218,13 +218,7 @@ void audioThread(const clap_plugin* plugin, std::uint32_t parameterCount,
         float* outputs[2] = {left.data(), right.data()};
         clap_audio_buffer inBuffer{inputs, nullptr, 1, 0, 0};
         clap_audio_buffer outBuffer{outputs, nullptr, 2, 0, 0};
-        clap_process process{};
-        process.steady_time = -1;
-        process.frames_count = n;
-        process.audio_inputs = &inBuffer;
-        process.audio_outputs = &outBuffer;
-        process.audio_inputs_count = 1;
-        process.audio_outputs_count = 1;
+        clap_process process = clapBlock(inBuffer, outBuffer, n);
         process.in_events = &events.list;
         process.out_events = &out.list;
         if (plugin->process(plugin, &process) == CLAP_PROCESS_ERROR) {

@@ -148,6 +148,20 @@ template <class Event> struct ClapInputEvents {
         }};
 };
 
+// One block through one input port and one output port, without events (the caller adds
+// them) and without a steady time.
+inline clap_process clapBlock(const clap_audio_buffer& in, clap_audio_buffer& out,
+                              std::uint32_t frames) {
+    clap_process process{};
+    process.steady_time = -1;
+    process.frames_count = frames;
+    process.audio_inputs = &in;
+    process.audio_outputs = &out;
+    process.audio_inputs_count = 1;
+    process.audio_outputs_count = 1;
+    return process;
+}
+
 // A stream a plug-in saves its state into: every write is appended to bytes.
 struct ClapStateWriter {
     explicit ClapStateWriter(std::vector<unsigned char>& into) : bytes(&into) {}
