@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "host/PluginInstance.h"
+#include "host/vst2/PluginInstance.h"
 #include "host/plughost/X11HostWindow.h"
 #include "tests/x11/XvfbServer.h"
 

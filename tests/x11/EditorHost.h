@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/PluginInstance.h"
+#include "host/vst2/PluginInstance.h"
 #include "host/plughost/X11HostWindow.h"
 #include "tests/support/HeadlessEditor.h"
 #include "tests/support/WaitFor.h"
