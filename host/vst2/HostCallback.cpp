@@ -168,6 +168,10 @@ std::intptr_t HostContext::answer(AEffect* effect, std::int32_t opcode, std::int
         return reinterpret_cast<std::intptr_t>(directory.data());
     case audioMasterUpdateDisplay:
         return 1;
+    case audioMasterBeginEdit:
+    case audioMasterEndEdit:
+        // A gesture's brackets: taken, as an automating host takes them.
+        return 1;
     default:
         return 0;
     }

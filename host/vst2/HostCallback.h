@@ -32,7 +32,7 @@ enum ProcessLevel : std::int32_t {
 // from the audio thread are atomics, so answering never takes a lock.
 class HostContext {
 public:
-    static constexpr std::int32_t highestOpcode = audioMasterUpdateDisplay;
+    static constexpr std::int32_t highestOpcode = audioMasterEndEdit;
 
     HostContext();
 

@@ -60,6 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                     AnswerCase{"nullCanDo", audioMasterCanDo, 0, 0, nullptr, 0},
                     AnswerCase{"vendorString", audioMasterGetVendorString, 0, 0, "", 1},
                     AnswerCase{"vendorNull", audioMasterGetVendorString, 0, 0, nullptr, 0},
+                    AnswerCase{"beginEdit", audioMasterBeginEdit, 2, 0, nullptr, 1},
+                    AnswerCase{"endEdit", audioMasterEndEdit, 2, 0, nullptr, 1},
                     AnswerCase{"unknownOpcode", 5, 0, 0, nullptr, 0},
                     AnswerCase{"farOpcode", 9999, 0, 0, nullptr, 0},
                     AnswerCase{"negativeOpcode", -3, 0, 0, nullptr, 0}),

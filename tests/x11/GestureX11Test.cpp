@@ -18,10 +18,9 @@ namespace {
 using namespace x11test;
 using vsthost::HostContext;
 
-// The begin-edit and end-edit calls of the host: the host counts opcodes beyond the ones it
-// knows together in its last slot, and these two are the only ones an editor makes.
+// The begin-edit and end-edit calls the editor made.
 std::uint32_t editBrackets(HostContext& context) {
-    return context.calls[HostContext::highestOpcode + 1].load();
+    return context.callCount(audioMasterBeginEdit) + context.callCount(audioMasterEndEdit);
 }
 
 // Runs xdotool with the arguments on the test's server, from a thread of its own while the
@@ -106,6 +105,7 @@ TEST_F(GestureX11Test, ThreeWheelNotchesAreOneEdit) {
     EXPECT_NEAR(value(), 0.53f, 1e-6f);
     // The run ends a moment after the last notch.
     EXPECT_TRUE(host.idleUntil([&] { return editBrackets(context()) == brackets + 2; }, 3000ms));
+    EXPECT_EQ(context().callCount(audioMasterBeginEdit), context().callCount(audioMasterEndEdit));
     EXPECT_TRUE(
         xdotoolWhileIdling(host, "click 5", [&] { return std::abs(value() - 0.52f) < 1e-6f; }));
 }
