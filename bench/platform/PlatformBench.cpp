@@ -1,6 +1,7 @@
 // The two blits on every redraw path of the editors: the background picture copied to the
 // window, and a slider handle drawn with its key colour left out.
 #include "platform/WinApi.h"
+#include "tests/platform/MaskedBlit.h"
 
 #include <benchmark/benchmark.h>
 
@@ -85,39 +86,8 @@ void maskedDrawOfAHandle(benchmark::State& state) {
         HGDIOBJ oldImage = SelectObject(imageDc, image);
         POINT size{w, h};
         DPtoLP(imageDc, &size, 1);
-        HDC inverseDc = CreateCompatibleDC(target);
-        HBITMAP inverse = CreateBitmap(size.x, size.y, 1, 1, nullptr);
-        HGDIOBJ oldInverse = SelectObject(inverseDc, inverse);
-        HDC maskDc = CreateCompatibleDC(target);
-        HGDIOBJ oldMask = SelectObject(maskDc, mask);
-        HDC workDc = CreateCompatibleDC(target);
-        HBITMAP work = CreateCompatibleBitmap(target, size.x, size.y);
-        HGDIOBJ oldWork = SelectObject(workDc, work);
-        HDC saveDc = CreateCompatibleDC(target);
-        HBITMAP save = CreateCompatibleBitmap(target, size.x, size.y);
-        HGDIOBJ oldSave = SelectObject(saveDc, save);
-
-        BitBlt(saveDc, 0, 0, w, h, imageDc, 0, 0, SRCCOPY);
-        BitBlt(inverseDc, 0, 0, w, h, maskDc, 0, 0, NOTSRCCOPY);
-        BitBlt(workDc, 0, 0, w, h, target, 1, 73, SRCCOPY);
-        BitBlt(workDc, 0, 0, w, h, maskDc, 0, 0, SRCAND);
-        BitBlt(imageDc, 0, 0, w, h, inverseDc, 0, 0, SRCAND);
-        BitBlt(workDc, 0, 0, w, h, imageDc, 0, 0, SRCPAINT);
-        BitBlt(target, 1, 73, w, h, workDc, 0, 0, SRCCOPY);
-        BitBlt(imageDc, 0, 0, w, h, saveDc, 0, 0, SRCCOPY);
-
-        SelectObject(inverseDc, oldInverse);
-        SelectObject(maskDc, oldMask);
-        SelectObject(workDc, oldWork);
-        SelectObject(saveDc, oldSave);
+        drawThroughMask(target, imageDc, mask, size.x, size.y, 1, 73);
         SelectObject(imageDc, oldImage);
-        DeleteObject(inverse);
-        DeleteObject(work);
-        DeleteObject(save);
-        DeleteDC(inverseDc);
-        DeleteDC(maskDc);
-        DeleteDC(workDc);
-        DeleteDC(saveDc);
         DeleteDC(imageDc);
         benchmark::ClobberMemory();
     }

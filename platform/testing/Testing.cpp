@@ -61,13 +61,7 @@ WPARAM keysOf(const InputState& s) {
 // meanwhile is the state the event carried, whatever the polls see.
 LRESULT sendInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                   const InputState& carried) {
-    windowing::MessageKeys keys;
-    keys.left = carried.left;
-    keys.middle = carried.middle;
-    keys.right = carried.right;
-    keys.shift = carried.shift;
-    keys.control = carried.control;
-    keys.alt = carried.alt;
+    const windowing::MessageKeys& keys = carried;
     windowing::setMessageKeys(&keys);
     const LRESULT result = SendMessageA(window, message, wParam, lParam);
     windowing::setMessageKeys(nullptr);

@@ -132,6 +132,17 @@ windowing::MessageKeys messageKeysOf(unsigned state, unsigned altMask) {
     return keys;
 }
 
+// The MK_ flags a mouse message carries for the buttons and keys of an X event's state.
+WPARAM mouseKeysOf(unsigned state) {
+    WPARAM keys = 0;
+    keys |= (state & Button1Mask) ? MK_LBUTTON : 0;
+    keys |= (state & Button2Mask) ? MK_MBUTTON : 0;
+    keys |= (state & Button3Mask) ? MK_RBUTTON : 0;
+    keys |= (state & ShiftMask) ? MK_SHIFT : 0;
+    keys |= (state & ControlMask) ? MK_CONTROL : 0;
+    return keys;
+}
+
 int maskShift(unsigned long mask) {
     return mask == 0 ? 0 : std::countr_zero(mask);
 }
@@ -155,10 +166,11 @@ windowing::Window& topOf(windowing::Window& window) {
     return *top;
 }
 
-// What changed in the window's picture since the last put: its own damage and that of its
-// visible children, at their places.
-raster::Damage damageOf(const windowing::Window& window) {
-    raster::Damage changed = window.surface->damage;
+// Calls visit(descendant, x, y) for each visible window below `window`, with its place in
+// `window`'s coordinates: children before their own children, bottom to top, as the screen
+// stacks them. A hidden window hides its children too.
+template <typename Visit>
+void forEachVisibleDescendant(const windowing::Window& window, Visit&& visit) {
     struct Placed {
         const windowing::Window* window;
         int x, y;
@@ -172,15 +184,23 @@ raster::Damage damageOf(const windowing::Window& window) {
         if (!placed.window->visible()) {
             continue;
         }
-        const raster::Damage& own = placed.window->surface->damage;
-        for (int k = 0; k < own.count(); ++k) {
-            changed.add(RECT{own[k].left + placed.x, own[k].top + placed.y, own[k].right + placed.x,
-                             own[k].bottom + placed.y});
-        }
+        visit(*placed.window, placed.x, placed.y);
         for (const windowing::Window* grandchild : placed.window->children) {
             stack.push_back({grandchild, placed.x + grandchild->x, placed.y + grandchild->y});
         }
     }
+}
+
+// What changed in the window's picture since the last put: its own damage and that of its
+// visible children, at their places.
+raster::Damage damageOf(const windowing::Window& window) {
+    raster::Damage changed = window.surface->damage;
+    forEachVisibleDescendant(window, [&](const windowing::Window& child, int x, int y) {
+        const raster::Damage& own = child.surface->damage;
+        for (int k = 0; k < own.count(); ++k) {
+            changed.add(RECT{own[k].left + x, own[k].top + y, own[k].right + x, own[k].bottom + y});
+        }
+    });
     return changed;
 }
 
@@ -513,30 +533,15 @@ const std::uint32_t* X11Backend::pixelsFor(Hosted& h, int& width, int& height) {
     }
     // Children are drawn into a copy at their places, bottom to top, as the screen shows them.
     picture.assign(surface.pixels.begin(), surface.pixels.end());
-    struct Placed {
-        const windowing::Window* window;
-        int x, y;
-    };
-    std::vector<Placed> stack;
-    for (const windowing::Window* child : window.children) {
-        stack.push_back({child, child->x, child->y});
-    }
-    for (std::size_t i = 0; i < stack.size(); ++i) {
-        const Placed placed = stack[i];
-        if (!placed.window->visible()) {
-            continue;
-        }
-        const raster::Surface& s = *placed.window->surface;
-        for (int y = std::max(0, -placed.y); y < s.height && placed.y + y < height; ++y) {
-            for (int x = std::max(0, -placed.x); x < s.width && placed.x + x < width; ++x) {
-                picture[std::size_t(placed.y + y) * std::size_t(width) +
-                        std::size_t(placed.x + x)] = s.row(y)[x];
+    forEachVisibleDescendant(window, [&](const windowing::Window& child, int left, int top) {
+        const raster::Surface& s = *child.surface;
+        for (int y = std::max(0, -top); y < s.height && top + y < height; ++y) {
+            for (int x = std::max(0, -left); x < s.width && left + x < width; ++x) {
+                picture[std::size_t(top + y) * std::size_t(width) + std::size_t(left + x)] =
+                    s.row(y)[x];
             }
         }
-        for (const windowing::Window* grandchild : placed.window->children) {
-            stack.push_back({grandchild, placed.x + grandchild->x, placed.y + grandchild->y});
-        }
-    }
+    });
     return picture.data();
 }
 
@@ -744,12 +749,7 @@ void X11Backend::queueButton(Hosted& h, bool press, unsigned button, unsigned st
         if (!press) {
             return;
         }
-        WPARAM keys = 0;
-        keys |= (held & Button1Mask) ? MK_LBUTTON : 0;
-        keys |= (held & Button2Mask) ? MK_MBUTTON : 0;
-        keys |= (held & Button3Mask) ? MK_RBUTTON : 0;
-        keys |= (held & ShiftMask) ? MK_SHIFT : 0;
-        keys |= (held & ControlMask) ? MK_CONTROL : 0;
+        const WPARAM keys = mouseKeysOf(held);
         const int delta = button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA;
         Pending wheel;
         wheel.message.hwnd = windowing::handleOf(&window);
@@ -765,12 +765,7 @@ void X11Backend::queueButton(Hosted& h, bool press, unsigned button, unsigned st
     default:
         return; // sideways scrolling and extra buttons mean nothing to the editors
     }
-    WPARAM keys = 0;
-    keys |= (held & Button1Mask) ? MK_LBUTTON : 0;
-    keys |= (held & Button2Mask) ? MK_MBUTTON : 0;
-    keys |= (held & Button3Mask) ? MK_RBUTTON : 0;
-    keys |= (held & ShiftMask) ? MK_SHIFT : 0;
-    keys |= (held & ControlMask) ? MK_CONTROL : 0;
+    const WPARAM keys = mouseKeysOf(held);
     Pending p;
     p.message.hwnd = windowing::handleOf(&window);
     p.message.message = message;

@@ -10,7 +10,7 @@ namespace {
 constexpr EffectInfo effectInfo = OmbrelEffect::description.info();
 } // namespace
 
-OmbrelEffect::OmbrelEffect() : EffectCore(effectInfo) {
+OmbrelEffect::OmbrelEffect() : SinglePathEffect(effectInfo) {
     finishConstruction();
 }
 

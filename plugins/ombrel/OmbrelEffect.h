@@ -5,12 +5,25 @@
 #include <array>
 #include <cstdint>
 
-#include "framework/effect/core/EffectCore.h"
+#include "framework/effect/core/SinglePathEffect.h"
 #include "framework/effect/dsp/DelayLine.h"
+#include "plugins/SharedParameters.h"
 
 namespace plugins {
 
-class OmbrelEffect : public effect::EffectCore {
+// Everything Ombrel's processing carries from one sample to the next.
+struct OmbrelSignalState {
+    float sweepPosition = 0.0f;
+    bool sweepRising = true;
+    // Always a whole number from 0 to 44100.
+    float writePosition = 0.0f;
+    // Outputs one and two samples ago.
+    std::array<float, 2> leftHistory{};
+    std::array<float, 2> rightHistory{};
+    effect::DelayLine::Slots delayLine{};
+};
+
+class OmbrelEffect : public effect::SinglePathEffect<OmbrelEffect, OmbrelSignalState> {
 public:
     enum Parameter : std::int32_t {
         filterFreq,
@@ -28,18 +41,13 @@ public:
         "urn:qmt-effects:ombrel",
         "qmt-effects.ombrel",
         {{
-            // name, unit, value text, program default, initial value, LV2 symbol
-            {" Delay  ", "samples ", effect::ValueText::asFloat, 0.5f, 0.0f, "delay"},
-            {"FeedBack", " amount ", effect::ValueText::asFloat, 0.5f, 0.0f, "feedback"},
-            {" freq ", "   fr   ", effect::ValueText::asFloat, 0.5f, 0.5f, "freq"},
-            {" Mfreq ", effect::longText("  M fr   "), effect::ValueText::asFloat, 0.5f, 0.5f,
-             "mfreq"},
-            {" Mdepth ", effect::longText("  M dep   "), effect::ValueText::asFloat, 0.5f, 0.5f,
-             "mdepth"},
-            {" Delay ", effect::longText("  Delay  "), effect::ValueText::asFloat, 0.5f, 0.5f,
-             "delay_2"},
-            {" D Feed ", effect::longText("  D Feed   "), effect::ValueText::asFloat, 0.5f, 0.5f,
-             "d_feed"},
+            shared_parameters::delay,    // filterFreq
+            shared_parameters::feedback, // filterRes
+            shared_parameters::freq,     // distDepth
+            shared_parameters::mfreq,    // sweepRate
+            shared_parameters::mdepth,   // sweepDepth
+            shared_parameters::delay2,   // delayTime
+            shared_parameters::dFeed,    // delayFeedback
         }},
         {0, 1, 5, 6, 2, 4, 3},
         // Left to right under the painted sections Delay, Dist, Filter and the sweep:
@@ -71,18 +79,6 @@ public:
     static constexpr float kRadiusLimit = 0.9f;
     static constexpr float kResonatorLimit = 1048576.0f;
 
-    // Everything the processing carries from one sample to the next.
-    struct SignalState {
-        float sweepPosition = 0.0f;
-        bool sweepRising = true;
-        // Always a whole number from 0 to 44100.
-        float writePosition = 0.0f;
-        // Outputs one and two samples ago.
-        std::array<float, 2> leftHistory{};
-        std::array<float, 2> rightHistory{};
-        effect::DelayLine::Slots delayLine{};
-    };
-
     // A resonator's coefficients for one frequency and radius. The cosine is the costly
     // part and the frequency often stays put from one sample to the next (a limited or an
     // unswept resonator), so each resonator keeps the coefficients of its last inputs.
@@ -96,16 +92,11 @@ public:
 
     OmbrelEffect();
 
-    void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
-    void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
-
-    const SignalState& signalState() const { return state; }
-
 private:
+    friend SinglePathEffect;
+
     template <bool replacing>
     void run(const float* input, float* left, float* right, std::int32_t sampleFrames);
-
-    SignalState state;
     // Start as the coefficients of frequency 0 and radius 0.
     Coefficients leftCoefficients;
     Coefficients rightCoefficients;

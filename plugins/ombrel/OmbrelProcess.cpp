@@ -231,12 +231,7 @@ void OmbrelEffect::run(const float* input, float* left, float* right, std::int32
     rightCoefficients = rightCache;
 }
 
-void OmbrelEffect::process(float** inputs, float** outputs, std::int32_t sampleFrames) {
-    processStereo(inputs, outputs, sampleFrames, [this](auto... block) { run<false>(block...); });
-}
-
-void OmbrelEffect::processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) {
-    processStereo(inputs, outputs, sampleFrames, [this](auto... block) { run<true>(block...); });
-}
+template void OmbrelEffect::run<false>(const float*, float*, float*, std::int32_t);
+template void OmbrelEffect::run<true>(const float*, float*, float*, std::int32_t);
 
 } // namespace plugins

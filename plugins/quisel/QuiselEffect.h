@@ -8,6 +8,7 @@
 
 #include "framework/effect/core/EffectCore.h"
 #include "framework/effect/dsp/DelayLine.h"
+#include "plugins/SharedParameters.h"
 
 namespace plugins {
 
@@ -27,13 +28,12 @@ public:
         "urn:qmt-effects:quisel",
         "qmt-effects.quisel",
         {{
-            // name, unit, value text, program default, initial value, LV2 symbol
+            // The shared delay entry, its value read as a whole number.
             {" Delay  ", "samples ", effect::ValueText::asInteger, 0.5f, 0.0f, "delay"},
-            {"FeedBack", " amount ", effect::ValueText::asFloat, 0.5f, 0.0f, "feedback"},
-            {" Volume ", "   dB   ", effect::ValueText::asDecibels, 0.75f, 0.0f, "volume"},
-            {" freq ", "   fr   ", effect::ValueText::asFloat, 0.5f, 0.5f, "freq"},
-            {" depth ", effect::longText("   dep   "), effect::ValueText::asFloat, 0.5f, 0.8f,
-             "depth"},
+            shared_parameters::feedback, // delayFeedback
+            shared_parameters::volume,   // mix
+            shared_parameters::freq,     // lfoFreq
+            shared_parameters::depth,    // lfoDepth
         }},
         {0, 1, 2, 3, 4},
         // Left to right over the painted labels Delay, FBack, Freq, Depth and Mix: parameter,

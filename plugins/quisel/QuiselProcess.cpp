@@ -3,7 +3,6 @@
 // value is a 32-bit float; the tap positions especially must be, since one unit in the last
 // place there reads a neighbouring slot. The limits of QuiselEffect.h keep every value that
 // is carried over finite, whatever the settings and the input.
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -57,28 +56,6 @@ std::int32_t tapSlot(float position) {
     }
     return static_cast<std::int32_t>(whole);
 }
-
-// How far behind the write position the chorus's three taps lie, before the oscillator's
-// shift: the full delay length and its 0.6 and 0.4 shares.
-struct TapDistances {
-    std::uint32_t bits = 0;
-    float full = 0.0f;
-    float left = 0.0f;
-    float right = 0.0f;
-
-    // The distances for a delay parameter value; kept while its bits stay the same.
-    void update(float value) {
-        const auto valueBits = std::bit_cast<std::uint32_t>(value);
-        if (valueBits == bits) [[likely]] {
-            return;
-        }
-        bits = valueBits;
-        const float term = delayLengthTerm(value);
-        full = term * 1764.0f;
-        left = term * 0.6f * 1764.0f;
-        right = term * 0.4f * 1764.0f;
-    }
-};
 
 // A value within -limit to limit, 0 for one that is not a number. Without branches, as the
 // vector forms of the plain delay do it: a compare and a mask, a minimum and a maximum.
@@ -240,9 +217,8 @@ void QuiselEffect::runChorus(const float* input, float* left, float* right,
                              std::int32_t sampleFrames) {
     TriangleOscillator lfo(chorus.lfoPhase);
     DelayLine line(chorus.chorusLine, chorus.writePosition);
-    // The three taps' distances for the delay value last seen, worked out again only when
-    // the value changes, which it rarely does within a block.
-    TapDistances taps;
+    // The three taps: the full delay length and its 0.6 and 0.4 shares.
+    TapDistances<3> taps(1764.0f, {1.0f, 0.6f, 0.4f});
 
     for (std::int32_t i = 0; i < sampleFrames; ++i) {
         // The dry input passes as it is; only what enters the line is limited.
@@ -255,9 +231,9 @@ void QuiselEffect::runChorus(const float* input, float* left, float* right,
         // oscillator's shift further back.
         taps.update(liveValue(delayTime));
         const float write = line.writePosition();
-        const float full = DelayLine::wrapped(write - taps.full - shift);
-        const float tapLeft = DelayLine::wrapped(write - taps.left - shift);
-        const float tapRight = DelayLine::wrapped(write - taps.right - shift);
+        const float full = DelayLine::wrapped(write - taps[0] - shift);
+        const float tapLeft = DelayLine::wrapped(write - taps[1] - shift);
+        const float tapRight = DelayLine::wrapped(write - taps[2] - shift);
 
         // The full tap is read before this sample's write, the other two after it.
         const float d = line.at(tapSlot(full));

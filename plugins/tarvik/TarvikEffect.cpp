@@ -10,7 +10,7 @@ namespace {
 constexpr EffectInfo effectInfo = TarvikEffect::description.info();
 } // namespace
 
-TarvikEffect::TarvikEffect() : EffectCore(effectInfo) {
+TarvikEffect::TarvikEffect() : SinglePathEffect(effectInfo) {
     finishConstruction();
 }
 

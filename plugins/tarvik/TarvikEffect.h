@@ -5,12 +5,25 @@
 
 #include <array>
 
-#include "framework/effect/core/EffectCore.h"
+#include "framework/effect/core/SinglePathEffect.h"
 #include "framework/effect/dsp/DelayLine.h"
+#include "plugins/SharedParameters.h"
 
 namespace plugins {
 
-class TarvikEffect : public effect::EffectCore {
+// Everything Tarvik's processing carries from one sample to the next.
+struct TarvikSignalState {
+    float envelope = 0.0f;
+    // Starts below 0, so the first oscillator cycle runs from -2 up to 0.
+    float fluctuatePhase = -1.0f;
+    std::array<float, 4> stageOut{};
+    std::array<float, 4> stageIn{};
+    // Always a whole number from 0 to 44100.
+    float writePosition = 0.0f;
+    effect::DelayLine::Slots delayLine{};
+};
+
+class TarvikEffect : public effect::SinglePathEffect<TarvikEffect, TarvikSignalState> {
 public:
     enum Parameter : std::int32_t {
         filterFreq,
@@ -30,21 +43,15 @@ public:
         "urn:qmt-effects:tarvik",
         "qmt-effects.tarvik",
         {{
-            // name, unit, value text, program default, initial value, LV2 symbol
-            {" Delay  ", "samples ", effect::ValueText::asFloat, 0.5f, 0.0f, "delay"},
-            {"FeedBack", " amount ", effect::ValueText::asFloat, 0.5f, 0.0f, "feedback"},
-            {" Volume ", "   dB   ", effect::ValueText::asDecibels, 0.75f, 0.0f, "volume"},
-            {" freq ", "   fr   ", effect::ValueText::asFloat, 0.5f, 0.5f, "freq"},
-            {" depth ", effect::longText("   dep   "), effect::ValueText::asFloat, 0.5f, 0.8f,
-             "depth"},
-            {" Mfreq ", effect::longText("  M fr   "), effect::ValueText::asFloat, 0.5f, 0.5f,
-             "mfreq"},
-            {" Mdepth ", effect::longText("  M dep   "), effect::ValueText::asFloat, 0.5f, 0.5f,
-             "mdepth"},
-            {" Delay ", effect::longText("  Delay  "), effect::ValueText::asFloat, 0.5f, 0.5f,
-             "delay_2"},
-            {" D Feed ", effect::longText("  D Feed   "), effect::ValueText::asFloat, 0.5f, 0.5f,
-             "d_feed"},
+            shared_parameters::delay,    // filterFreq
+            shared_parameters::feedback, // filterRes
+            shared_parameters::volume,   // followMix
+            shared_parameters::freq,     // followAttack
+            shared_parameters::depth,    // followRelease
+            shared_parameters::mfreq,    // fluctuateFreq
+            shared_parameters::mdepth,   // fluctuateDepth
+            shared_parameters::delay2,   // delaySize
+            shared_parameters::dFeed,    // delayFeedback
         }},
         {0, 4, 1, 2, 7, 8, 6, 5, 3},
         // Left to right under the painted sections Filter, Follow, Fluctuate and Delay:
@@ -76,32 +83,15 @@ public:
     static constexpr float kLineLimit = effect::DelayLine::kWriteLimit;
     static constexpr float kOutputCeiling = 2.0f * kStageLimit + kLineLimit;
 
-    // Everything the processing carries from one sample to the next.
-    struct SignalState {
-        float envelope = 0.0f;
-        // Starts below 0, so the first oscillator cycle runs from -2 up to 0.
-        float fluctuatePhase = -1.0f;
-        std::array<float, 4> stageOut{};
-        std::array<float, 4> stageIn{};
-        // Always a whole number from 0 to 44100.
-        float writePosition = 0.0f;
-        effect::DelayLine::Slots delayLine{};
-    };
-
     TarvikEffect();
 
-    void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
-    void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
-
-    const SignalState& signalState() const { return state; }
-
 private:
+    friend SinglePathEffect;
+
     // The two processing operations differ only in a few limits and conditions and in
     // whether they add or store; one body serves both.
     template <bool replacing>
     void run(const float* input, float* left, float* right, std::int32_t sampleFrames);
-
-    SignalState state;
 };
 
 } // namespace plugins

@@ -3,7 +3,6 @@
 // the result is narrowed when it is stored. The state lives in locals for the length of a
 // block and goes back into the object at its end. The limits of TarvikEffect.h keep every
 // value that is carried over finite, whatever the settings and the input.
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
@@ -19,25 +18,6 @@ namespace plugins {
 using namespace effect;
 
 namespace {
-
-// How far behind the write position the delay's two taps lie, the full length and half of
-// it, worked out again only when the parameter value changes.
-struct TapDistances {
-    std::uint32_t bits = 0;
-    float full = 0.0f;
-    float half = 0.0f;
-
-    void update(float value) {
-        const auto valueBits = std::bit_cast<std::uint32_t>(value);
-        if (valueBits == bits) [[likely]] {
-            return;
-        }
-        bits = valueBits;
-        const float term = delayLengthTerm(value);
-        full = term * 22050.0f;
-        half = term * 0.5f * 22050.0f;
-    }
-};
 
 // Whether the input samples a block reads are those it was given: an output may be the input
 // itself (processing in place), but one that starts elsewhere inside it would put samples of
@@ -75,7 +55,8 @@ void TarvikEffect::run(const float* input, float* left, float* right, std::int32
         float in0 = state.stageIn[0], in1 = state.stageIn[1];
         float in2 = state.stageIn[2], in3 = state.stageIn[3];
         DelayLine line(state.delayLine, state.writePosition);
-        TapDistances taps;
+        // The delay's two taps: the full length and half of it.
+        TapDistances<2> taps(22050.0f, {1.0f, 0.5f});
 
         for (std::int32_t i = 0; i < sampleFrames; ++i) {
             const float x =
@@ -149,12 +130,12 @@ void TarvikEffect::run(const float* input, float* left, float* right, std::int32
             // The full-length tap is read before this sample's write, the half-length one after.
             const float size = liveValue(delaySize);
             taps.update(size);
-            const float full = line.behind(taps.full);
+            const float full = line.behind(taps[0]);
             if (size > 0.0f) {
                 l = l + line.read(full);
             }
             line.write(u + l * liveValue(delayFeedback));
-            const float half = line.behind(taps.half);
+            const float half = line.behind(taps[1]);
             if (size > 0.0f) {
                 r = r + line.read(half);
             }
@@ -178,12 +159,7 @@ void TarvikEffect::run(const float* input, float* left, float* right, std::int32
     }
 }
 
-void TarvikEffect::process(float** inputs, float** outputs, std::int32_t sampleFrames) {
-    processStereo(inputs, outputs, sampleFrames, [this](auto... block) { run<false>(block...); });
-}
-
-void TarvikEffect::processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) {
-    processStereo(inputs, outputs, sampleFrames, [this](auto... block) { run<true>(block...); });
-}
+template void TarvikEffect::run<false>(const float*, float*, float*, std::int32_t);
+template void TarvikEffect::run<true>(const float*, float*, float*, std::int32_t);
 
 } // namespace plugins

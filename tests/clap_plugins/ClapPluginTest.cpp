@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -108,13 +109,10 @@ const clap_output_events noOutput{
 // One instance, created, initialised and active.
 class Instance {
 public:
-    Instance(const ClapLibrary& library, Host& host, const char* id) {
-        plugin = library.factory->create_plugin(library.factory, &host.host, id);
-        if (plugin != nullptr && plugin->init(plugin) &&
-            plugin->activate(plugin, 44100.0, 1, 512) && plugin->start_processing(plugin)) {
-            ready = true;
-        }
-    }
+    Instance() = default;
+    Instance(const ClapLibrary& library, Host& host, const char* id) { start(library, host, id); }
+    Instance(const Instance&) = delete;
+    Instance& operator=(const Instance&) = delete;
     ~Instance() {
         if (plugin != nullptr) {
             if (ready) {
@@ -124,6 +122,18 @@ public:
             plugin->destroy(plugin);
         }
     }
+    // Ready once the plug-in is created, initialised, active and processing.
+    void start(const ClapLibrary& library, Host& host, const char* id) {
+        if (library.factory == nullptr || plugin != nullptr) {
+            return;
+        }
+        plugin = library.factory->create_plugin(library.factory, &host.host, id);
+        if (plugin != nullptr && plugin->init(plugin) &&
+            plugin->activate(plugin, 44100.0, 1, 512) && plugin->start_processing(plugin)) {
+            ready = true;
+        }
+    }
+
     template <class T> const T* extension(const char* id) const {
         return static_cast<const T*>(plugin->get_extension(plugin, id));
     }
@@ -188,10 +198,39 @@ std::vector<float> noise(std::size_t frames) {
     return samples;
 }
 
-class ClapPluginTest : public ::testing::TestWithParam<Plugin> {};
+// Where most cases start: the plug-in's library loaded, a host, and instance `a` ready, made in
+// the set-up once Base's has passed.
+template <class Base> class WithAnInstance : public Base {
+protected:
+    virtual const Plugin& plugin() const = 0;
+
+    void SetUp() override {
+        Base::SetUp();
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
+        const Plugin& p = plugin();
+        library.emplace(clapPath(p));
+        ASSERT_NE(library->factory, nullptr) << clapPath(p) << ": " << library->error;
+        a.start(*library, host, p.id);
+        ASSERT_TRUE(a.ready) << p.name;
+    }
+
+    std::optional<ClapLibrary> library;
+    Host host;
+    Instance a;
+};
+
+// Each plug-in as the host tools and scanners see its file.
+class ClapPluginFileTest : public ::testing::TestWithParam<Plugin> {};
+
+class ClapPluginTest : public WithAnInstance<::testing::TestWithParam<Plugin>> {
+protected:
+    const Plugin& plugin() const override { return GetParam(); }
+};
 
 // plughost renders the CLAP plug-in and the VST 2 library alike: the samples must agree.
-TEST_P(ClapPluginTest, RendersWhatTheVst2LibraryRenders) {
+TEST_P(ClapPluginFileTest, RendersWhatTheVst2LibraryRenders) {
     const Plugin& p = GetParam();
     std::system(("mkdir -p '" + outputFolder + "'").c_str());
     // One file per plug-in: ctest runs the cases side by side.
@@ -235,11 +274,6 @@ TEST_P(ClapPluginTest, RendersWhatTheVst2LibraryRenders) {
 
 TEST_P(ClapPluginTest, AStateGivesAFreshInstanceTheSameSound) {
     const Plugin& p = GetParam();
-    ClapLibrary library(clapPath(p));
-    ASSERT_NE(library.factory, nullptr);
-    Host host;
-    Instance a(library, host, p.id);
-    ASSERT_TRUE(a.ready);
     const auto* presets = a.extension<clap_plugin_preset_load>(CLAP_EXT_PRESET_LOAD);
     ASSERT_NE(presets, nullptr);
     ASSERT_TRUE(
@@ -251,7 +285,7 @@ TEST_P(ClapPluginTest, AStateGivesAFreshInstanceTheSameSound) {
     params->flush(a.plugin, &changes.list, &noOutput);
 
     const std::vector<unsigned char> state = a.save();
-    Instance b(library, host, p.id);
+    Instance b(*library, host, p.id);
     ASSERT_TRUE(b.ready);
     ASSERT_TRUE(b.load(state));
     EXPECT_EQ(b.save(), state);
@@ -269,11 +303,6 @@ TEST_P(ClapPluginTest, AStateGivesAFreshInstanceTheSameSound) {
 
 TEST_P(ClapPluginTest, AStateNotOursCutShortOrNewerIsRefusedAndChangesNothing) {
     const Plugin& p = GetParam();
-    ClapLibrary library(clapPath(p));
-    ASSERT_NE(library.factory, nullptr);
-    Host host;
-    Instance a(library, host, p.id);
-    ASSERT_TRUE(a.ready);
     EventList changes;
     changes.set(0, 1, 0.9);
     a.extension<clap_plugin_params>(CLAP_EXT_PARAMS)->flush(a.plugin, &changes.list, &noOutput);
@@ -304,7 +333,7 @@ TEST_P(ClapPluginTest, AStateNotOursCutShortOrNewerIsRefusedAndChangesNothing) {
             std::vector<unsigned char>(good.begin(), good.begin() + std::ptrdiff_t(cut)));
     }
 
-    Instance b(library, host, p.id);
+    Instance b(*library, host, p.id);
     ASSERT_TRUE(b.ready);
     const std::vector<unsigned char> before = b.save();
     for (const auto& [what, bytes] : bad) {
@@ -318,10 +347,6 @@ TEST_P(ClapPluginTest, AStateNotOursCutShortOrNewerIsRefusedAndChangesNothing) {
 // The texts a host shows are the VST 2 ones, and a text typed in comes back as its value.
 TEST_P(ClapPluginTest, ValueTextsBothWays) {
     const Plugin& p = GetParam();
-    ClapLibrary library(clapPath(p));
-    Host host;
-    Instance a(library, host, p.id);
-    ASSERT_TRUE(a.ready);
     const auto* params = a.extension<clap_plugin_params>(CLAP_EXT_PARAMS);
     ASSERT_EQ(params->count(a.plugin), static_cast<std::uint32_t>(p.parameters));
     for (clap_id id = 0; id < static_cast<clap_id>(p.parameters); ++id) {
@@ -366,10 +391,6 @@ TEST_P(ClapPluginTest, ValueTextsBothWays) {
 // raised from decibels) is refused.
 TEST_P(ClapPluginTest, TextsGiveOnlyFiniteValuesInRange) {
     const Plugin& p = GetParam();
-    ClapLibrary library(clapPath(p));
-    Host host;
-    Instance a(library, host, p.id);
-    ASSERT_TRUE(a.ready);
     const auto* params = a.extension<clap_plugin_params>(CLAP_EXT_PARAMS);
     const double refused = -1.0;
     const double any = -2.0; // accepted, somewhere within 0..1
@@ -427,10 +448,6 @@ TEST_P(ClapPluginTest, TextsGiveOnlyFiniteValuesInRange) {
 // changes nothing. The same holds for events in a block and in a flush.
 TEST_P(ClapPluginTest, ValueEventsBeyondTheRangeAreTakenAtItsEnd) {
     const Plugin& p = GetParam();
-    ClapLibrary library(clapPath(p));
-    Host host;
-    Instance a(library, host, p.id);
-    ASSERT_TRUE(a.ready);
     const auto* params = a.extension<clap_plugin_params>(CLAP_EXT_PARAMS);
     const double inf = std::numeric_limits<double>::infinity();
     const struct {
@@ -465,10 +482,6 @@ TEST_P(ClapPluginTest, ValueEventsBeyondTheRangeAreTakenAtItsEnd) {
 // current or in any program, makes the state refused with nothing changed.
 TEST_P(ClapPluginTest, AStatesValuesAreTakenInRangeAndNonFiniteOnesRefuseIt) {
     const Plugin& p = GetParam();
-    ClapLibrary library(clapPath(p));
-    Host host;
-    Instance a(library, host, p.id);
-    ASSERT_TRUE(a.ready);
     const std::vector<unsigned char> good = a.save();
     // The layout: 20 bytes of header, the current values, then 16 programs of a 24-byte name
     // and their values.
@@ -506,7 +519,7 @@ TEST_P(ClapPluginTest, AStatesValuesAreTakenInRangeAndNonFiniteOnesRefuseIt) {
         {"program infinite", programValue(15, n - 1), -inf, nan},
     };
     for (const auto& c : cases) {
-        Instance b(library, host, p.id);
+        Instance b(*library, host, p.id);
         ASSERT_TRUE(b.ready);
         const std::vector<unsigned char> before = b.save();
         const bool loaded = b.load(withFloat(good, c.at, c.stored));
@@ -522,7 +535,7 @@ TEST_P(ClapPluginTest, AStatesValuesAreTakenInRangeAndNonFiniteOnesRefuseIt) {
 
 // Qtractor's plug-in scanner lists each plug-in with its ports, its parameters, its editor and
 // its state: "CLAP|name|audio in:out|midi in:out|parameters:read-only|flags|path|index|id".
-TEST_P(ClapPluginTest, QtractorsScannerListsItWithItsParametersAndEditor) {
+TEST_P(ClapPluginFileTest, QtractorsScannerListsItWithItsParametersAndEditor) {
 #ifdef SANITIZED_BUILD
     GTEST_SKIP() << "the scanner cannot load libraries built with sanitizers";
 #endif
@@ -561,14 +574,28 @@ clap_window x11Window(Window parent) {
     return window;
 }
 
-class ClapEditorTest : public OnTheServer<::testing::TestWithParam<Plugin>> {};
+// The created editor set into a mapped host window of its size, on a connection of its own, and
+// shown. The case destroys the window and closes the connection.
+void showInHostWindow(const clap_plugin* plugin, const clap_plugin_gui* gui, std::uint32_t width,
+                      std::uint32_t height, Display*& display, Window& parent) {
+    display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    parent = xwindow::mapHostWindow(display, width, height);
+    const clap_window window = x11Window(parent);
+    ASSERT_TRUE(gui->set_parent(plugin, &window));
+    EXPECT_TRUE(gui->show(plugin));
+}
+
+class ClapEditorTest : public WithAnInstance<OnTheServer<::testing::TestWithParam<Plugin>>> {
+protected:
+    const Plugin& plugin() const override { return GetParam(); }
+};
+
+// The editor's scale: what decides it is set before the plug-in is loaded.
+class ClapEditorScaleTest : public OnTheServer<::testing::TestWithParam<Plugin>> {};
 
 TEST_P(ClapEditorTest, OpensInAnX11HostWindowAndShowsTheGoldenPicture) {
     const Plugin& p = GetParam();
-    ClapLibrary library(clapPath(p));
-    Host host;
-    Instance a(library, host, p.id);
-    ASSERT_TRUE(a.ready);
     const auto* gui = a.extension<clap_plugin_gui>(CLAP_EXT_GUI);
     ASSERT_NE(gui, nullptr);
     EXPECT_TRUE(gui->is_api_supported(a.plugin, CLAP_WINDOW_API_X11, false));
@@ -584,12 +611,9 @@ TEST_P(ClapEditorTest, OpensInAnX11HostWindowAndShowsTheGoldenPicture) {
     EXPECT_EQ(width, static_cast<std::uint32_t>(golden.width));
     EXPECT_EQ(height, static_cast<std::uint32_t>(golden.height));
 
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    const Window parent = xwindow::mapHostWindow(display, width, height);
-    const clap_window window = x11Window(parent);
-    ASSERT_TRUE(gui->set_parent(a.plugin, &window));
-    EXPECT_TRUE(gui->show(a.plugin));
+    Display* display = nullptr;
+    Window parent = 0;
+    ASSERT_NO_FATAL_FAILURE(showInHostWindow(a.plugin, gui, width, height, display, parent));
     ASSERT_EQ(host.timers.size(), 1u) << "the editor asks the host's timer for its idle";
     const auto* timer = a.extension<clap_plugin_timer_support>(CLAP_EXT_TIMER_SUPPORT);
     ASSERT_NE(timer, nullptr);
@@ -651,14 +675,12 @@ struct Gestures {
 
 // Through the server, as a user's desktop sends them: three wheel notches over Tarvik's first
 // slider are one gesture, and so is End once a click gave the editor the keyboard.
-class ClapTarvikEditorTest : public OnTheServer<::testing::Test> {};
+class ClapTarvikEditorTest : public WithAnInstance<OnTheServer<::testing::Test>> {
+protected:
+    const Plugin& plugin() const override { return plugins[0]; }
+};
 
 TEST_F(ClapTarvikEditorTest, TheWheelAndAKeyAreEachOneGesture) {
-    const Plugin& p = plugins[0];
-    ClapLibrary library(clapPath(p));
-    Host host;
-    Instance a(library, host, p.id);
-    ASSERT_TRUE(a.ready);
     const auto* gui = a.extension<clap_plugin_gui>(CLAP_EXT_GUI);
     const auto* params = a.extension<clap_plugin_params>(CLAP_EXT_PARAMS);
     const auto* timer = a.extension<clap_plugin_timer_support>(CLAP_EXT_TIMER_SUPPORT);
@@ -667,12 +689,9 @@ TEST_F(ClapTarvikEditorTest, TheWheelAndAKeyAreEachOneGesture) {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     ASSERT_TRUE(gui->get_size(a.plugin, &width, &height));
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    const Window parent = xwindow::mapHostWindow(display, width, height);
-    const clap_window window = x11Window(parent);
-    ASSERT_TRUE(gui->set_parent(a.plugin, &window));
-    EXPECT_TRUE(gui->show(a.plugin));
+    Display* display = nullptr;
+    Window parent = 0;
+    ASSERT_NO_FATAL_FAILURE(showInHostWindow(a.plugin, gui, width, height, display, parent));
     ASSERT_EQ(host.timers.size(), 1u);
     auto tick = [&](int times) {
         for (int i = 0; i < times; ++i) {
@@ -734,7 +753,7 @@ TEST_F(ClapTarvikEditorTest, TheWheelAndAKeyAreEachOneGesture) {
 
 // The host's factor (set_scale) before the editor opens sets the size it reports and opens at;
 // a change while open reopens it at the next timer tick and asks the host to resize.
-TEST_P(ClapEditorTest, OpensAtTheHostsScaleAndAsksForRoomWhenItChanges) {
+TEST_P(ClapEditorScaleTest, OpensAtTheHostsScaleAndAsksForRoomWhenItChanges) {
     const Plugin& p = GetParam();
     // No settings file of the user's, and no GDK_SCALE, decide here.
     char folder[] = "/tmp/clap-scale-XXXXXX";
@@ -816,6 +835,10 @@ TEST_P(ClapEditorTest, OpensAtTheHostsScaleAndAsksForRoomWhenItChanges) {
 INSTANTIATE_TEST_SUITE_P(Plugins, ClapPluginTest, ::testing::ValuesIn(plugins),
                          [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Plugins, ClapEditorTest, ::testing::ValuesIn(plugins),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Plugins, ClapEditorScaleTest, ::testing::ValuesIn(plugins),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Plugins, ClapPluginFileTest, ::testing::ValuesIn(plugins),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

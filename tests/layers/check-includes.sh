@@ -7,8 +7,8 @@
 # sub-layers (dsp, core, editors) include no plug-in interface; an adapter includes only its
 # own format's interface definitions and no other adapter. The interface definitions
 # (framework/effect/vst2 and framework/effect/clapabi) include nothing of ours, host/ includes
-# only them, each plug-in only its own folder of plugins/, and only the testing interface
-# itself includes platform/testing. The file formats (fileformats/: BMP, PNG, WAV) stand apart below them
+# only them, each plug-in only its own folder of plugins/ and the headers they share at its
+# root, and only the testing interface itself includes platform/testing. The file formats (fileformats/: BMP, PNG, WAV) stand apart below them
 # all: they include nothing of ours, and the host and the testing interface may use them.
 # Inside platform/ the sub-layers run one way too, lowest first: the kernel services (with the
 # types and tables all share), the rasteriser and its drawing calls, and the window system
@@ -94,10 +94,12 @@ allowed() {
         ;;
     plugins)
         if [[ $target_layer == plugins ]]; then
-            # plugins/<name>/: only the plug-in's own folder.
+            # plugins/<name>/: only the plug-in's own folder, and the headers at the root of
+            # plugins/ that the plug-ins share (no plug-in's folder).
             local own=${file#plugins/}
             own=plugins/${own%%/*}/
-            [[ $target == "$own"* ]]
+            local rest=${target#plugins/}
+            [[ $target == "$own"* || $rest != */* ]]
         else
             [[ $target_layer != host && $target_layer != testing && $target_layer != other &&
                 $target_layer != fileformats ]]

@@ -1,5 +1,6 @@
 // Block transfers: raster operations, colour and one-bit conversions, and the masked draw the
 // toolkit builds from them.
+#include "tests/platform/MaskedBlit.h"
 #include "tests/platform/MemoryCanvas.h"
 
 #include <gtest/gtest.h>
@@ -118,38 +119,7 @@ protected:
             SelectObject(maskDc, old);
             DeleteDC(maskDc);
         }
-        HDC inverseDc = CreateCompatibleDC(targetDc);
-        HBITMAP inverse = CreateBitmap(w, h, 1, 1, nullptr);
-        HGDIOBJ oldInverse = SelectObject(inverseDc, inverse);
-        HDC maskDc = CreateCompatibleDC(targetDc);
-        HGDIOBJ oldMask = SelectObject(maskDc, mask);
-        HDC workDc = CreateCompatibleDC(targetDc);
-        HBITMAP work = CreateCompatibleBitmap(targetDc, w, h);
-        HGDIOBJ oldWork = SelectObject(workDc, work);
-        HDC saveDc = CreateCompatibleDC(targetDc);
-        HBITMAP save = CreateCompatibleBitmap(targetDc, w, h);
-        HGDIOBJ oldSave = SelectObject(saveDc, save);
-
-        BitBlt(saveDc, 0, 0, w, h, imageDc, 0, 0, SRCCOPY);
-        BitBlt(inverseDc, 0, 0, w, h, maskDc, 0, 0, NOTSRCCOPY);
-        BitBlt(workDc, 0, 0, w, h, targetDc, x, y, SRCCOPY);
-        BitBlt(workDc, 0, 0, w, h, maskDc, 0, 0, SRCAND);
-        BitBlt(imageDc, 0, 0, w, h, inverseDc, 0, 0, SRCAND);
-        BitBlt(workDc, 0, 0, w, h, imageDc, 0, 0, SRCPAINT);
-        BitBlt(targetDc, x, y, w, h, workDc, 0, 0, SRCCOPY);
-        BitBlt(imageDc, 0, 0, w, h, saveDc, 0, 0, SRCCOPY);
-
-        SelectObject(inverseDc, oldInverse);
-        SelectObject(maskDc, oldMask);
-        SelectObject(workDc, oldWork);
-        SelectObject(saveDc, oldSave);
-        DeleteObject(inverse);
-        DeleteObject(work);
-        DeleteObject(save);
-        DeleteDC(inverseDc);
-        DeleteDC(maskDc);
-        DeleteDC(workDc);
-        DeleteDC(saveDc);
+        drawThroughMask(targetDc, imageDc, mask, w, h, x, y);
     }
 };
 

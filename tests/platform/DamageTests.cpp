@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -40,6 +41,16 @@ void PrintTo(const DamageCase& c, std::ostream* out) {
     *out << c.name;
 }
 
+// Seven small squares ten pixels apart along the top, then `more`.
+std::vector<RECT> squaresApartThen(std::initializer_list<RECT> more) {
+    std::vector<RECT> rects;
+    for (int k = 0; k < 7; ++k) {
+        rects.push_back({10 * k, 0, 10 * k + 2, 2});
+    }
+    rects.insert(rects.end(), more);
+    return rects;
+}
+
 class Damages : public ::testing::TestWithParam<DamageCase> {};
 
 TEST_P(Damages, KeepApartWhatIsApartAndJoinWhatTouches) {
@@ -70,24 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"ABridgeJoinsAllItTouches",
                    {{0, 0, 10, 10}, {40, 0, 50, 10}, {80, 0, 90, 10}, {5, 5, 45, 6}},
                    {{0, 0, 50, 10}, {80, 0, 90, 10}}},
+        // Eight places taken, then a ninth near the last: the two join.
         DamageCase{"APlaceTooManyJoinsTheNearest",
-                   {{0, 0, 2, 2},
-                    {10, 0, 12, 2},
-                    {20, 0, 22, 2},
-                    {30, 0, 32, 2},
-                    {40, 0, 42, 2},
-                    {50, 0, 52, 2},
-                    {60, 0, 62, 2},
-                    {70, 0, 72, 2},
-                    {73, 1, 75, 3}},
-                   {{0, 0, 2, 2},
-                    {10, 0, 12, 2},
-                    {20, 0, 22, 2},
-                    {30, 0, 32, 2},
-                    {40, 0, 42, 2},
-                    {50, 0, 52, 2},
-                    {60, 0, 62, 2},
-                    {70, 0, 75, 3}}}),
+                   squaresApartThen({{70, 0, 72, 2}, {73, 1, 75, 3}}),
+                   squaresApartThen({{70, 0, 75, 3}})}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
 // A window of memory to draw on, its damage forgotten before each drawing.

@@ -4,33 +4,15 @@
 
 #include "platform/WinApi.h"
 #include "platform/testing/Testing.h"
+#include "tests/platform/MemoryContext.h"
 
 #include <map>
 #include <string>
 #include <vector>
 
-struct MemoryCanvas {
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ previous;
-    int width;
-    int height;
-
+struct MemoryCanvas : MemoryContext {
     MemoryCanvas(int w, int h, COLORREF clear = RGB(255, 255, 255), int bits = 32)
-        : dc(CreateCompatibleDC(nullptr)), bitmap(CreateBitmap(w, h, 1, UINT(bits), nullptr)),
-          previous(SelectObject(dc, bitmap)), width(w), height(h) {
-        HBRUSH brush = CreateSolidBrush(clear);
-        RECT all{0, 0, w, h};
-        FillRect(dc, &all, brush);
-        DeleteObject(brush);
-    }
-    ~MemoryCanvas() {
-        SelectObject(dc, previous);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-    MemoryCanvas(const MemoryCanvas&) = delete;
-    MemoryCanvas& operator=(const MemoryCanvas&) = delete;
+        : MemoryContext(w, h, clear, bits) {}
 
     // '.' white, '#' black, 'R' red, 'G' green, 'B' blue, '?' anything else.
     std::vector<std::string> rows() const {
@@ -74,23 +56,5 @@ struct MemoryCanvas {
             }
         }
         return box;
-    }
-};
-
-// Selects a pen and a brush for the life of the object and deletes them afterwards.
-struct SelectedTools {
-    HDC dc;
-    HGDIOBJ pen;
-    HGDIOBJ brush;
-    HGDIOBJ oldPen;
-    HGDIOBJ oldBrush;
-    SelectedTools(HDC dc, HGDIOBJ pen, HGDIOBJ brush)
-        : dc(dc), pen(pen), brush(brush), oldPen(SelectObject(dc, pen)),
-          oldBrush(SelectObject(dc, brush)) {}
-    ~SelectedTools() {
-        SelectObject(dc, oldPen);
-        SelectObject(dc, oldBrush);
-        DeleteObject(pen);
-        DeleteObject(brush);
     }
 };

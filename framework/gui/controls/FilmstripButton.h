@@ -5,14 +5,11 @@
 
 #include <cstdint>
 
-#include "framework/gui/Ref.h"
-#include "framework/gui/controls/Control.h"
+#include "framework/gui/controls/ButtonPress.h"
 
 namespace gui {
 
-class Bitmap;
-
-class FilmstripButton : public Control {
+class FilmstripButton : public ReleaseButton {
 public:
     // Adds a reference to the bitmap. The offset is kept but the images are always taken from
     // the bitmap's left edge and the top of image 0.
@@ -22,12 +19,6 @@ public:
 
     // Limits the value to 0..1 and shows the on image for anything but 0.
     void draw(DrawContext& context) override;
-    void onMouseDown(DrawContext& context, const Point& where) override;
-
-private:
-    Ref<Bitmap> bitmap;
-    Point backgroundOffset;
-    std::int32_t imageHeight;
 };
 
 } // namespace gui

@@ -4,14 +4,11 @@
 
 #include <cstdint>
 
-#include "framework/gui/Ref.h"
-#include "framework/gui/controls/Control.h"
+#include "framework/gui/controls/ButtonPress.h"
 
 namespace gui {
 
-class Bitmap;
-
-class MomentaryButton : public Control {
+class MomentaryButton : public ReleaseButton {
 public:
     // Adds a reference to the bitmap.
     MomentaryButton(const Rect& size, ControlListener* listener, std::int32_t tag,
@@ -23,11 +20,6 @@ public:
     // Tracks as the filmstrip button does, then sets the value to 0 and reports once more,
     // whatever happened during the hold.
     void onMouseDown(DrawContext& context, const Point& where) override;
-
-private:
-    Ref<Bitmap> bitmap;
-    Point backgroundOffset;
-    std::int32_t imageHeight;
 };
 
 } // namespace gui

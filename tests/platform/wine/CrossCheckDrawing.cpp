@@ -1,5 +1,6 @@
 #include "tests/platform/wine/CrossCheckDrawing.h"
 #include "platform/WinApi.h"
+#include "tests/platform/MemoryContext.h"
 
 #include <cstring>
 
@@ -11,27 +12,10 @@ const COLORREF red = RGB(255, 0, 0);
 const COLORREF blue = RGB(0, 0, 255);
 const COLORREF green = RGB(0, 160, 0);
 
-// A memory context over a bitmap cleared to one colour.
-struct Picture {
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ previous;
-    int width;
-    int height;
-
+// A memory context over a bitmap cleared to one colour, written out as the check reads it.
+struct Picture : MemoryContext {
     Picture(int w, int h, int bits = 32, COLORREF clear = white)
-        : dc(CreateCompatibleDC(nullptr)), bitmap(CreateBitmap(w, h, 1, UINT(bits), nullptr)),
-          previous(SelectObject(dc, bitmap)), width(w), height(h) {
-        HBRUSH brush = CreateSolidBrush(clear);
-        RECT all{0, 0, w, h};
-        FillRect(dc, &all, brush);
-        DeleteObject(brush);
-    }
-    ~Picture() {
-        SelectObject(dc, previous);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
+        : MemoryContext(w, h, clear, bits) {}
     void write(std::FILE* out, const char* name) const {
         std::fprintf(out, "picture %s %d %d\n", name, width, height);
         for (int y = 0; y < height; ++y) {
@@ -58,24 +42,6 @@ struct Picture {
     }
 };
 
-// Selects a pen and a brush for the life of the object.
-struct Tools {
-    HDC dc;
-    HPEN pen;
-    HBRUSH brush;
-    HGDIOBJ oldPen;
-    HGDIOBJ oldBrush;
-    Tools(HDC dc, HPEN pen, HBRUSH brush)
-        : dc(dc), pen(pen), brush(brush), oldPen(SelectObject(dc, pen)),
-          oldBrush(SelectObject(dc, brush)) {}
-    ~Tools() {
-        SelectObject(dc, oldPen);
-        SelectObject(dc, oldBrush);
-        DeleteObject(pen);
-        DeleteObject(brush);
-    }
-};
-
 HPEN pen(int style, int width, COLORREF color) {
     LOGPEN logical{};
     logical.lopnStyle = UINT(style);
@@ -99,7 +65,7 @@ void line(HDC dc, int x0, int y0, int x1, int y1) {
 void lines(std::FILE* out) {
     {
         Picture p(40, 40);
-        Tools t(p.dc, pen(PS_SOLID, 1, black), brush(white));
+        SelectedTools t(p.dc, pen(PS_SOLID, 1, black), brush(white));
         // Each octant and its reverse, and ties of the Bresenham walk.
         const int ends[][4] = {
             {2, 2, 20, 9},    {20, 12, 2, 5},   {3, 14, 9, 36},   {14, 36, 8, 14}, {38, 2, 22, 8},
@@ -112,14 +78,14 @@ void lines(std::FILE* out) {
     }
     {
         Picture p(30, 20);
-        Tools t(p.dc, pen(PS_SOLID, 1, blue), brush(white));
+        SelectedTools t(p.dc, pen(PS_SOLID, 1, blue), brush(white));
         const POINT star[] = {{2, 2}, {27, 4}, {5, 17}, {15, 1}, {24, 18}, {2, 2}};
         Polyline(p.dc, star, 6);
         p.write(out, "polyline-star");
     }
     for (int opaque = 0; opaque < 2; ++opaque) {
         Picture p(40, 24);
-        Tools t(p.dc, pen(PS_DOT, 1, black), brush(white));
+        SelectedTools t(p.dc, pen(PS_DOT, 1, black), brush(white));
         SetBkMode(p.dc, opaque ? OPAQUE : TRANSPARENT);
         SetBkColor(p.dc, red);
         line(p.dc, 1, 1, 38, 1);
@@ -131,7 +97,7 @@ void lines(std::FILE* out) {
     }
     for (int width = 2; width <= 5; ++width) {
         Picture p(40, 30);
-        Tools t(p.dc, pen(PS_SOLID, width, green), brush(white));
+        SelectedTools t(p.dc, pen(PS_SOLID, width, green), brush(white));
         line(p.dc, 5, 5, 30, 5);
         line(p.dc, 5, 12, 5, 25);
         line(p.dc, 12, 12, 34, 25);
@@ -156,7 +122,7 @@ void fills(std::FILE* out) {
     }
     for (int nullPen = 0; nullPen < 2; ++nullPen) {
         Picture p(30, 30);
-        Tools t(p.dc, pen(nullPen ? PS_NULL : PS_SOLID, 1, black), brush(red));
+        SelectedTools t(p.dc, pen(nullPen ? PS_NULL : PS_SOLID, 1, black), brush(red));
         Rectangle(p.dc, 2, 2, 12, 10);
         const POINT triangle[] = {{15, 2}, {28, 12}, {16, 14}};
         Polygon(p.dc, triangle, 3);
@@ -169,7 +135,7 @@ void fills(std::FILE* out) {
     {
         // The outline the toolkit's drawRect draws: a closed five-point polyline.
         Picture p(20, 20);
-        Tools t(p.dc, pen(PS_SOLID, 1, black), brush(white));
+        SelectedTools t(p.dc, pen(PS_SOLID, 1, black), brush(white));
         const POINT box[] = {{2, 3}, {15, 3}, {15, 12}, {2, 12}, {2, 3}};
         Polyline(p.dc, box, 5);
         p.write(out, "polyline-box");
@@ -183,7 +149,7 @@ void ellipses(std::FILE* out) {
         Picture p(40, 40);
         const int style = variant == 1 ? PS_NULL : PS_SOLID;
         const int width = variant == 2 ? 3 : 1;
-        Tools t(p.dc, pen(style, width, black), brush(red));
+        SelectedTools t(p.dc, pen(style, width, black), brush(red));
         for (const auto& b : boxes) {
             Ellipse(p.dc, b[0], b[1], b[2], b[3]);
         }
@@ -192,7 +158,7 @@ void ellipses(std::FILE* out) {
     }
     {
         Picture p(40, 40);
-        Tools t(p.dc, pen(PS_SOLID, 1, blue), brush(white));
+        SelectedTools t(p.dc, pen(PS_SOLID, 1, blue), brush(white));
         Arc(p.dc, 2, 2, 18, 18, 18, 10, 10, 2);    // a quarter, counter-clockwise
         Arc(p.dc, 20, 2, 38, 16, 20, 9, 38, 9);    // the upper half
         Arc(p.dc, 2, 20, 18, 38, 10, 38, 2, 29);   // a quarter at the lower left
@@ -201,7 +167,7 @@ void ellipses(std::FILE* out) {
     }
     for (int nullPen = 0; nullPen < 2; ++nullPen) {
         Picture p(40, 40);
-        Tools t(p.dc, pen(nullPen ? PS_NULL : PS_SOLID, 1, black), brush(green));
+        SelectedTools t(p.dc, pen(nullPen ? PS_NULL : PS_SOLID, 1, black), brush(green));
         Pie(p.dc, 2, 2, 18, 18, 18, 10, 10, 2);
         Pie(p.dc, 20, 2, 38, 16, 20, 9, 38, 9);
         Pie(p.dc, 2, 20, 18, 38, 2, 20, 18, 38);
