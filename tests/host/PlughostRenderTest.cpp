@@ -122,12 +122,19 @@ INSTANTIATE_TEST_SUITE_P(
                                [](int) {
                                    return std::pair{1.0f, 0.125f};
                                }},
-                    // Applied at the first block boundary at or after the frame: 1000 -> 1024.
-                    RenderCase{"atNextBlockBoundary",
+                    // A program by its key is the same program.
+                    RenderCase{"presetThenSettings",
+                               {"--preset", "1", "--set", "1=0.125"},
+                               1,
+                               [](int) {
+                                   return std::pair{1.0f, 0.125f};
+                               }},
+                    // Applied at its frame, inside the block of 512 frames that holds it.
+                    RenderCase{"atItsFrame",
                                {"--at", "1000:0=0", "--at", "0:1=1", "--block", "512"},
                                1,
                                [](int f) {
-                                   return std::pair{f < 1024 ? 0.5f : 0.0f, 1.0f};
+                                   return std::pair{f < 1000 ? 0.5f : 0.0f, 1.0f};
                                }},
                     RenderCase{"addMode",
                                {"--mode", "add", "--block", "300"},
