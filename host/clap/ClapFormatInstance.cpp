@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <span>
 
 namespace pluginhost::clap {
 
@@ -41,44 +42,45 @@ std::string numberText(double value) {
     return failure == std::errc() ? std::string(text, end) : std::string("?");
 }
 
-std::string portFlagsText(std::uint32_t flags) {
-    std::string text;
-    const struct {
-        std::uint32_t bit;
-        const char* name;
-    } names[] = {{CLAP_AUDIO_PORT_IS_MAIN, "main"},
-                 {CLAP_AUDIO_PORT_SUPPORTS_64BITS, "64-bit"},
-                 {CLAP_AUDIO_PORT_PREFERS_64BITS, "prefers-64-bit"},
-                 {CLAP_AUDIO_PORT_REQUIRES_COMMON_SAMPLE_SIZE, "common-sample-size"}};
-    for (const auto& name : names) {
-        if ((flags & name.bit) != 0) {
-            text += text.empty() ? "" : " ";
-            text += name.name;
-        }
-    }
-    return text;
-}
+struct FlagName {
+    std::uint32_t bit;
+    const char* name;
+};
 
-std::vector<std::string> parameterFlags(std::uint32_t flags) {
+std::vector<std::string> namesOf(std::uint32_t flags, std::span<const FlagName> names) {
     std::vector<std::string> result;
-    const struct {
-        std::uint32_t bit;
-        const char* name;
-    } names[] = {{CLAP_PARAM_IS_STEPPED, "stepped"},
-                 {CLAP_PARAM_IS_PERIODIC, "periodic"},
-                 {CLAP_PARAM_IS_HIDDEN, "hidden"},
-                 {CLAP_PARAM_IS_READONLY, "readonly"},
-                 {CLAP_PARAM_IS_BYPASS, "bypass"},
-                 {CLAP_PARAM_IS_AUTOMATABLE, "automatable"},
-                 {CLAP_PARAM_IS_MODULATABLE, "modulatable"},
-                 {CLAP_PARAM_REQUIRES_PROCESS, "requires-process"},
-                 {CLAP_PARAM_IS_ENUM, "enum"}};
-    for (const auto& name : names) {
+    for (const FlagName& name : names) {
         if ((flags & name.bit) != 0) {
             result.emplace_back(name.name);
         }
     }
     return result;
+}
+
+std::string portFlagsText(std::uint32_t flags) {
+    constexpr FlagName names[] = {
+        {CLAP_AUDIO_PORT_IS_MAIN, "main"},
+        {CLAP_AUDIO_PORT_SUPPORTS_64BITS, "64-bit"},
+        {CLAP_AUDIO_PORT_PREFERS_64BITS, "prefers-64-bit"},
+        {CLAP_AUDIO_PORT_REQUIRES_COMMON_SAMPLE_SIZE, "common-sample-size"}};
+    std::string text;
+    for (const std::string& name : namesOf(flags, names)) {
+        text += (text.empty() ? "" : " ") + name;
+    }
+    return text;
+}
+
+std::vector<std::string> parameterFlags(std::uint32_t flags) {
+    constexpr FlagName names[] = {{CLAP_PARAM_IS_STEPPED, "stepped"},
+                                  {CLAP_PARAM_IS_PERIODIC, "periodic"},
+                                  {CLAP_PARAM_IS_HIDDEN, "hidden"},
+                                  {CLAP_PARAM_IS_READONLY, "readonly"},
+                                  {CLAP_PARAM_IS_BYPASS, "bypass"},
+                                  {CLAP_PARAM_IS_AUTOMATABLE, "automatable"},
+                                  {CLAP_PARAM_IS_MODULATABLE, "modulatable"},
+                                  {CLAP_PARAM_REQUIRES_PROCESS, "requires-process"},
+                                  {CLAP_PARAM_IS_ENUM, "enum"}};
+    return namesOf(flags, names);
 }
 
 // What the file says of itself, whichever of its plug-ins is open: its entry's version, its

@@ -3,6 +3,7 @@
 // loaded by the next gives the same output, and that every refusal reaches the user as a
 // failure with its reason.
 #include "tests/host/CommandRunner.h"
+#include "tests/host/RenderFiles.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -26,54 +27,10 @@ float inputSample(int frame) {
     return static_cast<float>(frame % 150) / 150.0f - 0.5f;
 }
 
-// Channel 0 carries the test signal; a second channel carries something the plug-in must
-// never see.
 std::string writeInput(const std::string& folder, int channels = 1) {
     const std::string path = folder + "/in.wav";
-    SF_INFO info{};
-    info.samplerate = 48000;
-    info.channels = channels;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    EXPECT_NE(file, nullptr) << sf_strerror(nullptr);
-    std::vector<float> samples;
-    for (int f = 0; f < inputFrames; ++f) {
-        samples.push_back(inputSample(f));
-        for (int c = 1; c < channels; ++c) {
-            samples.push_back(0.875f);
-        }
-    }
-    sf_writef_float(file, samples.data(), inputFrames);
-    sf_close(file);
+    writeTestInput(path, channels, 48000, inputFrames, inputSample);
     return path;
-}
-
-struct Rendered {
-    int frames = 0;
-    std::vector<float> left;
-    std::vector<float> right;
-};
-
-Rendered readOutput(const std::string& path) {
-    Rendered rendered;
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr || info.channels != 2) {
-        ADD_FAILURE() << "cannot read a 2-channel " << path;
-        if (file != nullptr) {
-            sf_close(file);
-        }
-        return rendered;
-    }
-    std::vector<float> samples(static_cast<std::size_t>(info.frames) * 2);
-    sf_readf_float(file, samples.data(), info.frames);
-    sf_close(file);
-    rendered.frames = static_cast<int>(info.frames);
-    for (std::size_t f = 0; f + 1 < samples.size(); f += 2) {
-        rendered.left.push_back(samples[f]);
-        rendered.right.push_back(samples[f + 1]);
-    }
-    return rendered;
 }
 
 std::vector<std::uint8_t> readBytes(const std::string& path) {
@@ -248,8 +205,8 @@ TEST_P(ClapRender, AppliesEveryValueAtItsFrame) {
     command.insert(command.end(), c.options.begin(), c.options.end());
     const CommandResult result = runPlughost(command);
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    const Rendered rendered = readOutput(output);
-    ASSERT_EQ(rendered.frames, inputFrames);
+    const StereoOutput rendered = readStereoOutput(output);
+    ASSERT_EQ(rendered.info.frames, inputFrames);
     for (int f = 0; f < inputFrames; ++f) {
         const auto [gain, pan] = c.values(f);
         const double x = inputSample(f);
@@ -352,8 +309,8 @@ TEST(ClapState, SavedByOneRenderGivesTheSameOutputInTheNext) {
     const CommandResult loaded =
         runPlughost({"render", CLAP_FIXTURE, input, folder + "/b.wav", "--load-state", state});
     ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
-    const Rendered a = readOutput(folder + "/a.wav");
-    const Rendered b = readOutput(folder + "/b.wav");
+    const StereoOutput a = readStereoOutput(folder + "/a.wav");
+    const StereoOutput b = readStereoOutput(folder + "/b.wav");
     EXPECT_EQ(a.left, b.left);
     EXPECT_EQ(a.right, b.right);
     EXPECT_NE(a.left, b.right) << "the pan must show in the output";
@@ -362,7 +319,7 @@ TEST(ClapState, SavedByOneRenderGivesTheSameOutputInTheNext) {
     const CommandResult over = runPlughost(
         {"render", CLAP_FIXTURE, input, folder + "/c.wav", "--load-state", state, "--set", "1=0"});
     ASSERT_EQ(over.exitCode, 0) << over.err;
-    const Rendered c = readOutput(folder + "/c.wav");
+    const StereoOutput c = readStereoOutput(folder + "/c.wav");
     EXPECT_EQ(c.left, c.right);
     EXPECT_EQ(c.left[10], static_cast<float>(inputSample(10) * 1.25));
 }
