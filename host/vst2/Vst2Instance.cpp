@@ -19,6 +19,9 @@ namespace {
 // spending hours on a corrupt count.
 constexpr std::int32_t listLimit = 65536;
 
+// More channels than this is a corrupt record rather than a plug-in.
+constexpr std::int32_t channelLimit = 256;
+
 std::int32_t limitedCount(std::int32_t count) {
     return std::clamp(count, 0, listLimit);
 }
@@ -289,6 +292,12 @@ bool Vst2Instance::activate(const ProcessSetup& setup, std::string& error) {
         return false;
     }
     const AEffect& record = *vst->record();
+    if (record.numInputs < 0 || record.numInputs > channelLimit || record.numOutputs < 0 ||
+        record.numOutputs > channelLimit) {
+        error = "the plug-in record claims " + std::to_string(record.numInputs) + " inputs and " +
+                std::to_string(record.numOutputs) + " outputs";
+        return false;
+    }
     inputView.assign(static_cast<std::size_t>(std::max(record.numInputs, 0)), nullptr);
     outputView.assign(static_cast<std::size_t>(std::max(record.numOutputs, 0)), nullptr);
     vst->setSampleRate(static_cast<float>(setup.sampleRate));

@@ -186,7 +186,12 @@ INSTANTIATE_TEST_SUITE_P(
         RenderFailure{"blockZero", {"--block", "0"}, FIXTURE_GOOD, true, "--block wants"},
         RenderFailure{"unknownMode", {"--mode", "mix"}, FIXTURE_GOOD, true, "--mode wants"},
         RenderFailure{"missingValue", {"--block"}, FIXTURE_GOOD, true, "--block needs a value"},
-        RenderFailure{"noEntryPoint", {}, FIXTURE_NO_ENTRY, true, "no entry point"}),
+        RenderFailure{"noEntryPoint", {}, FIXTURE_NO_ENTRY, true, "no entry point"},
+        RenderFailure{"recordClaimsAMillionOutputs",
+                      {},
+                      FIXTURE_WIDE,
+                      true,
+                      "the plug-in record claims 1 inputs and 1048576 outputs"}),
     [](const testing::TestParamInfo<RenderFailure>& info) {
         return std::string(info.param.label);
     });
@@ -271,6 +276,14 @@ TEST(PlughostBench, RejectsUnknownOptionsAndIndices) {
         EXPECT_EQ(result.exitCode, 2) << arguments[2];
         EXPECT_EQ(linesOf(result.err).size(), 1u) << result.err;
     }
+}
+
+// A record claiming more channels than any plug-in has is refused before buffers are made.
+TEST(PlughostBench, RefusesARecordClaimingAMillionOutputs) {
+    const CommandResult result = runPlughost({"bench", FIXTURE_WIDE, "--seconds", "0.05"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "plughost: error: the plug-in record claims 1 inputs and 1048576 "
+                          "outputs\n");
 }
 
 } // namespace
