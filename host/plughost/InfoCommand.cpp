@@ -90,6 +90,10 @@ std::string printable(const std::string& text) {
 }
 
 void printLine(const std::string& key, const std::string& value) {
+    if (value.empty()) {
+        std::printf("%s\n", printable(key).c_str());
+        return;
+    }
     std::printf("%-14s %s\n", printable(key).c_str(), printable(value).c_str());
 }
 
