@@ -91,6 +91,17 @@ const Loader* loaderFor(const std::string& location, std::string& error) {
     return &vst2Loader;
 }
 
+std::vector<std::string> pluginIdsAt(const std::string& location, std::string& error) {
+    const Loader* loader = loaderFor(location, error);
+    if (loader == nullptr) {
+        return {};
+    }
+    if (loader->format == Format::clap) {
+        return clap::pluginIds(location, error);
+    }
+    return {};
+}
+
 std::unique_ptr<Instance> openInstance(const std::string& location, const std::string& pluginId,
                                        std::string& error) {
     const Loader* loader = loaderFor(location, error);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -89,11 +90,34 @@ struct EditorSize {
     std::uint32_t height = 0;
 };
 
-// A fact only one format has, for info's format section: a flag, a number, a text or a list
-// of texts, under a key of its own.
+// A fact only one format has, for info's format section: a flag, a number, a text, a list of
+// texts, or a group of facts (under keys of their own, or a list in order), under a key of its
+// own (empty for an item of a list). Null where the plug-in tells nothing.
+struct FormatFact;
+struct FactGroup {
+    bool list = false; // a list: the items' keys are not used
+    std::vector<FormatFact> items;
+};
 struct FormatFact {
+    using Value = std::variant<std::monostate, bool, std::int64_t, double, std::string,
+                               std::vector<std::string>, FactGroup>;
+    FormatFact() = default;
+    FormatFact(std::string key, Value value, std::string text = {}, bool inText = true)
+        : key(std::move(key)), value(std::move(value)), text(std::move(text)), inText(inText) {}
+
     std::string key;
-    std::variant<bool, std::int64_t, double, std::string, std::vector<std::string>> value;
+    Value value;
+    // How info's text shows it where that is not the value itself ("HFix 0x48466978").
+    std::string text;
+    // False for a detail the text shows elsewhere or in another fact's text.
+    bool inText = true;
+};
+
+// One way of processing a block, where a format has more than one.
+struct ProcessVariant {
+    std::string name; // the format's name of it: "processReplacing"
+    std::string mode; // what render's --mode calls it: "replace"
+    bool available = true;
 };
 
 class Instance {
@@ -178,6 +202,17 @@ public:
     // What closing the editor left behind that it should have taken with it (a timer still
     // registered), one line each.
     virtual std::vector<std::string> editorLeftovers() const { return {}; }
+
+    // The ways of processing a block the format offers where it has more than one (VST 2:
+    // replacing the outputs or adding to them), in the order a host prefers them; empty where
+    // it has one. useProcessVariant chooses one for the blocks that follow, while inactive;
+    // false (with the reason) when the plug-in lacks it.
+    virtual std::vector<ProcessVariant> processVariants() const { return {}; }
+    virtual bool useProcessVariant(std::size_t index, std::string& error) {
+        (void)index;
+        error = std::string("a ") + formatName(format()) + " plug-in has one process function";
+        return false;
+    }
 };
 
 // How one check of the battery ended: a check that cannot run (no display, an extension the
@@ -216,6 +251,11 @@ struct Loader {
 // .clap file or a library exporting only the CLAP entry is CLAP, any other file VST 2.
 // Null with a one-line reason when the location is none of them.
 const Loader* loaderFor(const std::string& location, std::string& error);
+
+// The ids of the plug-ins at a location, for a host that lists them all: every plug-in of a
+// CLAP file; empty where the location is one plug-in. Empty with a one-line reason when the
+// location cannot be read.
+std::vector<std::string> pluginIdsAt(const std::string& location, std::string& error);
 
 // Chooses the loader and makes an instance; pluginId picks one of several plug-ins at the
 // location (empty: the only one). Null with a one-line reason on failure.

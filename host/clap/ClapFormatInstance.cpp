@@ -4,6 +4,8 @@
 #include "host/clap/ClapPresets.h"
 
 #include <algorithm>
+#include <charconv>
+#include <span>
 
 namespace pluginhost::clap {
 
@@ -21,6 +23,125 @@ constexpr const char* windowKind = "Win32";
 constexpr const char* windowApi = CLAP_WINDOW_API_X11;
 constexpr const char* windowKind = "X11";
 #endif
+
+std::string textOf(const char* text) {
+    return text != nullptr ? text : "";
+}
+
+std::string quotedText(const std::string& text) {
+    std::string result = "\"";
+    for (const char c : text) {
+        result += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+    }
+    return result + "\"";
+}
+
+std::string numberText(double value) {
+    char text[40];
+    const auto [end, failure] = std::to_chars(text, text + sizeof text, value);
+    return failure == std::errc() ? std::string(text, end) : std::string("?");
+}
+
+struct FlagName {
+    std::uint32_t bit;
+    const char* name;
+};
+
+std::vector<std::string> namesOf(std::uint32_t flags, std::span<const FlagName> names) {
+    std::vector<std::string> result;
+    for (const FlagName& name : names) {
+        if ((flags & name.bit) != 0) {
+            result.emplace_back(name.name);
+        }
+    }
+    return result;
+}
+
+std::string portFlagsText(std::uint32_t flags) {
+    constexpr FlagName names[] = {
+        {CLAP_AUDIO_PORT_IS_MAIN, "main"},
+        {CLAP_AUDIO_PORT_SUPPORTS_64BITS, "64-bit"},
+        {CLAP_AUDIO_PORT_PREFERS_64BITS, "prefers-64-bit"},
+        {CLAP_AUDIO_PORT_REQUIRES_COMMON_SAMPLE_SIZE, "common-sample-size"}};
+    std::string text;
+    for (const std::string& name : namesOf(flags, names)) {
+        text += (text.empty() ? "" : " ") + name;
+    }
+    return text;
+}
+
+std::vector<std::string> parameterFlags(std::uint32_t flags) {
+    constexpr FlagName names[] = {{CLAP_PARAM_IS_STEPPED, "stepped"},
+                                  {CLAP_PARAM_IS_PERIODIC, "periodic"},
+                                  {CLAP_PARAM_IS_HIDDEN, "hidden"},
+                                  {CLAP_PARAM_IS_READONLY, "readonly"},
+                                  {CLAP_PARAM_IS_BYPASS, "bypass"},
+                                  {CLAP_PARAM_IS_AUTOMATABLE, "automatable"},
+                                  {CLAP_PARAM_IS_MODULATABLE, "modulatable"},
+                                  {CLAP_PARAM_REQUIRES_PROCESS, "requires-process"},
+                                  {CLAP_PARAM_IS_ENUM, "enum"}};
+    return namesOf(flags, names);
+}
+
+// What the file says of itself, whichever of its plug-ins is open: its entry's version, its
+// plug-ins, and the presets it announces to a host's preset browser.
+FormatFact libraryFacts(const claphost::ClapLibrary& library) {
+    FactGroup plugins{true, {}};
+    for (const clap_plugin_descriptor* descriptor : library.descriptors()) {
+        const std::string id = descriptor != nullptr ? textOf(descriptor->id) : "";
+        const std::string name = descriptor != nullptr ? textOf(descriptor->name) : "";
+        plugins.items.push_back({"", id, quotedText(id) + " " + quotedText(name)});
+    }
+    FactGroup facts{false,
+                    {{"clapVersion", claphost::versionText(library.entry().clap_version)},
+                     {"plugins", plugins}}};
+    if (!claphost::hasPresetDiscovery(library)) {
+        facts.items.push_back({"presetProviders", {}, "none"});
+        return {"library", facts};
+    }
+    std::vector<std::string> faults;
+    FactGroup providers{true, {}};
+    for (const claphost::PresetProvider& provider : claphost::discoverPresets(library, faults)) {
+        FactGroup locations{true, {}};
+        for (const claphost::PresetLocation& location : provider.locations) {
+            const bool inside = location.kind == CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN;
+            const FactGroup place{false,
+                                  {{"name", location.name},
+                                   {"location", inside ? FormatFact::Value{} : location.location},
+                                   {"flags", std::int64_t{location.flags}}}};
+            locations.items.push_back(
+                {"", place,
+                 quotedText(location.name) + ": " +
+                     (inside ? std::string("inside the library") : quotedText(location.location))});
+        }
+        FactGroup presets{true, {}};
+        for (const claphost::Preset& preset : provider.presets) {
+            const FactGroup item{false,
+                                 {{"name", preset.name},
+                                  {"loadKey", preset.loadKey},
+                                  {"pluginIds", preset.pluginIds}}};
+            std::string ids;
+            for (const std::string& id : preset.pluginIds) {
+                ids += (ids.empty() ? "" : " ") + id;
+            }
+            presets.items.push_back(
+                {"", item,
+                 quotedText(preset.loadKey) + ": " + quotedText(preset.name) + " for " + ids});
+        }
+        const FactGroup entry{false,
+                              {{"id", provider.id},
+                               {"name", provider.name},
+                               {"vendor", provider.vendor},
+                               {"fileTypes", provider.fileTypes},
+                               {"locations", locations},
+                               {"presets", presets}}};
+        providers.items.push_back(
+            {"", entry, quotedText(provider.id) + " " + quotedText(provider.name)});
+    }
+    facts.items.push_back({"presetProviders", providers});
+    facts.items.push_back({"presetFaults", faults});
+    return {"library", facts};
+}
 
 } // namespace
 
@@ -105,18 +226,125 @@ std::uint32_t ClapFormatInstance::latency() const {
 }
 
 std::vector<FormatFact> ClapFormatInstance::formatFacts() const {
-    const clap_plugin_descriptor& descriptor = instance->descriptor();
+    const clap_plugin_descriptor& d = instance->descriptor();
     std::vector<std::string> features;
-    for (const char* const* feature = descriptor.features;
-         feature != nullptr && *feature != nullptr; ++feature) {
-        features.emplace_back(*feature);
+    constexpr int featureLimit = 256;
+    for (int i = 0; d.features != nullptr && d.features[i] != nullptr && i < featureLimit; ++i) {
+        features.emplace_back(d.features[i]);
     }
-    return {
-        FormatFact{"clapVersion", claphost::versionText(descriptor.clap_version)},
-        FormatFact{"features", features},
-        FormatFact{"timerSupport", instance->timerSupport() != nullptr},
-        FormatFact{"presetLoad", instance->presetLoad() != nullptr},
+    std::vector<FormatFact> facts{
+        {"url", textOf(d.url)},
+        {"manualUrl", textOf(d.manual_url)},
+        {"supportUrl", textOf(d.support_url)},
+        {"description", textOf(d.description)},
+        {"features", features},
+        {"clapVersion", claphost::versionText(d.clap_version)},
     };
+
+    // The ports and parameters as the plug-in describes them, beyond what every format has.
+    std::vector<std::string> ignored; // seen once already, when the instance was made
+    FactGroup ports;
+    for (const bool input : {true, false}) {
+        FactGroup list{true, {}};
+        for (const claphost::PortInfo& port : instance->ports(input, ignored)) {
+            FactGroup entry{false,
+                            {{"index", std::int64_t{port.index}},
+                             {"id", std::int64_t{port.id}},
+                             {"name", port.name},
+                             {"channels", std::int64_t{port.channels}},
+                             {"type", port.type},
+                             {"flags", portFlagsText(port.flags)},
+                             {"inPlacePair", port.inPlacePair == CLAP_INVALID_ID
+                                                 ? FormatFact::Value{}
+                                                 : std::int64_t{port.inPlacePair}}}};
+            std::string text = "id " + std::to_string(port.id) + " " + quotedText(port.name) +
+                               ", " + std::to_string(port.channels) + " channel" +
+                               (port.channels == 1 ? "" : "s");
+            for (const std::string& more : {port.type, portFlagsText(port.flags)}) {
+                text += more.empty() ? "" : ", " + more;
+            }
+            if (port.inPlacePair != CLAP_INVALID_ID) {
+                text += ", in place with " + std::to_string(port.inPlacePair);
+            }
+            list.items.push_back({"", entry, text});
+        }
+        ports.items.push_back({input ? "inputs" : "outputs", list});
+    }
+    facts.push_back({"audioPorts", ports});
+
+    FactGroup parameters{true, {}};
+    for (std::size_t i = 0; i < infos.size(); ++i) {
+        const claphost::ParameterInfo& p = infos[i];
+        const std::vector<std::string> flags = parameterFlags(p.flags);
+        FactGroup entry{false,
+                        {{"index", std::int64_t{p.index}},
+                         {"id", std::int64_t{p.id}},
+                         {"module", p.module},
+                         {"flags", flags}}};
+        double current = 0.0;
+        const bool known = instance->value(p.id, current);
+        std::string text = "id " + std::to_string(p.id) + " " + quotedText(p.name) +
+                           (p.module.empty() ? "" : " in " + quotedText(p.module)) + ", " +
+                           numberText(p.minimum) + " to " + numberText(p.maximum) + ", default " +
+                           numberText(p.defaultValue) + ", value " +
+                           (known ? numberText(current) : "unknown");
+        std::string flagText;
+        for (const std::string& flag : flags) {
+            flagText += (flagText.empty() ? "" : " ") + flag;
+        }
+        text += flagText.empty() ? "" : "; " + flagText;
+        parameters.items.push_back({"", entry, text});
+    }
+    facts.push_back({"parameters", parameters});
+    facts.push_back({"presetLoad", instance->presetLoad() != nullptr});
+    facts.push_back({"timerSupport", instance->timerSupport() != nullptr});
+
+    FormatFact gui{"gui", {}, "none"};
+    if (const clap_plugin_gui* extension = instance->gui()) {
+        FactGroup apis;
+        std::string text;
+        for (const char* api : {CLAP_WINDOW_API_X11, CLAP_WINDOW_API_WIN32}) {
+            FactGroup modes;
+            for (const bool floating : {false, true}) {
+                const bool supported =
+                    extension->is_api_supported != nullptr &&
+                    extension->is_api_supported(&instance->plugin(), api, floating);
+                const char* mode = floating ? "floating" : "embedded";
+                modes.items.push_back({mode, supported});
+                if (supported) {
+                    text += (text.empty() ? "" : ", ") + std::string(api) + " " + mode;
+                }
+            }
+            apis.items.push_back({api, modes});
+        }
+        const char* preferred = nullptr;
+        bool floating = false;
+        if (extension->get_preferred_api != nullptr &&
+            extension->get_preferred_api(&instance->plugin(), &preferred, &floating) &&
+            preferred != nullptr) {
+            const std::string choice =
+                std::string(preferred) + (floating ? " floating" : " embedded");
+            apis.items.push_back({"preferred", choice});
+            text += "; prefers " + choice;
+        } else {
+            apis.items.push_back({"preferred", {}});
+        }
+        gui = FormatFact{"gui", apis, text.empty() ? "no known window system" : text};
+    }
+    facts.push_back(gui);
+
+    instance->serviceMainThread();
+    claphost::ClapHost& host = instance->host();
+    facts.push_back({"hostExtensionsAsked", host.extensionsAsked()});
+    const FactGroup requests{false,
+                             {{"restart", std::int64_t{host.restartRequests.load()}},
+                              {"process", std::int64_t{host.processRequests.load()}},
+                              {"callback", std::int64_t{host.callbackRequests.load()}},
+                              {"flush", std::int64_t{host.flushRequests.load()}},
+                              {"timers", static_cast<std::int64_t>(host.timersEverRegistered())}}};
+    facts.push_back({"requests", requests});
+    facts.push_back(libraryFacts(instance->library()));
+    return facts;
 }
 
 double ClapFormatInstance::value(std::uint32_t index) {
@@ -367,6 +595,23 @@ std::unique_ptr<Instance> open(const std::string& location, const std::string& p
         return nullptr;
     }
     return std::make_unique<ClapFormatInstance>(std::move(plugin));
+}
+
+std::vector<std::string> pluginIds(const std::string& location, std::string& error) {
+    auto library = claphost::ClapLibrary::load(location, error);
+    if (library == nullptr) {
+        return {};
+    }
+    std::vector<std::string> ids;
+    const auto descriptors = library->descriptors();
+    for (std::size_t i = 0; i < descriptors.size(); ++i) {
+        if (descriptors[i] == nullptr || descriptors[i]->id == nullptr) {
+            error = "the factory gives no descriptor or no id for plug-in " + std::to_string(i);
+            return {};
+        }
+        ids.emplace_back(descriptors[i]->id);
+    }
+    return ids;
 }
 
 std::vector<Check> checks() {

@@ -15,6 +15,10 @@ namespace pluginhost::clap {
 std::unique_ptr<Instance> open(const std::string& location, const std::string& pluginId,
                                std::string& error);
 
+// The ids of the plug-ins the file's factory lists, in its order; empty with a one-line reason
+// when the file cannot be loaded.
+std::vector<std::string> pluginIds(const std::string& location, std::string& error);
+
 std::vector<Check> checks();
 
 } // namespace pluginhost::clap

@@ -69,8 +69,10 @@ bool parseOptions(const Arguments& arguments, BenchOptions& options) {
 }
 
 // The median time per sample of processing one signal, each repetition a pass over the
-// whole signal in blocks, on a fresh instance.
-std::optional<double> measure(const BenchOptions& options, const std::vector<float>& signal) {
+// whole signal in blocks, on a fresh instance, with the process variant given (-1: the
+// format's one way).
+std::optional<double> measure(const BenchOptions& options, std::ptrdiff_t variant,
+                              const std::vector<float>& signal) {
     const std::unique_ptr<pluginhost::Instance> instance =
         openPlugin(options.pluginPath, options.pluginId);
     if (instance == nullptr) {
@@ -81,6 +83,10 @@ std::optional<double> measure(const BenchOptions& options, const std::vector<flo
         return std::nullopt;
     }
     std::string error;
+    if (variant >= 0 && !plugin.useProcessVariant(static_cast<std::size_t>(variant), error)) {
+        reportError(error);
+        return std::nullopt;
+    }
     const auto blockSize = static_cast<int>(options.blockSize);
     if (!plugin.activate(pluginhost::ProcessSetup{static_cast<double>(benchRate),
                                                   static_cast<std::uint32_t>(blockSize),
@@ -120,6 +126,14 @@ std::optional<double> measure(const BenchOptions& options, const std::vector<flo
     return times[times.size() / 2];
 }
 
+// The timings of one way of processing; none where the plug-in lacks it.
+struct Row {
+    std::string name;
+    bool available = true;
+    std::optional<double> noise;
+    std::optional<double> silence;
+};
+
 } // namespace
 
 int benchCommand(const Arguments& arguments) {
@@ -127,6 +141,8 @@ int benchCommand(const Arguments& arguments) {
     if (!parseOptions(arguments, options)) {
         return exitUsage;
     }
+    // Each way of processing the format offers, or its one.
+    std::vector<Row> rows;
     {
         // One instance to check the options against the plug-in before measuring.
         const std::unique_ptr<pluginhost::Instance> probe =
@@ -137,25 +153,57 @@ int benchCommand(const Arguments& arguments) {
         if (!settingsInRange(*probe, options.settings)) {
             return exitUsage;
         }
+        for (const pluginhost::ProcessVariant& variant : probe->processVariants()) {
+            rows.push_back(Row{variant.name, variant.available, {}, {}});
+        }
+    }
+    const bool variants = !rows.empty();
+    if (!variants) {
+        rows.push_back(Row{"process", true, {}, {}});
     }
     const auto frames = std::max<std::size_t>(
         static_cast<std::size_t>(
             std::llround(static_cast<double>(options.seconds) * static_cast<double>(benchRate))),
         1);
-    const std::optional<double> noise = measure(options, benchSignal(true, frames));
-    const std::optional<double> silence = measure(options, benchSignal(false, frames));
-    if (!noise || !silence) {
-        return exitFailure;
+    const std::vector<float> noise = benchSignal(true, frames);
+    const std::vector<float> silence = benchSignal(false, frames);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        Row& row = rows[i];
+        if (!row.available) {
+            continue;
+        }
+        const std::ptrdiff_t variant = variants ? static_cast<std::ptrdiff_t>(i) : -1;
+        row.noise = measure(options, variant, noise);
+        row.silence = row.noise ? measure(options, variant, silence) : std::nullopt;
+        if (!row.noise || !row.silence) {
+            return exitFailure;
+        }
     }
 
     if (options.json) {
+        auto time = [](const std::optional<double>& value) {
+            return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json();
+        };
         nlohmann::ordered_json json;
         json["blockSize"] = options.blockSize;
         json["seconds"] = floatAsDecimal(options.seconds);
-        json["process"] = {{"noise", *noise}, {"silence", *silence}};
+        for (const Row& row : rows) {
+            json[row.name] = row.available ? nlohmann::ordered_json{{"noise", time(row.noise)},
+                                                                    {"silence", time(row.silence)}}
+                                           : nlohmann::ordered_json();
+        }
         std::cout << json.dump() << '\n';
         return exitSuccess;
     }
+    auto cell = [](const std::optional<double>& value) {
+        char text[32];
+        if (value) {
+            std::snprintf(text, sizeof text, "%10.2f", *value);
+        } else {
+            std::snprintf(text, sizeof text, "%10s", "-");
+        }
+        return std::string(text);
+    };
     std::printf("plug-in           %s\n", options.pluginPath.c_str());
     std::printf("runs              %d blocks of %lld frames, %s s of audio per run, median of %d\n",
                 static_cast<int>((frames + static_cast<std::size_t>(options.blockSize) - 1) /
@@ -163,7 +211,10 @@ int benchCommand(const Arguments& arguments) {
                 static_cast<long long>(options.blockSize), floatText(options.seconds).c_str(),
                 benchRepetitions);
     std::printf("ns per sample     %10s %10s\n", "noise", "silence");
-    std::printf("process           %10.2f %10.2f\n", *noise, *silence);
+    for (const Row& row : rows) {
+        std::printf("%-17s %s %s%s\n", row.name.c_str(), cell(row.noise).c_str(),
+                    cell(row.silence).c_str(), row.available ? "" : "  (not offered)");
+    }
     return exitSuccess;
 }
 

@@ -1,5 +1,4 @@
-// What plughost's reports of CLAP libraries share: every plug-in of a file in info, and the
-// CLAP battery in check.
+// What plughost's CLAP battery in check uses: a session on one plug-in of a file.
 #pragma once
 
 #include "host/clap/ClapInstance.h"
@@ -13,8 +12,7 @@
 
 namespace plughost {
 
-// A CLAP library's reports: every plug-in of the file, and the CLAP battery.
-int clapInfoCommand(const Arguments& arguments);
+// The CLAP battery.
 int clapCheckCommand(const Arguments& arguments);
 
 // A plug-in instance ready for a command: its parameters and its ports' channel counts.

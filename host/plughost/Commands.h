@@ -1,7 +1,6 @@
 // The subcommands of plughost. Each takes the arguments after its own name and returns
 // the process's exit status. The commands written over the instance interface take a
-// plug-in of any format; the VST 2 and CLAP libraries still have commands of their own where
-// their reports say more than the interface carries.
+// plug-in of any format; the VST 2 library still has a check of its own.
 #pragma once
 
 #include "host/Instance.h"
@@ -15,14 +14,11 @@ using Arguments = std::vector<std::string>;
 
 // Over the instance interface, for every format.
 int infoCommand(const Arguments& arguments);
-int renderCommand(const Arguments& arguments, pluginhost::Format format);
+int renderCommand(const Arguments& arguments);
 int benchCommand(const Arguments& arguments);
 int checkCommand(const Arguments& arguments);
 
-// A VST 2 library's reports.
-int vst2InfoCommand(const Arguments& arguments);
-int vst2RenderCommand(const Arguments& arguments);
-int vst2BenchCommand(const Arguments& arguments);
+// A VST 2 library's check.
 int vst2CheckCommand(const Arguments& arguments);
 
 // Exit statuses shared by the subcommands.

@@ -21,7 +21,8 @@ bool parseValueSetting(const std::string& text, Setting& setting) {
         return false;
     }
     std::int64_t index = 0;
-    if (!parseInteger(text.substr(0, equals), index) || index < 0) {
+    // A negative index is read, to be reported as out of the plug-in's range.
+    if (!parseInteger(text.substr(0, equals), index)) {
         return false;
     }
     const std::string valueText = text.substr(equals + 1);

@@ -21,6 +21,14 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
 namespace plughost {
 
 namespace {
@@ -59,15 +67,19 @@ struct RenderOptions {
     std::string loadState;
     std::string saveState;
     std::string preset;
+    // --program K: the K-th of the plug-in's programs or presets.
+    std::optional<std::int64_t> program;
+    // --mode: the process variant render uses, where the format has several.
+    std::string mode;
 };
 
 const char* usage = "usage: plughost render PLUGIN IN OUT.wav [--id ID] [--set I=V ...] "
-                    "[--at FRAME:I=V ...] [--block N] [--rate HZ] [--preset KEY] "
-                    "[--load-state FILE] [--save-state FILE]";
+                    "[--at FRAME:I=V ...] [--block N] [--rate HZ] [--program K | --preset KEY] "
+                    "[--load-state FILE] [--save-state FILE] [--mode replace|add]";
 
-bool parseOptions(const Arguments& arguments, const char* formatName, RenderOptions& options) {
+bool parseOptions(const Arguments& arguments, RenderOptions& options) {
     std::vector<std::string> positional;
-    auto apply = [&options, formatName](const std::string& option, const std::string& value) {
+    auto apply = [&options](const std::string& option, const std::string& value) {
         if (option == "--set") {
             return addValueSetting(value, options.settings);
         }
@@ -104,15 +116,15 @@ bool parseOptions(const Arguments& arguments, const char* formatName, RenderOpti
             return true;
         }
         if (option == "--program") {
-            reportError(std::string("a ") + formatName +
-                        " plug-in has no programs: --program does not apply (load one of "
-                        "its presets with --preset KEY, or a state with --load-state)");
-            return false;
+            return readProgramOption(value, options.program);
         }
         if (option == "--mode") {
-            reportError(std::string("a ") + formatName +
-                        " plug-in has one process function: --mode does not apply");
-            return false;
+            if (value != "replace" && value != "add") {
+                reportError("--mode wants replace or add, got " + value);
+                return false;
+            }
+            options.mode = value;
+            return true;
         }
         float rate = 0.0f;
         if (!readRateOption(value, rate)) {
@@ -131,8 +143,73 @@ bool parseOptions(const Arguments& arguments, const char* formatName, RenderOpti
                          options.outputPath)) {
         return false;
     }
+    if (options.program && !options.preset.empty()) {
+        reportError("--program and --preset both choose the preset: give one");
+        return false;
+    }
     sortByFrame(options.timedSettings);
     return true;
+}
+
+// The preset --program or --preset asks for; false (reported) when --program is not one of
+// the plug-in's.
+bool presetAskedFor(const pluginhost::Instance& plugin, const RenderOptions& options,
+                    std::optional<pluginhost::Preset>& preset) {
+    if (!options.preset.empty()) {
+        preset = pluginhost::Preset{options.preset, ""};
+    }
+    if (!options.program) {
+        return true;
+    }
+    const std::vector<pluginhost::Preset> presets = plugin.presets();
+    if (*options.program < 0 || *options.program >= static_cast<std::int64_t>(presets.size())) {
+        reportError(
+            "program " + std::to_string(*options.program) +
+            " out of range: the plug-in's programs are " +
+            (presets.empty() ? std::string("none") : "0 to " + std::to_string(presets.size() - 1)));
+        return false;
+    }
+    preset = presets[static_cast<std::size_t>(*options.program)];
+    return true;
+}
+
+// Chooses the process variant --mode asks for, or the format's first where it has several;
+// false (reported) when the plug-in lacks it. name is set to the variant's text for the report.
+bool useMode(pluginhost::Instance& plugin, const std::string& mode, std::string& name) {
+    const std::vector<pluginhost::ProcessVariant> variants = plugin.processVariants();
+    if (variants.empty()) {
+        if (!mode.empty()) {
+            reportError(std::string("a ") + pluginhost::formatName(plugin.format()) +
+                        " plug-in has one process function: --mode does not apply");
+            return false;
+        }
+        return true;
+    }
+    std::size_t chosen = 0;
+    while (!mode.empty() && chosen < variants.size() && variants[chosen].mode != mode) {
+        ++chosen;
+    }
+    std::string error;
+    if (chosen == variants.size() || !plugin.useProcessVariant(chosen, error)) {
+        reportError(chosen == variants.size() ? "no process function for --mode " + mode : error);
+        return false;
+    }
+    name = variants[chosen].mode + " (" + variants[chosen].name + ")";
+    return true;
+}
+
+void showProgress(std::int64_t done, std::int64_t total) {
+    if (total <= 0) {
+        return;
+    }
+    constexpr int width = 40;
+    const double fraction = std::min(1.0, static_cast<double>(done) / static_cast<double>(total));
+    const int filled = static_cast<int>(fraction * width);
+    std::fprintf(stderr, "\r[%s%s] %3d%%",
+                 std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                 std::string(static_cast<std::size_t>(width - filled), '.').c_str(),
+                 static_cast<int>(fraction * 100.0));
+    std::fflush(stderr);
 }
 
 bool readStateFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
@@ -181,9 +258,9 @@ bool writeStateFile(const std::string& path, const std::vector<std::uint8_t>& by
 
 } // namespace
 
-int renderCommand(const Arguments& arguments, pluginhost::Format format) {
+int renderCommand(const Arguments& arguments) {
     RenderOptions options;
-    if (!parseOptions(arguments, pluginhost::formatName(format), options)) {
+    if (!parseOptions(arguments, options)) {
         return exitUsage;
     }
 
@@ -214,7 +291,10 @@ int renderCommand(const Arguments& arguments, pluginhost::Format format) {
     for (const TimedSetting& timed : options.timedSettings) {
         timedAsSettings.push_back(timed.setting);
     }
-    if (!settingsInRange(plugin, options.settings) || !settingsInRange(plugin, timedAsSettings)) {
+    std::optional<pluginhost::Preset> preset;
+    std::string modeName;
+    if (!settingsInRange(plugin, options.settings) || !settingsInRange(plugin, timedAsSettings) ||
+        !presetAskedFor(plugin, options, preset) || !useMode(plugin, options.mode, modeName)) {
         return exitUsage;
     }
     std::vector<TimedChange> timed;
@@ -231,9 +311,8 @@ int renderCommand(const Arguments& arguments, pluginhost::Format format) {
         reportError(error + ": " + options.loadState);
         return exitFailure;
     }
-    if (!options.preset.empty()) {
-        pluginhost::Preset preset{options.preset, ""};
-        if (!plugin.loadPreset(preset, error)) {
+    if (preset) {
+        if (!plugin.loadPreset(*preset, error)) {
             reportError(error);
             return exitFailure;
         }
@@ -273,6 +352,7 @@ int renderCommand(const Arguments& arguments, pluginhost::Format format) {
     BlockRunner processor(plugin, blockSize, chunkFrames);
     processor.setTimedChanges(timed);
 
+    const bool progress = isatty(fileno(stderr)) != 0;
     auto previousHandler = std::signal(SIGINT, onInterrupt);
     StereoStatistics statistics;
     std::chrono::steady_clock::duration processingTime{};
@@ -309,10 +389,16 @@ int renderCommand(const Arguments& arguments, pluginhost::Format format) {
                     break;
                 }
                 framesDone += frames;
+                if (progress) {
+                    showProgress(framesDone, inputInfo.frames);
+                }
             }
         },
         error);
     std::signal(SIGINT, previousHandler);
+    if (progress) {
+        std::fprintf(stderr, "\n");
+    }
     plugin.deactivate();
     const int closeResult = sf_close(written);
     if (interrupted) {
@@ -369,13 +455,14 @@ int renderCommand(const Arguments& arguments, pluginhost::Format format) {
     std::printf("input         %s, %d Hz, %d channel%s%s\n", options.inputPath.c_str(),
                 inputInfo.samplerate, inputInfo.channels, inputInfo.channels == 1 ? "" : "s",
                 inputInfo.channels > 1 ? " (channel 0 used)" : "");
-    std::printf("settings      block %d, plug-in rate %s Hz\n", blockSize,
-                doubleText(rate).c_str());
+    std::printf("settings      block %d, %splug-in rate %s Hz\n", blockSize,
+                modeName.empty() ? "" : (modeName + ", ").c_str(), doubleText(rate).c_str());
     if (!options.loadState.empty()) {
         std::printf("state loaded  %s (%zu bytes)\n", options.loadState.c_str(), state.size());
     }
-    if (!options.preset.empty()) {
-        std::printf("preset        %s\n", options.preset.c_str());
+    if (preset) {
+        std::printf("preset        %s%s\n", preset->id.c_str(),
+                    preset->name.empty() ? "" : (" " + quoted(preset->name)).c_str());
     }
     if (!options.saveState.empty()) {
         std::printf("state saved   %s\n", options.saveState.c_str());

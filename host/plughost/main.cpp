@@ -26,15 +26,18 @@ void printUsage(std::ostream& out) {
            "commands:\n"
            "  info PLUGIN [--id ID] [--json]\n"
            "      what a host learns when it scans the plug-in: its description, ports,\n"
-           "      parameters and programs or presets\n"
+           "      parameters and programs or presets, and what only its format tells; one\n"
+           "      report per plug-in of a file holding several (a JSON list) unless --id\n"
+           "      picks one\n"
            "  render PLUGIN IN OUT.wav [--set I=V ...] [--at FRAME:I=V ...] [--block N]\n"
            "         [--rate HZ] [--program K | --preset KEY] [--load-state FILE]\n"
            "         [--save-state FILE] [--mode replace|add]\n"
            "      renders channel 0 of IN through the plug-in into a 2-channel float WAV at\n"
            "      IN's rate; --rate changes only the rate the plug-in is told (default IN's);\n"
-           "      values are in each parameter's own range (0 to 1 for VST 2); a VST 2\n"
-           "      library takes --program and --mode and applies --at at block starts, the\n"
-           "      other formats take --preset and the state files and apply --at at the frame\n"
+           "      values are in each parameter's own range (0 to 1 for VST 2); --at applies\n"
+           "      a value at its frame; --program K loads the K-th program or preset,\n"
+           "      --preset KEY the one of that key; --mode is VST 2's choice of processing\n"
+           "      function (the other formats have one)\n"
            "  bench PLUGIN [--seconds S] [--block N] [--set I=V ...] [--json]\n"
            "      nanoseconds per sample of processing, on noise and on an impulse followed\n"
            "      by silence (for VST 2, of each processing function)\n"
@@ -52,9 +55,18 @@ void printUsage(std::ostream& out) {
 #endif
 }
 
-// Runs a command that takes a plug-in with the loader its location calls for: the commands
-// over the instance interface, or the ones a VST 2 or CLAP library still has of its own.
+// Runs a command that takes a plug-in: info, render and bench over the instance interface
+// for every format; the others with the loader its location calls for.
 int pluginCommand(const std::string& command, const plughost::Arguments& arguments) {
+    if (command == "info") {
+        return plughost::infoCommand(arguments);
+    }
+    if (command == "render") {
+        return plughost::renderCommand(arguments);
+    }
+    if (command == "bench") {
+        return plughost::benchCommand(arguments);
+    }
     using pluginhost::Format;
     Format format = Format::vst2;
     if (const std::optional<std::string> plugin = plughost::pluginArgument(arguments)) {
@@ -68,15 +80,6 @@ int pluginCommand(const std::string& command, const plughost::Arguments& argumen
     }
     switch (format) {
     case Format::vst2:
-        if (command == "info") {
-            return plughost::vst2InfoCommand(arguments);
-        }
-        if (command == "render") {
-            return plughost::vst2RenderCommand(arguments);
-        }
-        if (command == "bench") {
-            return plughost::vst2BenchCommand(arguments);
-        }
         if (command == "check") {
             return plughost::vst2CheckCommand(arguments);
         }
@@ -94,23 +97,11 @@ int pluginCommand(const std::string& command, const plughost::Arguments& argumen
 #endif
         break;
     case Format::clap:
-        if (command == "info") {
-            return plughost::clapInfoCommand(arguments);
-        }
         if (command == "check") {
             return plughost::clapCheckCommand(arguments);
         }
         [[fallthrough]];
     case Format::lv2:
-        if (command == "info") {
-            return plughost::infoCommand(arguments);
-        }
-        if (command == "render") {
-            return plughost::renderCommand(arguments, format);
-        }
-        if (command == "bench") {
-            return plughost::benchCommand(arguments);
-        }
         if (command == "check") {
             return plughost::checkCommand(arguments);
         }

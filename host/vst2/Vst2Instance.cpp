@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -17,8 +19,29 @@ namespace {
 // spending hours on a corrupt count.
 constexpr std::int32_t listLimit = 65536;
 
+// More channels than this is a corrupt record rather than a plug-in.
+constexpr std::int32_t channelLimit = 256;
+
 std::int32_t limitedCount(std::int32_t count) {
     return std::clamp(count, 0, listLimit);
+}
+
+// Questions asked through effCanDo; a few that hosts commonly ask.
+const char* const canDoQuestions[] = {
+    "receiveVstEvents", "receiveVstMidiEvent", "receiveVstTimeInfo",
+    "sendVstEvents",    "sendVstMidiEvent",    "offline",
+    "bypass",           "plugAsChannelInsert",
+};
+
+// A float as the decimal it reads as (0.1f as 0.1, not 0.100000001490116).
+double decimalOf(float value) {
+    if (!std::isfinite(value)) {
+        return static_cast<double>(value);
+    }
+    char text[32];
+    const auto [end, failure] = std::to_chars(text, text + sizeof text, value);
+    return failure == std::errc() ? std::strtod(std::string(text, end).c_str(), nullptr)
+                                  : static_cast<double>(value);
 }
 
 } // namespace
@@ -120,13 +143,89 @@ std::uint32_t Vst2Instance::latency() const {
 
 std::vector<FormatFact> Vst2Instance::formatFacts() const {
     const AEffect& record = *vst->record();
-    return {
-        FormatFact{"entry", vst->library().entryName()},
-        FormatFact{"uniqueID", static_cast<std::int64_t>(record.uniqueID)},
-        FormatFact{"flags", vsthost::flagNames(record.flags)},
-        FormatFact{"vstVersion", static_cast<std::int64_t>(vst->dispatch(effGetVstVersion))},
-        FormatFact{"category", vsthost::categoryName(vst->dispatch(effGetPlugCategory))},
+    auto number = [](std::int64_t value) { return FormatFact::Value{value}; };
+    auto code = [](std::int32_t value) {
+        return vsthost::fourCharText(value) + " " + vsthost::hexText(value);
     };
+    std::string flagText;
+    for (const std::string& flag : vsthost::flagNames(record.flags)) {
+        flagText += (flagText.empty() ? "" : " | ") + flag;
+    }
+    const std::intptr_t category = vst->dispatch(effGetPlugCategory);
+    std::vector<FormatFact> facts{
+        {"entry", vst->library().entryName()},
+        {"magic", vsthost::fourCharText(record.magic), code(record.magic)},
+        {"uniqueID", vsthost::fourCharText(record.uniqueID), code(record.uniqueID)},
+        {"uniqueIDHex", vsthost::hexText(record.uniqueID), "", false},
+        {"version", number(record.version)},
+        {"numPrograms", number(record.numPrograms)},
+        {"numParams", number(record.numParams)},
+        {"numInputs", number(record.numInputs)},
+        {"numOutputs", number(record.numOutputs)},
+        {"flags", number(record.flags),
+         std::to_string(record.flags) + (flagText.empty() ? "" : " (" + flagText + ")")},
+        {"flagNames", vsthost::flagNames(record.flags), "", false},
+        {"initialDelay", number(record.initialDelay)},
+        {"ioRatio", decimalOf(record.ioRatio)},
+        {"vstVersion", number(vst->dispatch(effGetVstVersion))},
+        {"category", number(category),
+         std::to_string(category) + " (" + vsthost::categoryName(category) + ")"},
+        {"keysRequired", number(vst->dispatch(effKeysRequired))},
+    };
+    FactGroup canDo;
+    for (const char* question : canDoQuestions) {
+        canDo.items.emplace_back(question, number(vst->canDo(question)));
+    }
+    facts.emplace_back("canDo", canDo);
+
+    // The programs first: listing them switches through all of them, and the parameters are
+    // read on the program the plug-in is left on.
+    FactGroup programs{true, {}};
+    std::int64_t k = 0;
+    for (const Preset& program : presets()) {
+        programs.items.emplace_back(
+            "", FactGroup{false, {{"index", number(k++)}, {"name", program.name}}});
+    }
+    // The texts the plug-in shows for its current values; names and units as read once.
+    FactGroup parameters{true, {}};
+    for (std::size_t i = 0; i < parameterList.size(); ++i) {
+        const auto index = static_cast<std::int32_t>(i);
+        parameters.items.emplace_back("", FactGroup{false,
+                                                    {{"index", number(index)},
+                                                     {"name", parameterList[i].name},
+                                                     {"unit", parameterList[i].unit},
+                                                     {"display", vst->parameterDisplay(index)},
+                                                     {"value", decimalOf(vst->parameter(index))}}});
+    }
+    // Both are in info's own tables.
+    facts.emplace_back("parameters", parameters, "", false);
+    facts.emplace_back("programs", programs, "", false);
+    return facts;
+}
+
+std::vector<ProcessVariant> Vst2Instance::processVariants() const {
+    const AEffect& record = *vst->record();
+    return {
+        {"processReplacing", "replace",
+         (record.flags & effFlagsCanReplacing) != 0 && record.processReplacing != nullptr},
+        {"process", "add", record.process != nullptr},
+    };
+}
+
+bool Vst2Instance::useProcessVariant(std::size_t index, std::string& error) {
+    const std::vector<ProcessVariant> variants = processVariants();
+    if (index >= variants.size()) {
+        error = "no process variant " + std::to_string(index);
+        return false;
+    }
+    if (!variants[index].available) {
+        error = index == 0 ? "the plug-in cannot replace its outputs (no effFlagsCanReplacing); "
+                             "use --mode add"
+                           : "the plug-in record has no process function";
+        return false;
+    }
+    replacing = index == 0;
+    return true;
 }
 
 double Vst2Instance::value(std::uint32_t index) {
@@ -193,6 +292,12 @@ bool Vst2Instance::activate(const ProcessSetup& setup, std::string& error) {
         return false;
     }
     const AEffect& record = *vst->record();
+    if (record.numInputs < 0 || record.numInputs > channelLimit || record.numOutputs < 0 ||
+        record.numOutputs > channelLimit) {
+        error = "the plug-in record claims " + std::to_string(record.numInputs) + " inputs and " +
+                std::to_string(record.numOutputs) + " outputs";
+        return false;
+    }
     inputView.assign(static_cast<std::size_t>(std::max(record.numInputs, 0)), nullptr);
     outputView.assign(static_cast<std::size_t>(std::max(record.numOutputs, 0)), nullptr);
     vst->setSampleRate(static_cast<float>(setup.sampleRate));

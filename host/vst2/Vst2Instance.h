@@ -55,6 +55,8 @@ public:
     void idleEditor() override;
     void closeEditor() override;
     std::vector<std::string> ruleBreaks() const override;
+    std::vector<ProcessVariant> processVariants() const override;
+    bool useProcessVariant(std::size_t index, std::string& error) override;
 
 private:
     void processSpan(const Block& block, std::uint32_t start, std::uint32_t frames);

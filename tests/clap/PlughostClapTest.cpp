@@ -3,6 +3,7 @@
 // loaded by the next gives the same output, and that every refusal reaches the user as a
 // failure with its reason.
 #include "tests/host/CommandRunner.h"
+#include "tests/host/RenderFiles.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -26,54 +27,10 @@ float inputSample(int frame) {
     return static_cast<float>(frame % 150) / 150.0f - 0.5f;
 }
 
-// Channel 0 carries the test signal; a second channel carries something the plug-in must
-// never see.
 std::string writeInput(const std::string& folder, int channels = 1) {
     const std::string path = folder + "/in.wav";
-    SF_INFO info{};
-    info.samplerate = 48000;
-    info.channels = channels;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    EXPECT_NE(file, nullptr) << sf_strerror(nullptr);
-    std::vector<float> samples;
-    for (int f = 0; f < inputFrames; ++f) {
-        samples.push_back(inputSample(f));
-        for (int c = 1; c < channels; ++c) {
-            samples.push_back(0.875f);
-        }
-    }
-    sf_writef_float(file, samples.data(), inputFrames);
-    sf_close(file);
+    writeTestInput(path, channels, 48000, inputFrames, inputSample);
     return path;
-}
-
-struct Rendered {
-    int frames = 0;
-    std::vector<float> left;
-    std::vector<float> right;
-};
-
-Rendered readOutput(const std::string& path) {
-    Rendered rendered;
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr || info.channels != 2) {
-        ADD_FAILURE() << "cannot read a 2-channel " << path;
-        if (file != nullptr) {
-            sf_close(file);
-        }
-        return rendered;
-    }
-    std::vector<float> samples(static_cast<std::size_t>(info.frames) * 2);
-    sf_readf_float(file, samples.data(), info.frames);
-    sf_close(file);
-    rendered.frames = static_cast<int>(info.frames);
-    for (std::size_t f = 0; f + 1 < samples.size(); f += 2) {
-        rendered.left.push_back(samples[f]);
-        rendered.right.push_back(samples[f + 1]);
-    }
-    return rendered;
 }
 
 std::vector<std::uint8_t> readBytes(const std::string& path) {
@@ -101,21 +58,25 @@ class ClapInfo : public testing::TestWithParam<const char*> {};
 
 // The fixture found by its file name and the same code found by its export alone.
 TEST_P(ClapInfo, ReportsDescriptorPortsParametersAndExtensions) {
-    const nlohmann::json info = infoOf(GetParam());
-    ASSERT_TRUE(info.contains("plugins"));
-    EXPECT_EQ(info["pluginCount"], 1);
-    ASSERT_EQ(info["plugins"].size(), 1u);
-    const nlohmann::json& p = info["plugins"][0];
+    const nlohmann::json p = infoOf(GetParam());
+    EXPECT_EQ(p["format"], "clap");
     EXPECT_EQ(p["id"], "test.fixture.gain-pan");
     EXPECT_EQ(p["name"], "Fixture Gain Pan");
     EXPECT_EQ(p["vendor"], "Test Vendor");
     EXPECT_EQ(p["version"], "1.0.0");
-    EXPECT_EQ(p["features"], nlohmann::json({"audio-effect", "stereo"}));
+    // What only CLAP has, in its own section.
+    const nlohmann::json& clap = p["clap"];
+    EXPECT_EQ(clap["features"], nlohmann::json({"audio-effect", "stereo"}));
+    EXPECT_EQ(clap["library"]["plugins"], nlohmann::json({"test.fixture.gain-pan"}));
 
     ASSERT_EQ(p["audioPorts"]["inputs"].size(), 1u);
     ASSERT_EQ(p["audioPorts"]["outputs"].size(), 1u);
-    const nlohmann::json& in = p["audioPorts"]["inputs"][0];
-    const nlohmann::json& out = p["audioPorts"]["outputs"][0];
+    ASSERT_EQ(clap["audioPorts"]["inputs"].size(), 1u);
+    ASSERT_EQ(clap["audioPorts"]["outputs"].size(), 1u);
+    EXPECT_EQ(p["audioPorts"]["inputs"][0]["channels"], 1);
+    EXPECT_EQ(p["audioPorts"]["outputs"][0]["channels"], 2);
+    const nlohmann::json& in = clap["audioPorts"]["inputs"][0];
+    const nlohmann::json& out = clap["audioPorts"]["outputs"][0];
     EXPECT_EQ(in["channels"], 1);
     EXPECT_EQ(in["type"], "mono");
     EXPECT_EQ(in["flags"], "main");
@@ -136,14 +97,19 @@ TEST_P(ClapInfo, ReportsDescriptorPortsParametersAndExtensions) {
     const Expected expected[] = {{7, "Gain", "Level", 0.0, 2.0, 1.0, "0.00x", "1.00x", "2.00x"},
                                  {3, "Pan", "", -1.0, 1.0, 0.0, "L100", "C", "R100"}};
     ASSERT_EQ(p["parameters"].size(), std::size(expected));
+    ASSERT_EQ(clap["parameters"].size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         const nlohmann::json& parameter = p["parameters"][i];
+        const nlohmann::json& own = clap["parameters"][i];
         const Expected& e = expected[i];
         SCOPED_TRACE(e.name);
         EXPECT_EQ(parameter["index"], i);
-        EXPECT_EQ(parameter["id"], e.id);
+        EXPECT_EQ(own["index"], i);
+        EXPECT_EQ(parameter["id"], std::to_string(e.id));
+        EXPECT_EQ(own["id"], e.id);
         EXPECT_EQ(parameter["name"], e.name);
-        EXPECT_EQ(parameter["module"], e.module);
+        EXPECT_EQ(parameter["group"], e.module);
+        EXPECT_EQ(own["module"], e.module);
         EXPECT_EQ(parameter["min"], e.min);
         EXPECT_EQ(parameter["max"], e.max);
         EXPECT_EQ(parameter["default"], e.def);
@@ -151,23 +117,24 @@ TEST_P(ClapInfo, ReportsDescriptorPortsParametersAndExtensions) {
         EXPECT_EQ(parameter["texts"]["min"], e.minText);
         EXPECT_EQ(parameter["texts"]["default"], e.defaultText);
         EXPECT_EQ(parameter["texts"]["max"], e.maxText);
-        EXPECT_EQ(parameter["flags"], nlohmann::json({"automatable"}));
+        EXPECT_EQ(own["flags"], nlohmann::json({"automatable"}));
     }
 
     EXPECT_EQ(p["state"], true);
-    EXPECT_EQ(p["presetLoad"], true);
+    EXPECT_EQ(clap["presetLoad"], true);
     EXPECT_EQ(p["latency"], 0);
-    EXPECT_EQ(p["gui"]["x11"]["embedded"], true);
-    EXPECT_EQ(p["gui"]["x11"]["floating"], false);
-    EXPECT_EQ(p["gui"]["win32"]["embedded"], false);
-    EXPECT_EQ(p["gui"]["preferred"], "x11 embedded");
+    EXPECT_EQ(clap["gui"]["x11"]["embedded"], true);
+    EXPECT_EQ(clap["gui"]["x11"]["floating"], false);
+    EXPECT_EQ(clap["gui"]["win32"]["embedded"], false);
+    EXPECT_EQ(clap["gui"]["preferred"], "x11 embedded");
     // What the fixture asks for in init, in its order.
-    EXPECT_EQ(p["hostExtensionsAsked"], nlohmann::json({"clap.thread-check", "clap.state"}));
+    EXPECT_EQ(clap["hostExtensionsAsked"], nlohmann::json({"clap.thread-check", "clap.state"}));
     EXPECT_EQ(p["faults"], nlohmann::json::array());
 
     // The presets the library holds, as a host's preset browser finds them.
-    ASSERT_EQ(info["presetProviders"].size(), 1u);
-    const nlohmann::json& provider = info["presetProviders"][0];
+    const nlohmann::json& library = clap["library"];
+    ASSERT_EQ(library["presetProviders"].size(), 1u);
+    const nlohmann::json& provider = library["presetProviders"][0];
     EXPECT_EQ(provider["id"], "test.fixture.presets");
     ASSERT_EQ(provider["locations"].size(), 1u);
     EXPECT_EQ(provider["locations"][0]["name"], "Factory");
@@ -176,7 +143,8 @@ TEST_P(ClapInfo, ReportsDescriptorPortsParametersAndExtensions) {
         {"name": "Unity", "loadKey": "0", "pluginIds": ["clap:test.fixture.gain-pan"]},
         {"name": "Hard left", "loadKey": "1", "pluginIds": ["clap:test.fixture.gain-pan"]}])");
     EXPECT_EQ(provider["presets"], presets);
-    EXPECT_EQ(info["presetFaults"], nlohmann::json::array());
+    EXPECT_EQ(library["presetFaults"], nlohmann::json::array());
+    EXPECT_EQ(p["presets"].size(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ClapInfo, testing::Values(CLAP_FIXTURE, CLAP_FIXTURE_BY_EXPORT),
@@ -199,8 +167,16 @@ TEST(ClapInfoText, NamesEachPluginOfTheFileAndPicksOneById) {
         EXPECT_EQ(result.exitCode, 0) << result.err;
         return nlohmann::json::parse(result.out, nullptr, false);
     }();
-    ASSERT_EQ(one["plugins"].size(), 1u);
-    EXPECT_EQ(one["plugins"][0]["parameters"][0]["default"], 0.5);
+    ASSERT_TRUE(one.is_object()) << one;
+    EXPECT_EQ(one["id"], "test.fixture.half-gain");
+    EXPECT_EQ(one["parameters"][0]["default"], 0.5);
+
+    // Without --id, every plug-in of the file, in the factory's order.
+    const nlohmann::json both = infoOf(CLAP_FIXTURE_TWO);
+    ASSERT_TRUE(both.is_array()) << both;
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[0]["id"], "test.fixture.gain-pan");
+    EXPECT_EQ(both[1]["id"], "test.fixture.half-gain");
 }
 
 // --- render
@@ -229,8 +205,8 @@ TEST_P(ClapRender, AppliesEveryValueAtItsFrame) {
     command.insert(command.end(), c.options.begin(), c.options.end());
     const CommandResult result = runPlughost(command);
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    const Rendered rendered = readOutput(output);
-    ASSERT_EQ(rendered.frames, inputFrames);
+    const StereoOutput rendered = readStereoOutput(output);
+    ASSERT_EQ(rendered.info.frames, inputFrames);
     for (int f = 0; f < inputFrames; ++f) {
         const auto [gain, pan] = c.values(f);
         const double x = inputSample(f);
@@ -285,6 +261,14 @@ INSTANTIATE_TEST_SUITE_P(
                                [](int) {
                                    return std::pair{1.5, -1.0};
                                }},
+                    // The second preset the file announces, by its place in the list.
+                    RenderCase{"program_is_the_preset_at_its_place",
+                               CLAP_FIXTURE,
+                               {"--program", "1"},
+                               1,
+                               [](int) {
+                                   return std::pair{1.5, -1.0};
+                               }},
                     RenderCase{"setting_over_preset",
                                CLAP_FIXTURE,
                                {"--set", "1=0.5", "--preset", "1"},
@@ -325,8 +309,8 @@ TEST(ClapState, SavedByOneRenderGivesTheSameOutputInTheNext) {
     const CommandResult loaded =
         runPlughost({"render", CLAP_FIXTURE, input, folder + "/b.wav", "--load-state", state});
     ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
-    const Rendered a = readOutput(folder + "/a.wav");
-    const Rendered b = readOutput(folder + "/b.wav");
+    const StereoOutput a = readStereoOutput(folder + "/a.wav");
+    const StereoOutput b = readStereoOutput(folder + "/b.wav");
     EXPECT_EQ(a.left, b.left);
     EXPECT_EQ(a.right, b.right);
     EXPECT_NE(a.left, b.right) << "the pan must show in the output";
@@ -335,7 +319,7 @@ TEST(ClapState, SavedByOneRenderGivesTheSameOutputInTheNext) {
     const CommandResult over = runPlughost(
         {"render", CLAP_FIXTURE, input, folder + "/c.wav", "--load-state", state, "--set", "1=0"});
     ASSERT_EQ(over.exitCode, 0) << over.err;
-    const Rendered c = readOutput(folder + "/c.wav");
+    const StereoOutput c = readStereoOutput(folder + "/c.wav");
     EXPECT_EQ(c.left, c.right);
     EXPECT_EQ(c.left[10], static_cast<float>(inputSample(10) * 1.25));
 }
@@ -428,8 +412,10 @@ TEST_P(ClapFailure, ReportsTheReason) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClapFailure,
     testing::Values(
-        Failure{
-            "program", {"render", CLAP_FIXTURE, "IN", "OUT", "--program", "1"}, 2, "no programs"},
+        Failure{"program",
+                {"render", CLAP_FIXTURE, "IN", "OUT", "--program", "2"},
+                2,
+                "program 2 out of range: the plug-in's programs are 0 to 1"},
         Failure{"mode",
                 {"render", CLAP_FIXTURE, "IN", "OUT", "--mode", "add"},
                 2,

@@ -41,9 +41,12 @@ TEST_P(OurPlugins, InfoJsonShowsRecordProgramsAndParameterTexts) {
     // A text written past its buffer would make info fail with the reason on stderr.
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");
-    const auto json = nlohmann::json::parse(result.out, nullptr, false);
-    ASSERT_FALSE(json.is_discarded()) << result.out;
+    const auto report = nlohmann::json::parse(result.out, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << result.out;
+    EXPECT_EQ(report["presets"].size(), 16u);
+    EXPECT_EQ(report["parameters"].size(), c.parameters.size());
 
+    const nlohmann::json& json = report["vst2"];
     EXPECT_EQ(json["magic"], "VstP");
     EXPECT_EQ(json["version"], 1);
     EXPECT_EQ(json["numPrograms"], 16);
@@ -76,8 +79,8 @@ TEST_P(OurPlugins, InfoTextListsTheSameProgramsAndCounts) {
     const CommandResult result = runPlughost({"info", c.path});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     for (const std::string& expected :
-         {std::string("programs       16"), "parameters     " + std::to_string(c.parameters.size()),
-          std::string("inputs         1"), std::string("outputs        2"),
+         {std::string("numPrograms    16"), "numParams      " + std::to_string(c.parameters.size()),
+          std::string("numInputs      1"), std::string("numOutputs     2"),
           std::string("    15  \"Init 16\"")}) {
         EXPECT_NE(result.out.find(expected), std::string::npos) << expected << "\n" << result.out;
     }

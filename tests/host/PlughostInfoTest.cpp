@@ -11,9 +11,14 @@ TEST(PlughostInfo, JsonHasTheRecordQueriesParametersAndPrograms) {
     const CommandResult result = runPlughost({"info", "--json", FIXTURE_GOOD});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");
-    const auto json = nlohmann::json::parse(result.out, nullptr, false);
-    ASSERT_FALSE(json.is_discarded()) << result.out;
+    const auto report = nlohmann::json::parse(result.out, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << result.out;
+    EXPECT_EQ(report["format"], "vst2");
+    EXPECT_EQ(report["id"], "HFix");
+    EXPECT_EQ(report["presets"].size(), 4u);
 
+    // What only VST 2 has, in its own section.
+    const nlohmann::json& json = report["vst2"];
     EXPECT_EQ(json["magic"], "VstP");
     EXPECT_EQ(json["uniqueID"], "HFix");
     EXPECT_EQ(json["uniqueIDHex"], "0x48466978");

@@ -1,4 +1,5 @@
 #include "tests/host/CommandRunner.h"
+#include "tests/host/RenderFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -19,48 +20,8 @@ float inputSample(int frame) {
     return static_cast<float>(frame % 200) / 200.0f - 0.5f;
 }
 
-// Channel 0 carries the test signal; any further channel carries something else, which
-// must not reach the plug-in.
 void writeInput(const std::string& path, int channels, int rate) {
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = channels;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-    std::vector<float> samples;
-    for (int f = 0; f < inputFrames; ++f) {
-        samples.push_back(inputSample(f));
-        for (int c = 1; c < channels; ++c) {
-            samples.push_back(0.875f);
-        }
-    }
-    sf_writef_float(file, samples.data(), inputFrames);
-    sf_close(file);
-}
-
-struct Rendered {
-    SF_INFO info{};
-    std::vector<float> left;
-    std::vector<float> right;
-};
-
-Rendered readOutput(const std::string& path) {
-    Rendered rendered;
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &rendered.info);
-    if (file == nullptr) {
-        ADD_FAILURE() << "cannot read " << path;
-        return rendered;
-    }
-    std::vector<float> samples(static_cast<std::size_t>(rendered.info.frames) *
-                               static_cast<std::size_t>(rendered.info.channels));
-    sf_readf_float(file, samples.data(), rendered.info.frames);
-    sf_close(file);
-    for (std::size_t f = 0; f + 1 < samples.size(); f += 2) {
-        rendered.left.push_back(samples[f]);
-        rendered.right.push_back(samples[f + 1]);
-    }
-    return rendered;
+    writeTestInput(path, channels, rate, inputFrames, inputSample);
 }
 
 struct RenderCase {
@@ -88,7 +49,7 @@ TEST_P(PlughostRender, WritesWhatThePluginComputedSampleForSample) {
     const CommandResult result = runPlughost(arguments);
     ASSERT_EQ(result.exitCode, 0) << result.err;
 
-    const Rendered rendered = readOutput(out);
+    const StereoOutput rendered = readStereoOutput(out);
     EXPECT_EQ(rendered.info.channels, 2);
     EXPECT_EQ(rendered.info.samplerate, 48000);
     EXPECT_EQ(rendered.info.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
@@ -122,12 +83,19 @@ INSTANTIATE_TEST_SUITE_P(
                                [](int) {
                                    return std::pair{1.0f, 0.125f};
                                }},
-                    // Applied at the first block boundary at or after the frame: 1000 -> 1024.
-                    RenderCase{"atNextBlockBoundary",
+                    // A program by its key is the same program.
+                    RenderCase{"presetThenSettings",
+                               {"--preset", "1", "--set", "1=0.125"},
+                               1,
+                               [](int) {
+                                   return std::pair{1.0f, 0.125f};
+                               }},
+                    // Applied at its frame, inside the block of 512 frames that holds it.
+                    RenderCase{"atItsFrame",
                                {"--at", "1000:0=0", "--at", "0:1=1", "--block", "512"},
                                1,
                                [](int f) {
-                                   return std::pair{f < 1024 ? 0.5f : 0.0f, 1.0f};
+                                   return std::pair{f < 1000 ? 0.5f : 0.0f, 1.0f};
                                }},
                     RenderCase{"addMode",
                                {"--mode", "add", "--block", "300"},
@@ -218,7 +186,12 @@ INSTANTIATE_TEST_SUITE_P(
         RenderFailure{"blockZero", {"--block", "0"}, FIXTURE_GOOD, true, "--block wants"},
         RenderFailure{"unknownMode", {"--mode", "mix"}, FIXTURE_GOOD, true, "--mode wants"},
         RenderFailure{"missingValue", {"--block"}, FIXTURE_GOOD, true, "--block needs a value"},
-        RenderFailure{"noEntryPoint", {}, FIXTURE_NO_ENTRY, true, "no entry point"}),
+        RenderFailure{"noEntryPoint", {}, FIXTURE_NO_ENTRY, true, "no entry point"},
+        RenderFailure{"recordClaimsAMillionOutputs",
+                      {},
+                      FIXTURE_WIDE,
+                      true,
+                      "the plug-in record claims 1 inputs and 1048576 outputs"}),
     [](const testing::TestParamInfo<RenderFailure>& info) {
         return std::string(info.param.label);
     });
@@ -247,7 +220,7 @@ TEST_P(PlughostRenderFinite, FailsWhenAnOutputSampleIsNotFinite) {
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
     const CommandResult result = runPlughost(arguments);
 
-    const Rendered rendered = readOutput(out);
+    const StereoOutput rendered = readStereoOutput(out);
     ASSERT_EQ(rendered.left.size(), static_cast<std::size_t>(inputFrames));
     std::size_t nonFinite = 0;
     for (std::size_t f = 0; f < rendered.left.size(); ++f) {
@@ -303,6 +276,14 @@ TEST(PlughostBench, RejectsUnknownOptionsAndIndices) {
         EXPECT_EQ(result.exitCode, 2) << arguments[2];
         EXPECT_EQ(linesOf(result.err).size(), 1u) << result.err;
     }
+}
+
+// A record claiming more channels than any plug-in has is refused before buffers are made.
+TEST(PlughostBench, RefusesARecordClaimingAMillionOutputs) {
+    const CommandResult result = runPlughost({"bench", FIXTURE_WIDE, "--seconds", "0.05"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "plughost: error: the plug-in record claims 1 inputs and 1048576 "
+                          "outputs\n");
 }
 
 } // namespace

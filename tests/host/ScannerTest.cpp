@@ -30,7 +30,7 @@ std::int64_t uniqueIdOf(const std::string& path) {
         ADD_FAILURE() << "plughost info failed on " << path << ": " << result.err;
         return -1;
     }
-    return std::stoll(json["uniqueIDHex"].get<std::string>(), nullptr, 16);
+    return std::stoll(json["vst2"]["uniqueIDHex"].get<std::string>(), nullptr, 16);
 }
 
 class Scanners : public testing::TestWithParam<ScannedPlugin> {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "host/vst2/PluginInstance.h"
 #include "host/plughost/X11HostWindow.h"
+#include "host/vst2/PluginInstance.h"
 #include "tests/support/HeadlessEditor.h"
 #include "tests/support/WaitFor.h"
 #include "tests/x11/SharedServer.h"
