@@ -23,7 +23,6 @@ int checkCommand(const Arguments& arguments);
 int vst2InfoCommand(const Arguments& arguments);
 int vst2RenderCommand(const Arguments& arguments);
 int vst2BenchCommand(const Arguments& arguments);
-int vst2CheckCommand(const Arguments& arguments);
 
 // Exit statuses shared by the subcommands.
 constexpr int exitSuccess = 0;

@@ -78,7 +78,7 @@ int pluginCommand(const std::string& command, const plughost::Arguments& argumen
             return plughost::vst2BenchCommand(arguments);
         }
         if (command == "check") {
-            return plughost::vst2CheckCommand(arguments);
+            return plughost::checkCommand(arguments);
         }
 #ifdef _WIN32
         if (command == "shot") {

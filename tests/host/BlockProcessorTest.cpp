@@ -1,4 +1,4 @@
-#include "host/BlockProcessor.h"
+#include "host/vst2/BlockProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/HostCallback.h"
+#include "host/vst2/HostCallback.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "host/PluginInstance.h"
-#include "host/PluginLibrary.h"
+#include "host/vst2/PluginInstance.h"
+#include "host/vst2/PluginLibrary.h"
 
 #include <gtest/gtest.h>
 
