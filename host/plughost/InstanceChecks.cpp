@@ -9,6 +9,8 @@
 #include "host/plughost/InstanceSupport.h"
 #ifdef PLUGHOST_SHOT
 #include "host/plughost/X11HostWindow.h"
+#elif defined(_WIN32)
+#include "host/platform_win32/EditorWindow.h"
 #endif
 
 #include <algorithm>
@@ -531,6 +533,47 @@ std::unique_ptr<pluginhost::HostWindow> checkWindow(pluginhost::EditorSize size,
 }
 #endif
 
+#if defined(PLUGHOST_SHOT) || defined(_WIN32)
+// One cycle of the editor in a window of ours: open, idle for a tenth of a second, close.
+// The windows the editor had in ours while open and after closing; false with the reason
+// when the window or the editor could not be opened.
+bool editorCycle(Instance& plugin, int& open, int& left, std::string& error) {
+#ifdef PLUGHOST_SHOT
+    pluginhost::EditorSize size;
+    if (!plugin.editorSize(size, error)) {
+        return false;
+    }
+    X11HostWindow window;
+    if (!window.connect(error) ||
+        !window.create(0, 0, static_cast<int>(size.width), static_cast<int>(size.height), 0x000000,
+                       error) ||
+        !plugin.openEditor(window.id(), error)) {
+        return false;
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    while (std::chrono::steady_clock::now() < until) {
+        plugin.idleEditor();
+        window.drainEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    open = window.childCount();
+    plugin.closeEditor();
+    window.drainEvents();
+    left = window.childCount();
+#else
+    EditorWindow window;
+    if (!window.open(plugin, error)) {
+        return false;
+    }
+    window.runFor(100);
+    open = window.childWindowCount();
+    window.closeEditor();
+    left = window.childWindowCount();
+#endif
+    return true;
+}
+#endif
+
 CheckOutcome editorCycles(const Target& target) {
     std::string error;
     auto plugin = fresh(target, error);
@@ -540,38 +583,25 @@ CheckOutcome editorCycles(const Target& target) {
     if (!plugin->hasEditor()) {
         return skippedBecause("the plug-in has no editor");
     }
+#if defined(PLUGHOST_SHOT) || defined(_WIN32)
 #ifdef PLUGHOST_SHOT
     const std::string missing = noDisplay();
     if (!missing.empty()) {
         return skippedBecause(missing);
     }
+    const char* windowKind = "an X11 window";
+#else
+    const char* windowKind = "a window";
+#endif
     const std::size_t breaksBefore = plugin->ruleBreaks().size();
     constexpr int cycles = 4;
     for (int cycle = 0; cycle < cycles; ++cycle) {
         const std::string where = "cycle " + std::to_string(cycle) + ": ";
-        pluginhost::EditorSize size;
-        if (!plugin->editorSize(size, error)) {
+        int open = 0;
+        int left = 0;
+        if (!editorCycle(*plugin, open, left, error)) {
             return fail(where + error);
         }
-        X11HostWindow window;
-        if (!window.connect(error) ||
-            !window.create(0, 0, static_cast<int>(size.width), static_cast<int>(size.height),
-                           0x000000, error)) {
-            return fail(where + error);
-        }
-        if (!plugin->openEditor(window.id(), error)) {
-            return fail(where + error);
-        }
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
-        while (std::chrono::steady_clock::now() < until) {
-            plugin->idleEditor();
-            window.drainEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        const int open = window.childCount();
-        plugin->closeEditor();
-        window.drainEvents();
-        const int left = window.childCount();
         if (open != 1 || left != 0) {
             return fail(where + std::to_string(open) + " window(s) while open, " +
                         std::to_string(left) + " left after closing");
@@ -585,7 +615,7 @@ CheckOutcome editorCycles(const Target& target) {
     if (!broken.empty()) {
         return fail(broken);
     }
-    return CheckOutcome{true, std::to_string(cycles) + " cycles in an X11 window"};
+    return CheckOutcome{true, std::to_string(cycles) + " cycles in " + windowKind};
 #else
     return skippedBecause("plughost was built without X11: no window to open the editor in");
 #endif
