@@ -1,8 +1,8 @@
 // The checks only VST 2 plug-ins get: the dispatcher's opcodes in the orders hosts send them,
 // the texts it writes, hostile values and block sizes, a second thread, many instances, the
 // library loaded twice and the editor's opcodes; then the sweeps only VST 2 needs (the
-// accumulating processing function, subnormals, suspends, state without chunks, the editor under
-// load).
+// accumulating processing function, subnormals, suspends, state without chunks, the editor
+// under load).
 #include "host/vst2/Vst2CheckSupport.h"
 #include "host/vst2/Vst2Loader.h"
 

@@ -1,7 +1,7 @@
-// The sweeps only VST 2 needs: its accumulating processing function, subnormal numbers after a long
-// silence, suspend and resume with rate changes, the state a host copies without chunks, and
-// the editor open while other threads process and automate. How far each goes depends on the
-// check level.
+// The sweeps only VST 2 needs: its accumulating processing function, subnormal numbers after
+// a long silence, suspend and resume with rate changes, the state a host copies without
+// chunks, and the editor open while other threads process and automate. How far each goes
+// depends on the check level.
 #include "host/vst2/Vst2CheckSupport.h"
 
 #include <atomic>
