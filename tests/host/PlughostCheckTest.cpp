@@ -166,6 +166,27 @@ TEST(PlughostCheck, JsonListsTheChecksWithTheirCounts) {
     }
 }
 
+// A plug-in whose accumulating process overwrites the outputs instead of adding to them: its
+// output alone is sound, so only the check that hands it outputs holding a value finds it.
+TEST(PlughostCheck, AProcessThatReplacesFailsTheAccumulatingCheckAlone) {
+    const CommandResult result =
+        runPlughost({"check", "--level", "1", "--json", FIXTURE_REPLACING_PROCESS});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    const auto json = nlohmann::json::parse(result.out, nullptr, false);
+    ASSERT_FALSE(json.is_discarded()) << result.out;
+    EXPECT_EQ(json["failed"], 1) << result.out;
+    for (const auto& check : json["checks"]) {
+        const bool accumulating =
+            check["name"].get<std::string>().starts_with("process (accumulating): ");
+        EXPECT_EQ(check["status"] == "fail", accumulating) << check["name"];
+        if (accumulating) {
+            EXPECT_TRUE(check["detail"].get<std::string>().starts_with(
+                "program 0, 44100 Hz in blocks of 1, outputs holding 0.25: channel 0 frame 0 is "))
+                << check["detail"];
+        }
+    }
+}
+
 // A plug-in whose feedback runs away in some programs and leaves subnormal numbers in
 // another: the sweeps find both, through either processing function, and so does the check of
 // the parameters' range ends (parameter 2 at its maximum runs away); the checks at fixed
