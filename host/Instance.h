@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -167,6 +168,9 @@ public:
     virtual bool activate(const ProcessSetup& setup, std::string& error) = 0;
     virtual void deactivate() = 0;
     virtual bool active() const = 0;
+    // Whether the format lets a host send blocks larger than the activation's maxFrames
+    // (VST 2 hosts do, whatever they announced); where it does not, no block is larger.
+    virtual bool takesLargerBlocks() const { return false; }
 
     // Runs work on the thread that counts as the audio thread and meanwhile serves the
     // plug-in's main-thread requests; work processes blocks. Formats without thread rules run
@@ -224,11 +228,26 @@ struct CheckResult {
     std::string detail;
 };
 
-// What a check is told: the plug-in to make fresh instances of, and how far to go.
+// A window the checks' runner makes for an editor to open in, and serves meanwhile.
+class HostWindow {
+public:
+    virtual ~HostWindow() = default;
+    virtual NativeWindow id() const = 0;
+    // Handles what the window system sent since the last call.
+    virtual void serve() = 0;
+};
+
+// What a check is told: the plug-in to make fresh instances of, how far to go, what output
+// it accepts, and where an editor may open.
 struct CheckContext {
     std::string location;
     std::string pluginId; // empty: the only plug-in at the location
     int level = 5;        // 1 (quick) to 10 (thorough)
+    // The largest output magnitude accepted; infinity: any finite output.
+    float ceiling = std::numeric_limits<float>::infinity();
+    // Makes a window of that size for an editor; null with why when there is none here (a
+    // skip, no display) or it failed. Empty where the runner has no windows to give.
+    std::function<std::unique_ptr<HostWindow>(EditorSize size, CheckResult& why)> window;
 };
 
 // A check of the battery. Each runs on its own (in a process of its own where the platform

@@ -106,15 +106,6 @@ CheckOutcome skippedBecause(std::string reason) {
     return CheckOutcome{true, std::move(reason), true};
 }
 
-std::string CheckOptions::finiteOutputName() const {
-    if (!hasCeiling()) {
-        return "finite output";
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(ceiling));
-    return std::string("finite output within ") + text;
-}
-
 bool parseCheckArguments(const Arguments& arguments, std::string& path, bool& json,
                          CheckOptions& options, std::string* pluginId) {
     std::vector<std::string> positional;
@@ -166,29 +157,6 @@ bool parseCheckArguments(const Arguments& arguments, std::string& path, bool& js
     }
     path = positional[0];
     return true;
-}
-
-int vst2CheckCommand(const Arguments& arguments) {
-    bool json = false;
-    std::string path;
-    CheckOptions options;
-    if (!parseCheckArguments(arguments, path, json, options, nullptr)) {
-        return exitUsage;
-    }
-    // The library must load and give a record at all before any check means anything.
-    auto probe = loadPlugin(path);
-    if (probe == nullptr) {
-        return exitFailure;
-    }
-    probe.reset();
-    std::string error;
-    auto library = vsthost::PluginLibrary::load(path, error);
-    if (library == nullptr) {
-        reportError(error);
-        return exitFailure;
-    }
-
-    return runChecks(path, conformanceChecks(library, options), options, json);
 }
 
 int runChecks(const std::string& path, const std::vector<ConformanceCheck>& checks,

@@ -18,8 +18,6 @@ int renderCommand(const Arguments& arguments);
 int benchCommand(const Arguments& arguments);
 int checkCommand(const Arguments& arguments);
 
-// A VST 2 library's check.
-int vst2CheckCommand(const Arguments& arguments);
 
 // Exit statuses shared by the subcommands.
 constexpr int exitSuccess = 0;

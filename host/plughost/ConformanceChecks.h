@@ -1,12 +1,10 @@
-// The checks of plughost check: each drives fresh instances of a plug-in the way some real
-// host does, hostile but legal, and says whether the plug-in coped.
+// The runner of plughost check: its options, and the checks it runs each in a process of its
+// own, one line (or JSON entry) each.
 #pragma once
 
-#include "host/vst2/PluginLibrary.h"
+#include "host/CheckSupport.h"
 
 #include <functional>
-#include <limits>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,7 +33,7 @@ struct CheckOptions {
     // The largest output magnitude a plug-in may give from inputs within full scale at any
     // legal setting. By default there is none: the output must only be finite, and the check
     // reports the largest magnitude it saw; --ceiling sets one.
-    static constexpr float noCeiling = std::numeric_limits<float>::infinity();
+    static constexpr float noCeiling = pluginhost::checks::noCeiling;
 
     int level = defaultLevel;
     float ceiling = noCeiling;
@@ -44,7 +42,7 @@ struct CheckOptions {
 
     bool hasCeiling() const { return ceiling != noCeiling; }
     // "finite output" or "finite output within C", for the name of the check.
-    std::string finiteOutputName() const;
+    std::string finiteOutputName() const { return pluginhost::checks::finiteOutputName(ceiling); }
 };
 
 // The arguments of plughost check; --id (a CLAP file's plug-in) only where pluginId is given.
@@ -57,15 +55,5 @@ bool parseCheckArguments(const std::vector<std::string>& arguments, std::string&
 // the JSON report; returns the exit status.
 int runChecks(const std::string& path, const std::vector<ConformanceCheck>& checks,
               const CheckOptions& options, bool json);
-
-// The checks for one library, in the order they run.
-std::vector<ConformanceCheck> conformanceChecks(std::shared_ptr<vsthost::PluginLibrary> library,
-                                                const CheckOptions& options);
-
-// The checks that sweep rates, block sizes, inputs, programs and parameter sets, and the
-// editor under load (SweepChecks.cpp).
-void addSweepChecks(std::vector<ConformanceCheck>& checks,
-                    const std::shared_ptr<vsthost::PluginLibrary>& library,
-                    const CheckOptions& options);
 
 } // namespace plughost

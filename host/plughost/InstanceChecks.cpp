@@ -1,13 +1,16 @@
 // plughost check over the instance interface: the battery every format shares, each check
 // driving fresh instances the way some real host does, hostile but legal, with the checks
 // only the plug-in's format has added by its loader.
+#include "host/CheckSupport.h"
+#include "host/GuardedChannels.h"
 #include "host/plughost/CommandLine.h"
 #include "host/plughost/Commands.h"
 #include "host/plughost/ConformanceChecks.h"
 #include "host/plughost/InstanceSupport.h"
-#include "host/plughost/Sweeps.h"
 #ifdef PLUGHOST_SHOT
 #include "host/plughost/X11HostWindow.h"
+#elif defined(_WIN32)
+#include "host/platform_win32/EditorWindow.h"
 #endif
 
 #include <algorithm>
@@ -21,11 +24,13 @@ namespace plughost {
 namespace {
 
 using pluginhost::Instance;
-using sweep::Output;
+using pluginhost::checks::blockSizes;
+using pluginhost::checks::Output;
+using pluginhost::checks::rateText;
+namespace sweep = pluginhost::checks;
 
-constexpr int largestBlock = 4096;
-constexpr int referenceBlock = 512;
-constexpr int blockSizes[] = {1, 7, 64, 100, 512, 1024, 4096};
+constexpr std::uint32_t largestBlock = 4096;
+constexpr std::uint32_t referenceBlock = 512;
 constexpr float checkRates[] = {22050.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f};
 
 CheckOutcome fail(const std::string& detail) {
@@ -54,37 +59,114 @@ bool setValues(Instance& plugin, const Values& values, std::string& error) {
     return true;
 }
 
-// Renders a signal through a fresh activation in blocks of the given size (the last may be
-// shorter) with changes at their frames; the output channels, or the reason it failed.
-std::string render(Instance& plugin, float rate, int block, const std::vector<float>& signal,
-                   Output& output, std::span<const TimedChange> changes = {}) {
+// The first rule of its format the plug-in broke since it had broken `before` of them; empty
+// when it broke none.
+std::string breakSince(const Instance& plugin, std::size_t before) {
+    const std::vector<std::string> breaks = plugin.ruleBreaks();
+    return breaks.size() <= before ? std::string() : breaks[before];
+}
+
+// How a render cuts the signal: blocks of the sizes in turn (the last may be shorter), after
+// an activation that announced the largest block.
+struct Blocks {
+    std::vector<std::uint32_t> sizes;
+    std::uint32_t announced = largestBlock;
+};
+
+Blocks blocksOf(std::uint32_t size) {
+    return Blocks{{size}, largestBlock};
+}
+
+std::uint32_t channelCount(const std::vector<pluginhost::AudioPort>& ports) {
+    std::uint32_t channels = 0;
+    for (const pluginhost::AudioPort& port : ports) {
+        channels += port.channels;
+    }
+    return channels;
+}
+
+// Renders a signal through a fresh activation, in every input channel, in guarded buffers
+// (a plug-in that writes past a block's end is caught), with changes at their frames; the
+// output channels, or what went wrong: the activation, the processing, the buffers or a
+// rule of the format the plug-in broke meanwhile.
+std::string render(Instance& plugin, float rate, const Blocks& blocks,
+                   const std::vector<float>& signal, Output& output,
+                   std::span<const TimedChange> changes = {}) {
     std::string error;
-    if (!plugin.activate(pluginhost::ProcessSetup{rate, static_cast<std::uint32_t>(largestBlock),
-                                                  pluginhost::ProcessingUse::offline},
-                         error)) {
+    const std::size_t breaksBefore = plugin.ruleBreaks().size();
+    if (!plugin.activate(
+            pluginhost::ProcessSetup{rate, blocks.announced, pluginhost::ProcessingUse::offline},
+            error)) {
         return error;
     }
-    const int frames = static_cast<int>(signal.size());
-    BlockRunner runner(plugin, block, std::max(frames, 1) + block);
-    runner.setTimedChanges(changes);
-    const bool ran = plugin.runOnAudioThread([&] { runner.run(signal.data(), frames); }, error);
+    const std::uint32_t capacity = *std::max_element(blocks.sizes.begin(), blocks.sizes.end());
+    const auto frames = static_cast<std::uint32_t>(signal.size());
+    vsthost::GuardedChannels in(static_cast<int>(channelCount(plugin.inputs())),
+                                static_cast<int>(capacity));
+    vsthost::GuardedChannels out(static_cast<int>(channelCount(plugin.outputs())),
+                                 static_cast<int>(capacity));
+    std::vector<float> part(capacity, 0.0f);
+    std::vector<pluginhost::ParameterChange> blockChanges;
+    blockChanges.reserve(changes.size());
+    output.assign(static_cast<std::size_t>(out.channels()), {});
+    for (std::vector<float>& channel : output) {
+        channel.reserve(frames);
+    }
+    std::int64_t failedBlocks = 0;
+    std::string damage;
+    const bool ran = plugin.runOnAudioThread(
+        [&] {
+            std::size_t next = 0;
+            std::size_t nextChange = 0;
+            for (std::uint32_t at = 0; at < frames && damage.empty();) {
+                const std::uint32_t n =
+                    std::min(blocks.sizes[next++ % blocks.sizes.size()], frames - at);
+                std::fill(part.begin(), part.end(), 0.0f);
+                std::copy_n(signal.begin() + at, n, part.begin());
+                in.fill(part.data());
+                out.fill(0.0f);
+                blockChanges.clear();
+                while (nextChange < changes.size() && changes[nextChange].frame < at + n) {
+                    const TimedChange& change = changes[nextChange++];
+                    blockChanges.push_back(pluginhost::ParameterChange{
+                        static_cast<std::uint32_t>(std::max<std::int64_t>(change.frame - at, 0)),
+                        change.index, change.value});
+                }
+                pluginhost::Block block;
+                block.inputs = std::span<float* const>(in.data(), std::size_t(in.channels()));
+                block.outputs = std::span<float* const>(out.data(), std::size_t(out.channels()));
+                block.frames = n;
+                block.changes = blockChanges;
+                if (!plugin.process(block)) {
+                    ++failedBlocks;
+                }
+                damage = out.damage();
+                if (!damage.empty()) {
+                    damage = "output " + damage;
+                } else if (damage = in.damage(); !damage.empty()) {
+                    damage = "input " + damage;
+                }
+                for (int c = 0; c < out.channels(); ++c) {
+                    output[static_cast<std::size_t>(c)].insert(
+                        output[static_cast<std::size_t>(c)].end(), out.channel(c),
+                        out.channel(c) + n);
+                }
+                at += n;
+            }
+        },
+        error);
     plugin.deactivate();
     if (!ran) {
         return error;
     }
-    if (runner.failedBlocks() > 0) {
-        return "processing failed in " + std::to_string(runner.failedBlocks()) + " blocks";
+    if (!damage.empty()) {
+        return damage;
     }
-    output.assign(static_cast<std::size_t>(runner.outputChannels()), {});
-    for (int c = 0; c < runner.outputChannels(); ++c) {
-        output[static_cast<std::size_t>(c)].assign(runner.output(c), runner.output(c) + frames);
+    if (failedBlocks > 0) {
+        return "processing failed in " + std::to_string(failedBlocks) + " blocks";
     }
-    const std::vector<std::string> breaks = plugin.ruleBreaks();
-    return breaks.empty() ? std::string() : "the plug-in broke a " + breaks.front();
-}
-
-std::string rateText(float rate) {
-    return doubleText(static_cast<double>(rate)) + " Hz";
+    const std::string broken = breakSince(plugin, breaksBefore);
+    return broken.empty() ? broken : "the plug-in broke a " + broken;
 }
 
 // The settings swept: the defaults, every preset, and random values for every writable
@@ -168,10 +250,11 @@ CheckOutcome activationAtRates(const Target& target) {
     }
     int runs = 0;
     for (const float rate : checkRates) {
-        for (const int block : blockSizes) {
+        for (const std::int32_t block : blockSizes) {
             Output output;
             const std::vector<float> signal = sweep::signalOf(sweep::Input::noise, 4096, rate);
-            error = render(*plugin, rate, block, signal, output);
+            error =
+                render(*plugin, rate, blocksOf(static_cast<std::uint32_t>(block)), signal, output);
             const std::string where = rateText(rate) + ", blocks of " + std::to_string(block);
             if (!error.empty()) {
                 return fail(where + ": " + error);
@@ -186,35 +269,64 @@ CheckOutcome activationAtRates(const Target& target) {
     return CheckOutcome{true, std::to_string(runs) + " activations of one instance"};
 }
 
+// Each block size alone and mixed sizes in turn, for the defaults and random parameter sets,
+// against blocks of 512. A format whose hosts may send blocks larger than they announced is
+// told 512 and sent up to 4096.
 CheckOutcome sameWhateverTheBlockSize(const Target& target) {
-    const std::vector<float> signal = sweep::signalOf(sweep::Input::noise, 8192, 44100.0f);
+    const sweep::Plan plan = sweep::narrowed(sweep::planFor(target.options.level), 8, false);
+    const std::vector<float> signal =
+        sweep::signalOf(sweep::Input::noise, std::max(plan.frames, 8192), 44100.0f);
     std::string error;
-    Output reference;
-    {
-        auto plugin = fresh(target, error);
-        if (plugin == nullptr) {
-            return fail(error);
+    auto probe = fresh(target, error);
+    if (probe == nullptr) {
+        return fail(error);
+    }
+    const std::vector<Settings> sets = settingsOf(*probe, {}, plan);
+    const std::uint32_t announced = probe->takesLargerBlocks() ? referenceBlock : largestBlock;
+    probe.reset();
+    std::vector<Blocks> cuts;
+    for (const std::int32_t size : blockSizes) {
+        cuts.push_back(Blocks{{static_cast<std::uint32_t>(size)}, announced});
+    }
+    cuts.push_back(Blocks{{1, 7, 64, 100, 512, 1024, 4096, 3, 511, 2048}, announced});
+    int compared = 0;
+    for (const Settings& set : sets) {
+        Output reference;
+        {
+            auto plugin = fresh(target, error);
+            if (plugin == nullptr || !applySet(*plugin, set, error)) {
+                return fail(set.label + ": " + error);
+            }
+            error =
+                render(*plugin, 44100.0f, Blocks{{referenceBlock}, announced}, signal, reference);
+            if (!error.empty()) {
+                return fail(set.label + ", blocks of 512: " + error);
+            }
         }
-        error = render(*plugin, 44100.0f, referenceBlock, signal, reference);
-        if (!error.empty()) {
-            return fail("blocks of 512: " + error);
+        for (const Blocks& cut : cuts) {
+            auto plugin = fresh(target, error);
+            if (plugin == nullptr || !applySet(*plugin, set, error)) {
+                return fail(set.label + ": " + error);
+            }
+            Output output;
+            error = render(*plugin, 44100.0f, cut, signal, output);
+            if (error.empty()) {
+                error = sweep::firstDifference(output, reference);
+                if (!error.empty()) {
+                    error += " in blocks of 512";
+                }
+            }
+            if (!error.empty()) {
+                const std::string described = cut.sizes.size() == 1
+                                                  ? "blocks of " + std::to_string(cut.sizes[0])
+                                                  : std::string("blocks of mixed sizes");
+                return fail(set.label + ", " + described + ": " + error);
+            }
+            ++compared;
         }
     }
-    for (const int block : blockSizes) {
-        auto plugin = fresh(target, error);
-        if (plugin == nullptr) {
-            return fail(error);
-        }
-        Output output;
-        error = render(*plugin, 44100.0f, block, signal, output);
-        if (error.empty()) {
-            error = sweep::firstDifference(output, reference);
-        }
-        if (!error.empty()) {
-            return fail("blocks of " + std::to_string(block) + ": " + error);
-        }
-    }
-    return CheckOutcome{true, std::to_string(std::size(blockSizes)) + " renders compared"};
+    return CheckOutcome{true, std::to_string(compared) + " renders compared with blocks of 512" +
+                                  (announced < largestBlock ? ", 512 announced" : "")};
 }
 
 CheckOutcome finiteOutput(const Target& target) {
@@ -230,18 +342,19 @@ CheckOutcome finiteOutput(const Target& target) {
     int runs = 0;
     float largest = 0.0f;
     std::size_t sizeIndex = 0;
-    for (const float rate : plan.rates) {
-        for (const Settings& set : sets) {
-            auto plugin = fresh(target, error);
-            if (plugin == nullptr || !applySet(*plugin, set, error)) {
-                return fail(set.label + ": " + error);
-            }
+    for (const Settings& set : sets) {
+        auto plugin = fresh(target, error);
+        if (plugin == nullptr || !applySet(*plugin, set, error)) {
+            return fail(set.label + ": " + error);
+        }
+        for (const float rate : plan.rates) {
             for (const sweep::Input input : sweep::inputs) {
-                const int block = blockSizes[sizeIndex++ % std::size(blockSizes)];
+                const auto block =
+                    static_cast<std::uint32_t>(blockSizes[sizeIndex++ % std::size(blockSizes)]);
                 Output output;
-                error =
-                    render(*plugin, rate, block, sweep::signalOf(input, plan.frames, rate), output);
-                const std::string where = rateText(rate) + ", " + set.label + ", " +
+                error = render(*plugin, rate, blocksOf(block),
+                               sweep::signalOf(input, plan.frames, rate), output);
+                const std::string where = set.label + ", " + rateText(rate) + ", " +
                                           sweep::nameOf(input) + " in blocks of " +
                                           std::to_string(block);
                 if (error.empty()) {
@@ -276,7 +389,7 @@ CheckOutcome rangeEndsAsChanges(Instance& plugin) {
             }
         }
         Output output;
-        error = render(plugin, 44100.0f, referenceBlock, signal, output, changes);
+        error = render(plugin, 44100.0f, blocksOf(referenceBlock), signal, output, changes);
         if (error.empty()) {
             error = sweep::outOfBounds(output, std::numeric_limits<float>::max());
         }
@@ -289,6 +402,23 @@ CheckOutcome rangeEndsAsChanges(Instance& plugin) {
                                   std::to_string(runs) + " runs"};
 }
 
+// Saves what a host keeps of the instance: its state where it keeps one, or else the value of
+// every parameter the host may set.
+bool saveForCopy(Instance& plugin, std::vector<std::uint8_t>& state, Values& values,
+                 std::string& error) {
+    if (plugin.hasState()) {
+        return plugin.saveState(state, error);
+    }
+    const std::vector<pluginhost::Parameter>& parameters = plugin.parameters();
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        if (!parameters[i].readOnly) {
+            const auto index = static_cast<std::uint32_t>(i);
+            values.emplace_back(index, plugin.value(index));
+        }
+    }
+    return true;
+}
+
 CheckOutcome stateIntoFreshInstance(const Target& target) {
     const sweep::Plan plan = sweep::narrowed(sweep::planFor(target.options.level), 2, true);
     std::string error;
@@ -296,9 +426,7 @@ CheckOutcome stateIntoFreshInstance(const Target& target) {
     if (probe == nullptr) {
         return fail(error);
     }
-    if (!probe->hasState()) {
-        return skippedBecause("the plug-in keeps no state");
-    }
+    const bool ownState = probe->hasState();
     const std::vector<pluginhost::Preset> presets = probe->presets();
     const std::vector<Settings> sets = settingsOf(*probe, presets, plan);
     probe.reset();
@@ -306,18 +434,23 @@ CheckOutcome stateIntoFreshInstance(const Target& target) {
     for (const Settings& set : sets) {
         auto source = fresh(target, error);
         std::vector<std::uint8_t> state;
+        Values values;
         if (source == nullptr || !applySet(*source, set, error) ||
-            !source->saveState(state, error)) {
+            !saveForCopy(*source, state, values, error)) {
             return fail(set.label + ": " + error);
         }
         Output expected;
-        error = render(*source, 44100.0f, referenceBlock, signal, expected);
+        error = render(*source, 44100.0f, blocksOf(referenceBlock), signal, expected);
+        if (!error.empty()) {
+            return fail(set.label + ": " + error);
+        }
         auto copy = fresh(target, error);
-        if (copy == nullptr || !copy->loadState(state, error)) {
+        if (copy == nullptr ||
+            (ownState ? !copy->loadState(state, error) : !setValues(*copy, values, error))) {
             return fail(set.label + ": loading the state: " + error);
         }
         Output got;
-        error = render(*copy, 44100.0f, referenceBlock, signal, got);
+        error = render(*copy, 44100.0f, blocksOf(referenceBlock), signal, got);
         if (error.empty()) {
             error = sweep::firstDifference(got, expected);
         }
@@ -325,10 +458,14 @@ CheckOutcome stateIntoFreshInstance(const Target& target) {
             return fail(set.label + ": " + error);
         }
     }
-    return CheckOutcome{true, std::to_string(sets.size()) + " states copied"};
+    return CheckOutcome{true, std::to_string(sets.size()) +
+                                  (ownState ? " states copied"
+                                            : " states copied as parameter values (the plug-in "
+                                              "keeps no state of its own)")};
 }
 
 CheckOutcome valueTexts(Instance& plugin) {
+    const std::size_t breaksBefore = plugin.ruleBreaks().size();
     const std::vector<pluginhost::Parameter>& parameters = plugin.parameters();
     int texts = 0;
     int parsed = 0;
@@ -351,13 +488,91 @@ CheckOutcome valueTexts(Instance& plugin) {
             }
         }
     }
-    const std::vector<std::string> breaks = plugin.ruleBreaks();
-    if (!breaks.empty()) {
-        return fail(breaks.front());
+    const std::string broken = breakSince(plugin, breaksBefore);
+    if (!broken.empty()) {
+        return fail(broken);
     }
     return CheckOutcome{true,
                         std::to_string(texts) + " texts, " + std::to_string(parsed) + " read back"};
 }
+
+#ifdef PLUGHOST_SHOT
+// Why no editor can be opened here; empty when a display is there to open it on.
+std::string noDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    return display == nullptr || display[0] == 0
+               ? "no display to open the editor on (DISPLAY is not set)"
+               : "";
+}
+
+// An X11 window of ours, for the checks a format adds to open an editor in.
+class CheckWindow final : public pluginhost::HostWindow {
+public:
+    pluginhost::NativeWindow id() const override { return window.id(); }
+    void serve() override { window.drainEvents(); }
+
+    X11HostWindow window;
+};
+
+std::unique_ptr<pluginhost::HostWindow> checkWindow(pluginhost::EditorSize size,
+                                                    pluginhost::CheckResult& why) {
+    const std::string missing = noDisplay();
+    if (!missing.empty()) {
+        why = pluginhost::CheckResult{pluginhost::CheckStatus::skip, missing};
+        return nullptr;
+    }
+    auto made = std::make_unique<CheckWindow>();
+    std::string error;
+    if (!made->window.connect(error) ||
+        !made->window.create(0, 0, static_cast<int>(size.width), static_cast<int>(size.height),
+                             0x202020, error)) {
+        why = pluginhost::CheckResult{pluginhost::CheckStatus::fail, error};
+        return nullptr;
+    }
+    return made;
+}
+#endif
+
+#if defined(PLUGHOST_SHOT) || defined(_WIN32)
+// One cycle of the editor in a window of ours: open, idle for a tenth of a second, close.
+// The windows the editor had in ours while open and after closing; false with the reason
+// when the window or the editor could not be opened.
+bool editorCycle(Instance& plugin, int& open, int& left, std::string& error) {
+#ifdef PLUGHOST_SHOT
+    pluginhost::EditorSize size;
+    if (!plugin.editorSize(size, error)) {
+        return false;
+    }
+    X11HostWindow window;
+    if (!window.connect(error) ||
+        !window.create(0, 0, static_cast<int>(size.width), static_cast<int>(size.height), 0x000000,
+                       error) ||
+        !plugin.openEditor(window.id(), error)) {
+        return false;
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    while (std::chrono::steady_clock::now() < until) {
+        plugin.idleEditor();
+        window.drainEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    open = window.childCount();
+    plugin.closeEditor();
+    window.drainEvents();
+    left = window.childCount();
+#else
+    EditorWindow window;
+    if (!window.open(plugin, error)) {
+        return false;
+    }
+    window.runFor(100);
+    open = window.childWindowCount();
+    window.closeEditor();
+    left = window.childWindowCount();
+#endif
+    return true;
+}
+#endif
 
 CheckOutcome editorCycles(const Target& target) {
     std::string error;
@@ -368,37 +583,25 @@ CheckOutcome editorCycles(const Target& target) {
     if (!plugin->hasEditor()) {
         return skippedBecause("the plug-in has no editor");
     }
+#if defined(PLUGHOST_SHOT) || defined(_WIN32)
 #ifdef PLUGHOST_SHOT
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || display[0] == 0) {
-        return skippedBecause("no display to open the editor on (DISPLAY is not set)");
+    const std::string missing = noDisplay();
+    if (!missing.empty()) {
+        return skippedBecause(missing);
     }
+    const char* windowKind = "an X11 window";
+#else
+    const char* windowKind = "a window";
+#endif
+    const std::size_t breaksBefore = plugin->ruleBreaks().size();
     constexpr int cycles = 4;
     for (int cycle = 0; cycle < cycles; ++cycle) {
         const std::string where = "cycle " + std::to_string(cycle) + ": ";
-        pluginhost::EditorSize size;
-        if (!plugin->editorSize(size, error)) {
+        int open = 0;
+        int left = 0;
+        if (!editorCycle(*plugin, open, left, error)) {
             return fail(where + error);
         }
-        X11HostWindow window;
-        if (!window.connect(error) ||
-            !window.create(0, 0, static_cast<int>(size.width), static_cast<int>(size.height),
-                           0x000000, error)) {
-            return fail(where + error);
-        }
-        if (!plugin->openEditor(window.id(), error)) {
-            return fail(where + error);
-        }
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
-        while (std::chrono::steady_clock::now() < until) {
-            plugin->idleEditor();
-            window.drainEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        const int open = window.childCount();
-        plugin->closeEditor();
-        window.drainEvents();
-        const int left = window.childCount();
         if (open != 1 || left != 0) {
             return fail(where + std::to_string(open) + " window(s) while open, " +
                         std::to_string(left) + " left after closing");
@@ -408,11 +611,11 @@ CheckOutcome editorCycles(const Target& target) {
             return fail(where + leftovers.front());
         }
     }
-    const std::vector<std::string> breaks = plugin->ruleBreaks();
-    if (!breaks.empty()) {
-        return fail(breaks.front());
+    const std::string broken = breakSince(*plugin, breaksBefore);
+    if (!broken.empty()) {
+        return fail(broken);
     }
-    return CheckOutcome{true, std::to_string(cycles) + " cycles in an X11 window"};
+    return CheckOutcome{true, std::to_string(cycles) + " cycles in " + windowKind};
 #else
     return skippedBecause("plughost was built without X11: no window to open the editor in");
 #endif
@@ -460,7 +663,11 @@ int checkCommand(const Arguments& arguments) {
         return exitFailure;
     }
     std::vector<ConformanceCheck> checks = sharedChecks(target);
-    const pluginhost::CheckContext context{target.location, target.pluginId, target.options.level};
+    pluginhost::CheckContext context{
+        target.location, target.pluginId, target.options.level, target.options.ceiling, {}};
+#ifdef PLUGHOST_SHOT
+    context.window = checkWindow;
+#endif
     for (pluginhost::Check& check : loader->checks()) {
         checks.push_back(ConformanceCheck{
             check.name, [context, run = std::move(check.run)] {

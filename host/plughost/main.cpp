@@ -81,7 +81,7 @@ int pluginCommand(const std::string& command, const plughost::Arguments& argumen
     switch (format) {
     case Format::vst2:
         if (command == "check") {
-            return plughost::vst2CheckCommand(arguments);
+            return plughost::checkCommand(arguments);
         }
 #ifdef _WIN32
         if (command == "shot") {

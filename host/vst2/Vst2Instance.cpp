@@ -480,11 +480,3 @@ std::unique_ptr<Instance> open(const std::string& location, const std::string& p
 }
 
 } // namespace pluginhost::vst2
-
-namespace pluginhost::vst2 {
-
-std::vector<Check> checks() {
-    return {};
-}
-
-} // namespace pluginhost::vst2

@@ -42,6 +42,7 @@ public:
     bool activate(const ProcessSetup& setup, std::string& error) override;
     void deactivate() override;
     bool active() const override { return vst->isResumed(); }
+    bool takesLargerBlocks() const override { return true; }
     bool process(const Block& block) override;
 
     bool hasState() const override;

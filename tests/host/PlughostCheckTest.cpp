@@ -166,19 +166,48 @@ TEST(PlughostCheck, JsonListsTheChecksWithTheirCounts) {
     }
 }
 
+// A plug-in whose accumulating process overwrites the outputs instead of adding to them: its
+// output alone is sound, so only the check that hands it outputs holding a value finds it.
+TEST(PlughostCheck, AProcessThatReplacesFailsTheAccumulatingCheckAlone) {
+    const CommandResult result =
+        runPlughost({"check", "--level", "1", "--json", FIXTURE_REPLACING_PROCESS});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    const auto json = nlohmann::json::parse(result.out, nullptr, false);
+    ASSERT_FALSE(json.is_discarded()) << result.out;
+    EXPECT_EQ(json["failed"], 1) << result.out;
+    for (const auto& check : json["checks"]) {
+        const bool accumulating =
+            check["name"].get<std::string>().starts_with("process (accumulating): ");
+        EXPECT_EQ(check["status"] == "fail", accumulating) << check["name"];
+        if (accumulating) {
+            EXPECT_TRUE(check["detail"].get<std::string>().starts_with(
+                "program 0, 44100 Hz in blocks of 1, outputs holding 0.25: channel 0 frame 0 is "))
+                << check["detail"];
+        }
+    }
+}
+
 // A plug-in whose feedback runs away in some programs and leaves subnormal numbers in
-// another: the sweeps find both, the checks at fixed settings pass. By default the output must
-// only be finite, which program 2's infinity breaks; a ceiling of 1000 also catches program 1,
-// whose output integrates the DC input, and comes first.
+// another: the sweeps find both, through either processing function, and so does the check of
+// the parameters' range ends (parameter 2 at its maximum runs away); the checks at fixed
+// settings pass. By default the output must only be finite, which program 2's infinity breaks;
+// a ceiling of 1000 also catches program 1 ("Dark"), whose output integrates the DC input, and
+// comes first.
 TEST(PlughostCheck, SweepsFindRunawayOutputAndLingeringSubnormals) {
     struct Case {
         std::vector<std::string> ceiling;
         const char* finiteName;
         const char* finiteDetail;
+        const char* processDetail;
     };
+    const std::string processName = "process (accumulating): finite output over rates, ";
+    const std::string rangeEndsName = "parameters changed to their minimum and maximum";
     for (const Case& c :
-         {Case{{}, "finite output over ", "program 2, "},
-          Case{{"--ceiling", "1000"}, "finite output within 1000 ", "program 1, "}}) {
+         {Case{{}, "finite output over ", "preset \"Name of 23 characters..\", ", "program 2, "},
+          Case{{"--ceiling", "1000"},
+               "finite output within 1000 ",
+               "preset \"Dark\", ",
+               "program 1, "}}) {
         std::vector<std::string> arguments{"check", "--level", "2", "--json", FIXTURE_UNSTABLE};
         arguments.insert(arguments.end(), c.ceiling.begin(), c.ceiling.end());
         const CommandResult result = runPlughost(arguments);
@@ -193,15 +222,23 @@ TEST(PlughostCheck, SweepsFindRunawayOutputAndLingeringSubnormals) {
                 failures[check["name"].get<std::string>()] = check["detail"].get<std::string>();
             }
         }
-        ASSERT_EQ(failures.size(), 2u) << result.out;
-        const auto finite = failures.begin();
-        EXPECT_TRUE(finite->first.starts_with(c.finiteName)) << finite->first;
-        EXPECT_TRUE(finite->second.starts_with(c.finiteDetail)) << finite->second;
+        ASSERT_EQ(failures.size(), 4u) << result.out;
+        auto detailOf = [&](const std::string& prefix) {
+            for (const auto& [name, detail] : failures) {
+                if (name.starts_with(prefix)) {
+                    return detail;
+                }
+            }
+            return "no failed check named " + prefix + "...";
+        };
+        EXPECT_TRUE(detailOf(c.finiteName).starts_with(c.finiteDetail)) << detailOf(c.finiteName);
+        EXPECT_TRUE(detailOf(processName).starts_with(c.processDetail)) << detailOf(processName);
+        EXPECT_TRUE(detailOf(rangeEndsName).starts_with("maxima: ")) << detailOf(rangeEndsName);
         const std::string subnormal =
             failures["no subnormal numbers in the output after a long silence"];
         EXPECT_TRUE(subnormal.starts_with("program 3, processReplacing: after 10 s of silence"))
             << subnormal;
-        EXPECT_EQ(json["failed"], 2);
+        EXPECT_EQ(json["failed"], 4);
     }
 }
 
@@ -214,7 +251,7 @@ TEST(PlughostCheck, ACeilingAboveTheRunawayLevelsStillCatchesInfinity) {
     for (const std::string& line : lines) {
         if (line.starts_with("FAIL  finite output within 3e+38 ")) {
             found = true;
-            EXPECT_NE(line.find("program 2, "), std::string::npos) << line;
+            EXPECT_NE(line.find("preset \"Name of 23 characters..\", "), std::string::npos) << line;
             EXPECT_NE(line.find("inf"), std::string::npos) << line;
         }
     }

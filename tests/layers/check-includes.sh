@@ -7,8 +7,9 @@
 # sub-layers (dsp, core, editors) include no plug-in interface; an adapter includes only its
 # own format's interface definitions and no other adapter. The interface definitions
 # (framework/effect/vst2 and framework/effect/clapabi) include nothing of ours, host/ includes
-# only them, each plug-in only its own folder of plugins/ and the headers they share at its
-# root, and only the testing interface itself includes platform/testing. The file formats (fileformats/: BMP, PNG, WAV) stand apart below them
+# only them (its loaders and what they share never the host tool over them, host/plughost and
+# host/platform_win32), each plug-in only its own folder of plugins/ and the headers they share
+# at its root, and only the testing interface itself includes platform/testing. The file formats (fileformats/: BMP, PNG, WAV) stand apart below them
 # all: they include nothing of ours, and the host and the testing interface may use them.
 # Inside platform/ the sub-layers run one way too, lowest first: the kernel services (with the
 # types and tables all share), the rasteriser and its drawing calls, and the window system
@@ -32,6 +33,7 @@ layer_of() {
     platform/testing/*) echo testing ;;
     platform/*) echo platform ;;
     plugins/*) echo plugins ;;
+    host/plughost/* | host/platform_win32/*) echo "host tool" ;;
     host/*) echo host ;;
     fileformats/*) echo fileformats ;;
     *) echo other ;;
@@ -101,9 +103,13 @@ allowed() {
             local rest=${target#plugins/}
             [[ $target == "$own"* || $rest != */* ]]
         else
-            [[ $target_layer != host && $target_layer != testing && $target_layer != other &&
-                $target_layer != fileformats ]]
+            [[ $target_layer != host && $target_layer != "host tool" &&
+                $target_layer != testing && $target_layer != other && $target_layer != fileformats ]]
         fi
+        ;;
+    "host tool")
+        [[ $target_layer == "host tool" || $target_layer == host || $target_layer == interface ||
+            $target_layer == fileformats ]]
         ;;
     host) [[ $target_layer == host || $target_layer == interface || $target_layer == fileformats ]] ;;
     *) true ;;

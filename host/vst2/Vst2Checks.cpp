@@ -1,33 +1,26 @@
-#include "host/plughost/ConformanceChecks.h"
+// The checks only VST 2 plug-ins get: the dispatcher's opcodes in the orders hosts send them,
+// the texts it writes, hostile values and block sizes, a second thread, many instances, the
+// library loaded twice and the editor's opcodes; then the sweeps only VST 2 needs (the
+// accumulating processing function, subnormals, suspends, state without chunks, the editor
+// under load).
+#include "host/vst2/Vst2CheckSupport.h"
+#include "host/vst2/Vst2Loader.h"
 
-#include "host/GuardedChannels.h"
-#include "host/vst2/PluginInstance.h"
-#include "host/plughost/CheckFixture.h"
-
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <system_error>
 #include <thread>
 
-namespace plughost {
+namespace pluginhost::vst2 {
 
 namespace {
 
-using vsthost::GuardedChannels;
-using vsthost::PluginInstance;
-using vsthost::PluginLibrary;
-
-constexpr int announcedBlock = 512;
 constexpr float checkRate = 44100.0f;
-
-CheckOutcome fail(const std::string& detail) {
-    return CheckOutcome{false, detail};
-}
 
 std::unique_ptr<PluginInstance> instanceOf(const Library& library, std::string& error) {
     return PluginInstance::create(library, error);
@@ -40,17 +33,12 @@ void start(PluginInstance& plugin, int blockSize = announcedBlock) {
     plugin.resume();
 }
 
-bool canReplace(const AEffect& record) {
-    return (record.flags & effFlagsCanReplacing) != 0 && record.processReplacing != nullptr;
-}
-
-std::vector<float> noise(int frames, std::uint32_t seed = 0x2545F491u) {
-    std::vector<float> samples(static_cast<std::size_t>(std::max(frames, 0)));
+// Half-scale noise, the same in every check.
+std::vector<float> noise(int frames) {
+    std::vector<float> samples =
+        checks::signalOf(checks::Input::noise, std::max(frames, 0), checkRate);
     for (float& sample : samples) {
-        seed ^= seed << 13;
-        seed ^= seed >> 17;
-        seed ^= seed << 5;
-        sample = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
+        sample *= 0.5f;
     }
     return samples;
 }
@@ -98,7 +86,7 @@ std::string firstFault(const PluginInstance& plugin) {
     return text;
 }
 
-CheckOutcome opcodesBeforeOpen(const Library&, PluginInstance& plugin) {
+CheckResult opcodesBeforeOpen(const Library&, PluginInstance& plugin) {
     // What scanners send before effOpen, if they send it at all.
     plugin.dispatch(effIdentify);
     plugin.dispatch(effSetBlockSizeAndSampleRate, 0, announcedBlock, nullptr, checkRate);
@@ -108,25 +96,25 @@ CheckOutcome opcodesBeforeOpen(const Library&, PluginInstance& plugin) {
     plugin.dispatch(effGetVstVersion);
     start(plugin);
     const std::string damage = processGuarded(plugin, announcedBlock, announcedBlock);
-    return damage.empty() ? CheckOutcome{} : fail(damage);
+    return damage.empty() ? CheckResult{} : fail(damage);
 }
 
-CheckOutcome suspendWithoutResume(const Library&, PluginInstance& plugin) {
+CheckResult suspendWithoutResume(const Library&, PluginInstance& plugin) {
     plugin.open();
     plugin.suspend();
     plugin.suspend();
     plugin.close();
-    return {};
+    return CheckResult{};
 }
 
-CheckOutcome closeWhileResumed(const Library&, PluginInstance& plugin) {
+CheckResult closeWhileResumed(const Library&, PluginInstance& plugin) {
     start(plugin);
     const std::string damage = processGuarded(plugin, announcedBlock, announcedBlock);
     plugin.close();
-    return damage.empty() ? CheckOutcome{} : fail(damage);
+    return damage.empty() ? CheckResult{} : fail(damage);
 }
 
-CheckOutcome textsWithinBuffers(const Library&, PluginInstance& plugin) {
+CheckResult textsWithinBuffers(const Library&, PluginInstance& plugin) {
     plugin.open();
     const AEffect& record = *plugin.record();
     std::vector<float> values;
@@ -160,15 +148,15 @@ CheckOutcome textsWithinBuffers(const Library&, PluginInstance& plugin) {
     if (!fault.empty()) {
         return fail(fault);
     }
-    return CheckOutcome{true, std::to_string(record.numParams) + " parameters x " +
-                                  std::to_string(values.size()) + " values, " +
-                                  std::to_string(record.numPrograms) + " programs"};
+    return CheckResult{CheckStatus::pass, std::to_string(record.numParams) + " parameters x " +
+                                              std::to_string(values.size()) + " values, " +
+                                              std::to_string(record.numPrograms) + " programs"};
 }
 
-CheckOutcome programNameLengths(const Library&, PluginInstance& plugin) {
+CheckResult programNameLengths(const Library&, PluginInstance& plugin) {
     plugin.open();
     if (plugin.record()->numPrograms < 1) {
-        return CheckOutcome{true, "no programs"};
+        return CheckResult{CheckStatus::pass, "no programs"};
     }
     const std::string original = plugin.programName();
     for (const std::size_t length : {0u, 23u, 24u, 200u}) {
@@ -186,10 +174,10 @@ CheckOutcome programNameLengths(const Library&, PluginInstance& plugin) {
     }
     plugin.setProgramName(original);
     const std::string fault = firstFault(plugin);
-    return fault.empty() ? CheckOutcome{} : fail(fault);
+    return fault.empty() ? CheckResult{} : fail(fault);
 }
 
-CheckOutcome hostileValues(PluginInstance& plugin, float value) {
+CheckResult hostileValues(PluginInstance& plugin, float value) {
     start(plugin);
     for (std::int32_t i = 0; i < plugin.record()->numParams; ++i) {
         plugin.setParameter(i, value);
@@ -200,10 +188,10 @@ CheckOutcome hostileValues(PluginInstance& plugin, float value) {
             return fail(damage);
         }
     }
-    return {};
+    return CheckResult{};
 }
 
-CheckOutcome blockSize(PluginInstance& plugin, int frames) {
+CheckResult blockSize(PluginInstance& plugin, int frames) {
     start(plugin);
     // Zero and negative counts get buffers of no frames: all guard, nothing may be written.
     const int capacity = std::max(frames, 0);
@@ -213,10 +201,10 @@ CheckOutcome blockSize(PluginInstance& plugin, int frames) {
             return fail(damage);
         }
     }
-    return {};
+    return CheckResult{};
 }
 
-CheckOutcome concurrentParameters(const Library&, PluginInstance& plugin) {
+CheckResult concurrentParameters(const Library&, PluginInstance& plugin) {
     start(plugin);
     const AEffect& record = *plugin.record();
     std::atomic<bool> stop{false};
@@ -247,25 +235,10 @@ CheckOutcome concurrentParameters(const Library&, PluginInstance& plugin) {
     if (!damage.empty()) {
         return fail(damage);
     }
-    return CheckOutcome{true, std::to_string(changes) + " changes"};
+    return CheckResult{CheckStatus::pass, std::to_string(changes) + " changes"};
 }
 
-// The output of blocks of noise through processReplacing (or process) after the given
-// settings, for comparing instances.
-struct Settings {
-    std::int32_t program = 0;
-    std::vector<float> values;
-};
-
-void apply(PluginInstance& plugin, const Settings& settings) {
-    if (plugin.record()->numPrograms > settings.program) {
-        plugin.setProgram(settings.program);
-    }
-    for (std::size_t i = 0; i < settings.values.size(); ++i) {
-        plugin.setParameter(static_cast<std::int32_t>(i), settings.values[i]);
-    }
-}
-
+// A block of noise through processReplacing (or process), for comparing instances.
 void processBlock(PluginInstance& plugin, const float* input, GuardedChannels& outputs) {
     const AEffect& record = *plugin.record();
     GuardedChannels inputs(record.numInputs, announcedBlock);
@@ -278,7 +251,7 @@ void processBlock(PluginInstance& plugin, const float* input, GuardedChannels& o
     }
 }
 
-CheckOutcome manyInstances(const Library& library) {
+CheckResult manyInstances(const Library& library) {
     constexpr int instanceCount = 64;
     constexpr int blocks = 16;
     std::string error;
@@ -339,13 +312,13 @@ CheckOutcome manyInstances(const Library& library) {
             }
         }
     }
-    return {};
+    return CheckResult{};
 }
 
-CheckOutcome loadedTwice(const Library& library) {
+CheckResult loadedTwice(const Library& library) {
     std::string error;
     // The same file again: the loader hands back the same library, counted twice.
-    auto again = PluginLibrary::load(library->path(), error);
+    auto again = vsthost::PluginLibrary::load(library->path(), error);
     if (!again) {
         return fail(error);
     }
@@ -366,9 +339,9 @@ CheckOutcome loadedTwice(const Library& library) {
     if (failure) {
         return fail("cannot copy the library: " + failure.message());
     }
-    CheckOutcome outcome;
+    CheckResult outcome;
     {
-        auto copied = PluginLibrary::load(copy.string(), error);
+        auto copied = vsthost::PluginLibrary::load(copy.string(), error);
         auto second = copied ? instanceOf(copied, error) : nullptr;
         if (!second) {
             outcome = fail("the copy: " + error);
@@ -386,7 +359,7 @@ CheckOutcome loadedTwice(const Library& library) {
             }
             for (PluginInstance* plugin : {first.get(), second.get()}) {
                 const std::string damage = processGuarded(*plugin, announcedBlock, announcedBlock);
-                if (outcome.passed && !damage.empty()) {
+                if (passed(outcome) && !damage.empty()) {
                     outcome = fail(damage);
                 }
             }
@@ -394,7 +367,7 @@ CheckOutcome loadedTwice(const Library& library) {
         }
         // The copy is unloaded here; the first load must still work.
     }
-    if (outcome.passed) {
+    if (passed(outcome)) {
         const std::string damage = processGuarded(*first, announcedBlock, announcedBlock);
         if (!damage.empty()) {
             outcome = fail("after unloading the copy: " + damage);
@@ -426,13 +399,13 @@ std::string rectangleProblem(PluginInstance& plugin) {
     return "";
 }
 
-CheckOutcome editorRectangleBeforeOpen(const Library&, PluginInstance& plugin) {
+CheckResult editorRectangleBeforeOpen(const Library&, PluginInstance& plugin) {
     plugin.open();
     const std::string problem = rectangleProblem(plugin);
-    return problem.empty() ? CheckOutcome{} : fail(problem);
+    return problem.empty() ? CheckResult{} : fail(problem);
 }
 
-CheckOutcome editorOpenedTwice(const Library&, PluginInstance& plugin) {
+CheckResult editorOpenedTwice(const Library&, PluginInstance& plugin) {
     start(plugin);
     plugin.dispatch(effEditOpen, 0, 0, editorParent());
     plugin.dispatch(effEditIdle);
@@ -441,10 +414,10 @@ CheckOutcome editorOpenedTwice(const Library&, PluginInstance& plugin) {
     const std::string problem = rectangleProblem(plugin);
     plugin.dispatch(effEditClose);
     plugin.dispatch(effEditClose);
-    return problem.empty() ? CheckOutcome{} : fail(problem);
+    return problem.empty() ? CheckResult{} : fail(problem);
 }
 
-CheckOutcome editorCycles(PluginInstance& plugin, int idleHertz) {
+CheckResult editorCycles(PluginInstance& plugin, int idleHertz) {
     start(plugin);
     const auto interval = std::chrono::microseconds(1000000 / idleHertz);
     const std::int32_t params = plugin.record()->numParams;
@@ -463,68 +436,84 @@ CheckOutcome editorCycles(PluginInstance& plugin, int idleHertz) {
         }
         plugin.dispatch(effEditClose);
     }
-    return {};
+    return CheckResult{};
 }
 
-CheckOutcome editorCloseWithoutOpen(const Library&, PluginInstance& plugin) {
+CheckResult editorCloseWithoutOpen(const Library&, PluginInstance& plugin) {
     plugin.open();
     plugin.dispatch(effEditClose);
     plugin.dispatch(effEditIdle);
-    return {};
+    return CheckResult{};
 }
 
-CheckOutcome closeWithEditorOpen(const Library&, PluginInstance& plugin) {
+CheckResult closeWithEditorOpen(const Library&, PluginInstance& plugin) {
     start(plugin);
     plugin.dispatch(effEditOpen, 0, 0, editorParent());
     plugin.dispatch(effEditIdle);
     plugin.suspend();
     plugin.close();
-    return {};
+    return CheckResult{};
 }
 
 } // namespace
 
-std::vector<ConformanceCheck> conformanceChecks(Library library, const CheckOptions& options) {
-    std::vector<ConformanceCheck> checks;
-    auto add = [&](std::string name, std::function<CheckOutcome(const Library&)> run) {
-        checks.push_back(
-            ConformanceCheck{std::move(name), [library, run] { return run(library); }});
-    };
-    add("opcodes before effOpen", onFreshInstance(opcodesBeforeOpen));
-    add("effMainsChanged(0) without a resume", onFreshInstance(suspendWithoutResume));
-    add("effClose while resumed", onFreshInstance(closeWhileResumed));
-    add("texts within buffers of the interface's sizes", onFreshInstance(textsWithinBuffers));
-    add("program names of 0, 23, 24 and 200 characters", onFreshInstance(programNameLengths));
+std::vector<Check> checks() {
+    std::vector<Check> list;
+    list.push_back(onFreshInstance("opcodes before effOpen", opcodesBeforeOpen));
+    list.push_back(onFreshInstance("effMainsChanged(0) without a resume", suspendWithoutResume));
+    list.push_back(onFreshInstance("effClose while resumed", closeWhileResumed));
+    list.push_back(
+        onFreshInstance("texts within buffers of the interface's sizes", textsWithinBuffers));
+    list.push_back(
+        onFreshInstance("program names of 0, 23, 24 and 200 characters", programNameLengths));
     for (const float value :
          {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
           -std::numeric_limits<float>::infinity(), -1.0f, 2.0f, 1e9f}) {
-        add("parameters at " + valueText(value) + ", then processing noise",
-            onFreshInstance([value](const Library&, PluginInstance& plugin) {
-                return hostileValues(plugin, value);
-            }));
+        list.push_back(
+            onFreshInstance("parameters at " + checks::valueText(value) + ", then processing noise",
+                            [value](const Library&, PluginInstance& plugin) {
+                                return hostileValues(plugin, value);
+                            }));
     }
     for (const int frames : {1, 2, 511, 512, 4096, 8192, 0, -1, -512}) {
-        add("blocks of " + std::to_string(frames) + " frames (512 announced)",
-            onFreshInstance([frames](const Library&, PluginInstance& plugin) {
-                return blockSize(plugin, frames);
-            }));
+        list.push_back(
+            onFreshInstance("blocks of " + std::to_string(frames) + " frames (512 announced)",
+                            [frames](const Library&, PluginInstance& plugin) {
+                                return blockSize(plugin, frames);
+                            }));
     }
-    add("setParameter and program switches from a second thread while processing",
-        onFreshInstance(concurrentParameters));
-    add("64 instances at once, each with its own state", manyInstances);
-    add("the library loaded twice", loadedTwice);
-    add("editor: rectangle before open", onFreshEditor(editorRectangleBeforeOpen));
-    add("editor: opened twice without a close", onFreshEditor(editorOpenedTwice));
-    add("editor: open, idle and close cycles at 15 Hz idle",
-        onFreshEditor(
-            [](const Library&, PluginInstance& plugin) { return editorCycles(plugin, 15); }));
-    add("editor: open, idle and close cycles at 60 Hz idle",
-        onFreshEditor(
-            [](const Library&, PluginInstance& plugin) { return editorCycles(plugin, 60); }));
-    add("editor: close without open", onFreshEditor(editorCloseWithoutOpen));
-    add("effClose with the editor open", onFreshEditor(closeWithEditorOpen));
-    addSweepChecks(checks, library, options);
-    return checks;
+    list.push_back(
+        onFreshInstance("setParameter and program switches from a second thread while processing",
+                        concurrentParameters));
+    list.push_back(onLibrary(
+        "64 instances at once, each with its own state",
+        [](const Library& library, const CheckContext&) { return manyInstances(library); }));
+    list.push_back(
+        onLibrary("the library loaded twice", [](const Library& library, const CheckContext&) {
+            return loadedTwice(library);
+        }));
+    list.push_back(onFreshEditor("editor: rectangle before open", editorRectangleBeforeOpen));
+    list.push_back(onFreshEditor("editor: opened twice without a close", editorOpenedTwice));
+    list.push_back(onFreshEditor(
+        "editor: open, idle and close cycles at 15 Hz idle",
+        [](const Library&, PluginInstance& plugin) { return editorCycles(plugin, 15); }));
+    list.push_back(onFreshEditor(
+        "editor: open, idle and close cycles at 60 Hz idle",
+        [](const Library&, PluginInstance& plugin) { return editorCycles(plugin, 60); }));
+    list.push_back(onFreshEditor("editor: close without open", editorCloseWithoutOpen));
+    list.push_back(onFreshEditor("effClose with the editor open", closeWithEditorOpen));
+    list.push_back(onRecord("no subnormal numbers in the output after a long silence",
+                            noSubnormalsAfterSilence));
+    list.push_back(onRecord("process (accumulating): finite output over rates, block sizes, "
+                            "inputs, programs and parameter sets, added to what the outputs hold",
+                            accumulatingProcess));
+    list.push_back(
+        onRecord("suspend, resume and sample-rate changes between runs", suspendResumeAndRates));
+    list.push_back(onLibrary("state copied by parameters and program names gives the same output",
+                             stateCopiedIntoFreshInstance));
+    list.push_back(onLibrary("editor: open while one thread processes and another sets parameters",
+                             editorWhileProcessingAndAutomating));
+    return list;
 }
 
-} // namespace plughost
+} // namespace pluginhost::vst2
