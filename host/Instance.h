@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -189,11 +190,28 @@ struct CheckResult {
     std::string detail;
 };
 
+// A window of the host's that a check opens an editor in.
+class CheckWindow {
+public:
+    virtual ~CheckWindow() = default;
+    virtual NativeWindow id() const = 0;
+    // The windows inside it now (the editor's, while it is open), its pending events handled.
+    virtual int children() = 0;
+};
+
 // What a check is told: the plug-in to make fresh instances of, and how far to go.
 struct CheckContext {
     std::string location;
     std::string pluginId; // empty: the only plug-in at the location
     int level = 5;        // 1 (quick) to 10 (thorough)
+    // The largest output magnitude accepted from inputs within full scale; infinity demands
+    // only finite output.
+    float ceiling = std::numeric_limits<float>::infinity();
+    // Opens a mapped window of that size for an editor; null with the reason when it cannot.
+    // Empty where no window can be had here, and noWindow says why.
+    std::function<std::unique_ptr<CheckWindow>(int width, int height, std::string& error)>
+        openWindow;
+    std::string noWindow;
 };
 
 // A check of the battery. Each runs on its own (in a process of its own where the platform

@@ -369,8 +369,4 @@ std::unique_ptr<Instance> open(const std::string& location, const std::string& p
     return std::make_unique<ClapFormatInstance>(std::move(plugin));
 }
 
-std::vector<Check> checks() {
-    return {};
-}
-
 } // namespace pluginhost::clap

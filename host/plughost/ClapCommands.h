@@ -1,5 +1,4 @@
-// What plughost's reports of CLAP libraries share: every plug-in of a file in info, and the
-// CLAP battery in check.
+// What plughost's reports of CLAP libraries share: every plug-in of a file in info.
 #pragma once
 
 #include "host/clap/ClapInstance.h"
@@ -13,9 +12,8 @@
 
 namespace plughost {
 
-// A CLAP library's reports: every plug-in of the file, and the CLAP battery.
+// A CLAP library's report: every plug-in of the file.
 int clapInfoCommand(const Arguments& arguments);
-int clapCheckCommand(const Arguments& arguments);
 
 // A plug-in instance ready for a command: its parameters and its ports' channel counts.
 struct ClapSession {

@@ -418,6 +418,48 @@ CheckOutcome editorCycles(const Target& target) {
 #endif
 }
 
+// What a format's own checks are told: how far to go, and a window of the host's for an
+// editor where there is a display.
+#ifdef PLUGHOST_SHOT
+class X11CheckWindow final : public pluginhost::CheckWindow {
+public:
+    pluginhost::NativeWindow id() const override { return window.id(); }
+    int children() override {
+        window.drainEvents();
+        return window.childCount();
+    }
+
+    X11HostWindow window;
+};
+#endif
+
+pluginhost::CheckContext contextOf(const Target& target) {
+    pluginhost::CheckContext context;
+    context.location = target.location;
+    context.pluginId = target.pluginId;
+    context.level = target.options.level;
+    context.ceiling = target.options.ceiling;
+#ifdef PLUGHOST_SHOT
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || display[0] == 0) {
+        context.noWindow = "no display to open the editor on (DISPLAY is not set)";
+        return context;
+    }
+    context.openWindow = [](int width, int height,
+                            std::string& error) -> std::unique_ptr<pluginhost::CheckWindow> {
+        auto made = std::make_unique<X11CheckWindow>();
+        if (!made->window.connect(error) ||
+            !made->window.create(0, 0, width, height, 0x000000, error)) {
+            return nullptr;
+        }
+        return made;
+    };
+#else
+    context.noWindow = "plughost was built without X11: no window to open the editor in";
+#endif
+    return context;
+}
+
 std::vector<ConformanceCheck> sharedChecks(const Target& target) {
     std::vector<ConformanceCheck> checks;
     auto add = [&](std::string name, CheckOutcome (*run)(const Target&)) {
@@ -460,7 +502,7 @@ int checkCommand(const Arguments& arguments) {
         return exitFailure;
     }
     std::vector<ConformanceCheck> checks = sharedChecks(target);
-    const pluginhost::CheckContext context{target.location, target.pluginId, target.options.level};
+    const pluginhost::CheckContext context = contextOf(target);
     for (pluginhost::Check& check : loader->checks()) {
         checks.push_back(ConformanceCheck{
             check.name, [context, run = std::move(check.run)] {

@@ -97,9 +97,6 @@ int pluginCommand(const std::string& command, const plughost::Arguments& argumen
         if (command == "info") {
             return plughost::clapInfoCommand(arguments);
         }
-        if (command == "check") {
-            return plughost::clapCheckCommand(arguments);
-        }
         [[fallthrough]];
     case Format::lv2:
         if (command == "info") {
