@@ -55,9 +55,11 @@ bool setValues(Instance& plugin, const Values& values, std::string& error) {
 }
 
 // Renders a signal through a fresh activation in blocks of the given size (the last may be
-// shorter) with changes at their frames; the output channels, or the reason it failed.
+// shorter), or of the mixed sizes in turn where there are some (each at most the size), with
+// changes at their frames; the output channels, or the reason it failed.
 std::string render(Instance& plugin, float rate, int block, const std::vector<float>& signal,
-                   Output& output, std::span<const TimedChange> changes = {}) {
+                   Output& output, std::span<const TimedChange> changes = {},
+                   std::span<const int> mixedSizes = {}) {
     std::string error;
     if (!plugin.activate(pluginhost::ProcessSetup{rate, static_cast<std::uint32_t>(largestBlock),
                                                   pluginhost::ProcessingUse::offline},
@@ -65,9 +67,30 @@ std::string render(Instance& plugin, float rate, int block, const std::vector<fl
         return error;
     }
     const int frames = static_cast<int>(signal.size());
-    BlockRunner runner(plugin, block, std::max(frames, 1) + block);
+    const bool mixed = !mixedSizes.empty();
+    BlockRunner runner(plugin, block, mixed ? block : std::max(frames, 1) + block);
     runner.setTimedChanges(changes);
-    const bool ran = plugin.runOnAudioThread([&] { runner.run(signal.data(), frames); }, error);
+    // In mixed sizes each block's output is taken as it comes, into channels made beforehand.
+    output.assign(static_cast<std::size_t>(runner.outputChannels()),
+                  std::vector<float>(mixed ? signal.size() : 0));
+    const bool ran = plugin.runOnAudioThread(
+        [&] {
+            if (!mixed) {
+                runner.run(signal.data(), frames);
+                return;
+            }
+            for (int done = 0, next = 0; done < frames; ++next) {
+                const int count =
+                    std::min({mixedSizes[static_cast<std::size_t>(next) % mixedSizes.size()], block,
+                              frames - done});
+                runner.run(signal.data() + done, count);
+                for (std::size_t c = 0; c < output.size(); ++c) {
+                    std::copy_n(runner.output(static_cast<int>(c)), count, output[c].data() + done);
+                }
+                done += count;
+            }
+        },
+        error);
     plugin.deactivate();
     if (!ran) {
         return error;
@@ -75,8 +98,7 @@ std::string render(Instance& plugin, float rate, int block, const std::vector<fl
     if (runner.failedBlocks() > 0) {
         return "processing failed in " + std::to_string(runner.failedBlocks()) + " blocks";
     }
-    output.assign(static_cast<std::size_t>(runner.outputChannels()), {});
-    for (int c = 0; c < runner.outputChannels(); ++c) {
+    for (int c = 0; c < runner.outputChannels() && !mixed; ++c) {
         output[static_cast<std::size_t>(c)].assign(runner.output(c), runner.output(c) + frames);
     }
     const std::vector<std::string> breaks = plugin.ruleBreaks();
@@ -186,35 +208,63 @@ CheckOutcome activationAtRates(const Target& target) {
     return CheckOutcome{true, std::to_string(runs) + " activations of one instance"};
 }
 
+// Blocks of every size alone and of mixed sizes in one run give the output of blocks of 512,
+// at the defaults and at a random set.
 CheckOutcome sameWhateverTheBlockSize(const Target& target) {
+    constexpr int mixedSizes[] = {1, 4096, 7, 100, 3, 1023, 64, 2};
     const std::vector<float> signal = sweep::signalOf(sweep::Input::noise, 8192, 44100.0f);
     std::string error;
-    Output reference;
-    {
-        auto plugin = fresh(target, error);
-        if (plugin == nullptr) {
-            return fail(error);
+    auto probe = fresh(target, error);
+    if (probe == nullptr) {
+        return fail(error);
+    }
+    const std::vector<Settings> sets =
+        settingsOf(*probe, {}, sweep::narrowed(sweep::planFor(target.options.level), 1, false));
+    probe.reset();
+    int renders = 0;
+    for (const Settings& set : sets) {
+        Output reference;
+        {
+            auto plugin = fresh(target, error);
+            if (plugin == nullptr || !applySet(*plugin, set, error)) {
+                return fail(set.label + ": " + error);
+            }
+            error = render(*plugin, 44100.0f, referenceBlock, signal, reference);
+            if (!error.empty()) {
+                return fail(set.label + ", blocks of 512: " + error);
+            }
         }
-        error = render(*plugin, 44100.0f, referenceBlock, signal, reference);
-        if (!error.empty()) {
-            return fail("blocks of 512: " + error);
+        for (std::size_t run = 0; run <= std::size(blockSizes); ++run) {
+            const bool mixed = run == std::size(blockSizes);
+            const int block = mixed ? largestBlock : blockSizes[run];
+            const std::string where =
+                set.label + ", blocks of " + (mixed ? "mixed sizes" : std::to_string(block)) + ": ";
+            auto plugin = fresh(target, error);
+            if (plugin == nullptr || !applySet(*plugin, set, error)) {
+                return fail(where + error);
+            }
+            Output output;
+            error = render(*plugin, 44100.0f, block, signal, output, {},
+                           mixed ? std::span<const int>(mixedSizes) : std::span<const int>());
+            if (error.empty()) {
+                error = sweep::firstDifference(output, reference);
+            }
+            if (!error.empty()) {
+                return fail(where + error);
+            }
+            ++renders;
         }
     }
-    for (const int block : blockSizes) {
-        auto plugin = fresh(target, error);
-        if (plugin == nullptr) {
-            return fail(error);
-        }
-        Output output;
-        error = render(*plugin, 44100.0f, block, signal, output);
-        if (error.empty()) {
-            error = sweep::firstDifference(output, reference);
-        }
-        if (!error.empty()) {
-            return fail("blocks of " + std::to_string(block) + ": " + error);
-        }
+    return CheckOutcome{true, std::to_string(renders) + " renders compared"};
+}
+
+std::vector<float> loudTone(int frames, float rate) {
+    std::vector<float> tone(static_cast<std::size_t>(frames));
+    for (std::size_t i = 0; i < tone.size(); ++i) {
+        const double phase = 2.0 * 3.141592653589793 * 1000.0 * static_cast<double>(i) / rate;
+        tone[i] = static_cast<float>(4.0 * std::sin(phase));
     }
-    return CheckOutcome{true, std::to_string(std::size(blockSizes)) + " renders compared"};
+    return tone;
 }
 
 CheckOutcome finiteOutput(const Target& target) {
@@ -253,6 +303,17 @@ CheckOutcome finiteOutput(const Target& target) {
                 largest = std::max(largest, sweep::largestMagnitude(output));
                 ++runs;
             }
+            // A 1 kHz tone at four times full scale: the ceiling grows with it.
+            Output loud;
+            error = render(*plugin, rate, referenceBlock, loudTone(plan.frames, rate), loud);
+            if (error.empty()) {
+                error = sweep::outOfBounds(loud, 4.0f * target.options.ceiling);
+            }
+            if (!error.empty()) {
+                return fail(rateText(rate) + ", " + set.label +
+                            ", a 1 kHz tone at 4 x full scale: " + error);
+            }
+            ++runs;
         }
     }
     return CheckOutcome{true, std::to_string(runs) + " runs of " + std::to_string(plan.frames) +
@@ -468,7 +529,7 @@ std::vector<ConformanceCheck> sharedChecks(const Target& target) {
     add("create and destroy 16 times; 8 instances at once", manyInstances);
     add("activate and deactivate at several rates with blocks of 1 to 4096 frames",
         activationAtRates);
-    add("the same output in blocks of 1, 7, 64, 100, 512, 1024 and 4096 frames",
+    add("the same output in blocks of 1, 7, 64, 100, 512, 1024, 4096 and mixed sizes",
         sameWhateverTheBlockSize);
     add(target.options.finiteOutputName() +
             " over rates, block sizes, inputs, presets and parameter sets",
