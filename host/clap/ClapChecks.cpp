@@ -380,7 +380,7 @@ CheckResult withoutHostExtensions(const Target& target) {
     bare.name = "plughost check (no extensions)";
     bare.vendor = "";
     bare.url = "";
-    bare.version = "";
+    bare.version = "1";
     bare.get_extension = [](const clap_host*, const char*) -> const void* { return nullptr; };
     bare.request_restart = [](const clap_host*) {};
     bare.request_process = [](const clap_host*) {};
