@@ -127,7 +127,6 @@ using claphost::ParameterInfo;
 using claphost::TimedChange;
 
 constexpr double checkRate = 44100.0;
-constexpr int largestBlock = 4096;
 constexpr int defaultBlock = 512;
 
 // What every check needs to make instances of the plug-in: its library, loaded once.
@@ -491,8 +490,8 @@ CheckResult withoutHostExtensions(const Target& target) {
 }
 
 // Every parameter sent one kind of value through events in process, then noise processed:
-// the output must stay finite (as at the VST 2 check's extremes, no ceiling: a plug-in at
-// its extremes may be as loud as its maker lets it).
+// the output must stay finite (as at the range ends, no ceiling: a plug-in at its extremes may
+// be as loud as its maker lets it).
 using ValueOf = double (*)(const ParameterInfo&);
 
 std::string firstNonFinite(const Output& output) {
