@@ -107,6 +107,17 @@ std::string firstDifference(const Output& got, const Output& expected) {
 
 // How far a level goes: frames per render, random parameter sets, and how long the editor
 // stays open under load.
+std::vector<double> ratesFor(int level) {
+    if (level <= 3) {
+        return level <= 1 ? std::vector<double>{44100.0}
+                          : std::vector<double>{22050.0, 44100.0, 192000.0};
+    }
+    if (level <= 5) {
+        return {22050.0, 44100.0, 48000.0, 96000.0, 192000.0};
+    }
+    return {22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0};
+}
+
 int framesFor(int level) {
     return level <= 3 ? 4096 : level <= 6 ? 8192 : 22050;
 }
@@ -487,6 +498,45 @@ CheckResult withoutHostExtensions(const Target& target) {
     }
     plugin->deactivate(plugin);
     return outcome.empty() ? passed("8 blocks processed") : fail(outcome);
+}
+
+// One instance activated for every block range a host may announce, the least and the most
+// frames alike or not, in turn at every rate, as a host does when the user changes the
+// device's settings; each activated once without processing, then again to process blocks of
+// the range's ends and middle.
+CheckResult activationForBlockRanges(const Target& target) {
+    const std::pair<std::uint32_t, std::uint32_t> ranges[] = {{1, 4096}, {1, 1},     {7, 7},
+                                                              {64, 512}, {100, 100}, {4096, 4096}};
+    CheckSession session;
+    std::string error;
+    if (!fresh(target, session, error)) {
+        return fail(error);
+    }
+    int activations = 0;
+    for (const double rate : ratesFor(target.context.level)) {
+        for (const auto& [low, high] : ranges) {
+            const std::string where = numberText(rate) + " Hz, blocks of " + std::to_string(low) +
+                                      " to " + std::to_string(high);
+            if (!session.instance->activate(rate, low, high, error)) {
+                return fail(where + ": " + error);
+            }
+            session.instance->deactivate();
+            std::vector<Pass> passes(1);
+            passes[0].signal = noise(static_cast<int>(std::max<std::uint32_t>(2 * high, 2048)));
+            const auto middle = std::clamp<std::uint32_t>((low + high) / 2 | 1u, low, high);
+            passes[0].sizes = {static_cast<int>(high), static_cast<int>(low),
+                               static_cast<int>(middle)};
+            error = render(session, rate, low, high, passes);
+            if (error.empty()) {
+                error = outOfBounds(passes[0].output, target.context.ceiling);
+            }
+            if (!error.empty()) {
+                return fail(where + ": " + error);
+            }
+            activations += 2;
+        }
+    }
+    return passed(std::to_string(activations) + " activations");
 }
 
 // Every parameter sent one kind of value through events in process, then noise processed:
@@ -1035,6 +1085,9 @@ std::vector<Check> checks() {
         {"create, init and destroy 64 times; 16 instances at once give the same output",
          manyInstances},
         {"init, activate and process with a host that offers no extensions", withoutHostExtensions},
+        {"activate at several rates for fixed block sizes and ranges of 1 to 4096 frames, twice "
+         "each",
+         activationForBlockRanges},
         {"parameters beyond their ranges through events, then processing noise",
          valuesOfKinds<belowByOne, aboveByOne, farBelow, farAbove>},
         {"parameters at NaN and infinity through events, then processing noise",

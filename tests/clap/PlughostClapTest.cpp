@@ -568,10 +568,10 @@ INSTANTIATE_TEST_SUITE_P(
         // and the value texts process nothing, and the fixture has no editor.
         CheckCase{"main_thread_call_from_process",
                   {CLAP_FIXTURE_WRONG_THREAD},
-                  {"create, init and destroy", "activate and deactivate", "the same output",
-                   "finite output", "parameters changed", "parameters at", "parameters beyond",
-                   "value events", "state saved and loaded", "state read a byte", "bad states",
-                   "thread rules"},
+                  {"create, init and destroy", "activate and deactivate", "activate at several",
+                   "the same output", "finite output", "parameters changed", "parameters at",
+                   "parameters beyond", "value events", "state saved and loaded",
+                   "state read a byte", "bad states", "thread rules"},
                   "state.mark_dirty called off the main thread"}),
     [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.label); });
 
