@@ -235,6 +235,8 @@ public:
     virtual NativeWindow id() const = 0;
     // Handles what the window system sent since the last call.
     virtual void serve() = 0;
+    // The windows inside it now (the editor's, while it is open), after serving it.
+    virtual int children() = 0;
 };
 
 // What a check is told: the plug-in to make fresh instances of, how far to go, what output
@@ -243,7 +245,8 @@ struct CheckContext {
     std::string location;
     std::string pluginId; // empty: the only plug-in at the location
     int level = 5;        // 1 (quick) to 10 (thorough)
-    // The largest output magnitude accepted; infinity: any finite output.
+    // The largest output magnitude accepted from inputs within full scale; infinity demands
+    // only finite output.
     float ceiling = std::numeric_limits<float>::infinity();
     // Makes a window of that size for an editor; null with why when there is none here (a
     // skip, no display) or it failed. Empty where the runner has no windows to give.

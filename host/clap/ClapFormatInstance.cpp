@@ -614,8 +614,4 @@ std::vector<std::string> pluginIds(const std::string& location, std::string& err
     return ids;
 }
 
-std::vector<Check> checks() {
-    return {};
-}
-
 } // namespace pluginhost::clap

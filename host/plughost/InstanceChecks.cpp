@@ -329,6 +329,15 @@ CheckOutcome sameWhateverTheBlockSize(const Target& target) {
                                   (announced < largestBlock ? ", 512 announced" : "")};
 }
 
+std::vector<float> loudTone(int frames, float rate) {
+    std::vector<float> tone(static_cast<std::size_t>(frames));
+    for (std::size_t i = 0; i < tone.size(); ++i) {
+        const double phase = 2.0 * 3.141592653589793 * 1000.0 * static_cast<double>(i) / rate;
+        tone[i] = static_cast<float>(4.0 * std::sin(phase));
+    }
+    return tone;
+}
+
 CheckOutcome finiteOutput(const Target& target) {
     const sweep::Plan plan = sweep::planFor(target.options.level);
     std::string error;
@@ -366,6 +375,17 @@ CheckOutcome finiteOutput(const Target& target) {
                 largest = std::max(largest, sweep::largestMagnitude(output));
                 ++runs;
             }
+            // A 1 kHz tone at four times full scale: the ceiling grows with it.
+            Output loud;
+            error = render(*plugin, rate, blocksOf(referenceBlock), loudTone(plan.frames, rate), loud);
+            if (error.empty()) {
+                error = sweep::outOfBounds(loud, 4.0f * target.options.ceiling);
+            }
+            if (!error.empty()) {
+                return fail(rateText(rate) + ", " + set.label +
+                            ", a 1 kHz tone at 4 x full scale: " + error);
+            }
+            ++runs;
         }
     }
     return CheckOutcome{true, std::to_string(runs) + " runs of " + std::to_string(plan.frames) +
@@ -510,6 +530,10 @@ class CheckWindow final : public pluginhost::HostWindow {
 public:
     pluginhost::NativeWindow id() const override { return window.id(); }
     void serve() override { window.drainEvents(); }
+    int children() override {
+        window.drainEvents();
+        return window.childCount();
+    }
 
     X11HostWindow window;
 };
@@ -629,7 +653,7 @@ std::vector<ConformanceCheck> sharedChecks(const Target& target) {
     add("create and destroy 16 times; 8 instances at once", manyInstances);
     add("activate and deactivate at several rates with blocks of 1 to 4096 frames",
         activationAtRates);
-    add("the same output in blocks of 1, 7, 64, 100, 512, 1024 and 4096 frames",
+    add("the same output in blocks of 1, 7, 64, 100, 512, 1024, 4096 and mixed sizes",
         sameWhateverTheBlockSize);
     add(target.options.finiteOutputName() +
             " over rates, block sizes, inputs, presets and parameter sets",

@@ -1,6 +1,5 @@
 // plughost: loads a plug-in through the interface alone, as any host does, and reports on
 // it, renders audio through it or measures it.
-#include "host/plughost/ClapCommands.h"
 #include "host/plughost/CommandLine.h"
 #include "host/plughost/Commands.h"
 #ifdef _WIN32
@@ -55,8 +54,8 @@ void printUsage(std::ostream& out) {
 #endif
 }
 
-// Runs a command that takes a plug-in: info, render and bench over the instance interface
-// for every format; the others with the loader its location calls for.
+// Runs a command that takes a plug-in, written once over the instance interface for every
+// format; the Windows editor window (edit) takes VST 2 libraries alone.
 int pluginCommand(const std::string& command, const plughost::Arguments& arguments) {
     if (command == "info") {
         return plughost::infoCommand(arguments);
@@ -67,8 +66,15 @@ int pluginCommand(const std::string& command, const plughost::Arguments& argumen
     if (command == "bench") {
         return plughost::benchCommand(arguments);
     }
-    using pluginhost::Format;
-    Format format = Format::vst2;
+    if (command == "check") {
+        return plughost::checkCommand(arguments);
+    }
+#if defined(_WIN32) || defined(PLUGHOST_SHOT)
+    if (command == "shot") {
+        return plughost::shotCommand(arguments);
+    }
+#endif
+    pluginhost::Format format = pluginhost::Format::vst2;
     if (const std::optional<std::string> plugin = plughost::pluginArgument(arguments)) {
         std::string error;
         const pluginhost::Loader* loader = pluginhost::loaderFor(*plugin, error);
@@ -78,40 +84,11 @@ int pluginCommand(const std::string& command, const plughost::Arguments& argumen
         }
         format = loader->format;
     }
-    switch (format) {
-    case Format::vst2:
-        if (command == "check") {
-            return plughost::checkCommand(arguments);
-        }
 #ifdef _WIN32
-        if (command == "shot") {
-            return plughost::shotCommand(arguments);
-        }
-        if (command == "edit") {
-            return plughost::editCommand(arguments);
-        }
-#elif defined(PLUGHOST_SHOT)
-        if (command == "shot") {
-            return plughost::shotCommand(arguments);
-        }
-#endif
-        break;
-    case Format::clap:
-        if (command == "check") {
-            return plughost::clapCheckCommand(arguments);
-        }
-        [[fallthrough]];
-    case Format::lv2:
-        if (command == "check") {
-            return plughost::checkCommand(arguments);
-        }
-#if defined(_WIN32) || defined(PLUGHOST_SHOT)
-        if (command == "shot") {
-            return plughost::shotCommand(arguments);
-        }
-#endif
-        break;
+    if (command == "edit" && format == pluginhost::Format::vst2) {
+        return plughost::editCommand(arguments);
     }
+#endif
     plughost::reportError("plughost " + command + " does not take " +
                           pluginhost::formatName(format) + " plug-ins here");
     return plughost::exitUsage;

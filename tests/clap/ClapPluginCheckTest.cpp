@@ -62,7 +62,7 @@ TEST_P(ClapPluginCheck, PassesEveryCheckWithAndWithoutADisplay) {
                                                        : " passed, 0 failed, 2 skipped"))
             << result.out;
         const auto editorLine = std::find_if(lines.begin(), lines.end(), [](const auto& line) {
-            return line.find("  editor: create") != std::string::npos;
+            return line.find("  editor: open, idle and close") != std::string::npos;
         });
         ASSERT_NE(editorLine, lines.end()) << result.out;
         EXPECT_TRUE(editorLine->starts_with(withDisplay ? "PASS  " : "SKIP  ")) << *editorLine;

@@ -543,20 +543,21 @@ INSTANTIATE_TEST_SUITE_P(
         // wherever they send the gain's maximum.
         CheckCase{"nan_when_loud",
                   {CLAP_FIXTURE_NAN},
-                  {"finite output", "parameters at their minimum and maximum",
+                  {"finite output", "parameters changed to their minimum and maximum",
                    "parameters beyond their ranges", "value events at every frame",
                    "bad states refused"},
                   "NaN"},
         CheckCase{
             "accepts_bad_states", {CLAP_FIXTURE_LAX_STATE}, {"bad states refused"}, "accepted"},
         // mark_dirty from process: every check that processes on the audio thread says so; the
-        // host without extensions has no state extension to call, and the fixture has no
-        // editor.
+        // host without extensions has no state extension to call, the instances made 16 times
+        // and the value texts process nothing, and the fixture has no editor.
         CheckCase{"main_thread_call_from_process",
                   {CLAP_FIXTURE_WRONG_THREAD},
-                  {"create, init and destroy", "activate and deactivate", "the same output",
-                   "finite output", "parameters at", "parameters beyond", "value events",
-                   "state saved and loaded", "bad states", "thread rules"},
+                  {"create, init and destroy", "activate and deactivate", "activate at several",
+                   "the same output", "finite output", "parameters changed", "parameters at",
+                   "parameters beyond", "value events", "state saved and loaded",
+                   "state read a byte", "bad states", "thread rules"},
                   "state.mark_dirty called off the main thread"}),
     [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.label); });
 

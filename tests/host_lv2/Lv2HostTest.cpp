@@ -376,7 +376,10 @@ TEST(Lv2Checks, FailExactlyWhereTheDataIsBroken) {
         const auto check = std::find_if(checks.begin(), checks.end(),
                                         [&](const Check& k) { return k.name == c.check; });
         ASSERT_NE(check, checks.end());
-        const CheckResult result = check->run(CheckContext{c.location, "", 1});
+        CheckContext context;
+        context.location = c.location;
+        context.level = 1;
+        const CheckResult result = check->run(context);
         EXPECT_EQ(static_cast<int>(result.status), static_cast<int>(c.status)) << result.detail;
         EXPECT_NE(result.detail.find(c.detail), std::string::npos) << result.detail;
     }

@@ -1,33 +1,134 @@
-// plughost check of a CLAP plug-in: the conformance battery of the VST 2 check where it
-// applies to CLAP, with the same output. Each check drives fresh instances the way some real
-// host does, hostile but legal: many instances, a host without extensions, activation at
-// many rates and block ranges, blocks of 1 to 4096 frames, values at and beyond their ranges
-// through events at every frame, state into fresh instances and broken states, the value
-// texts, the host's thread rules and the editor with its timers.
-#include "host/clap/ClapPresets.h"
-#include "host/clap/ClapProcessor.h"
-#include "host/plughost/ClapCommands.h"
-#include "host/plughost/CommandLine.h"
-#include "host/plughost/ConformanceChecks.h"
-#include "host/plughost/Sweeps.h"
-#ifdef PLUGHOST_SHOT
-#include "host/plughost/X11HostWindow.h"
-#endif
-
+// The checks only CLAP plug-ins get, added to the battery every format shares: many
+// instances at once giving the same output, a host without extensions, values beyond their
+// ranges and not finite through events, events at every frame, the state read a byte at a
+// time and broken states, the value texts with small buffers, the host's thread rules, and the
+// editor while the audio thread processes. Each drives fresh instances the way some real host
+// does, hostile but legal.
 #include "host/GuardedText.h"
+#include "host/clap/ClapLoader.h"
+#include "host/clap/ClapProcessor.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <thread>
 
-namespace plughost {
+namespace pluginhost::clap {
 
 namespace {
+
+CheckResult passed(std::string detail) {
+    return CheckResult{CheckStatus::pass, std::move(detail)};
+}
+
+CheckResult fail(std::string detail) {
+    return CheckResult{CheckStatus::fail, std::move(detail)};
+}
+
+CheckResult skipped(std::string reason) {
+    return CheckResult{CheckStatus::skip, std::move(reason)};
+}
+
+// Every output channel's frames, channel by channel.
+using Output = std::vector<std::vector<float>>;
+
+// The shortest text that reads back as the same number.
+std::string numberText(double number) {
+    char text[40];
+    const auto written = std::to_chars(std::begin(text), std::end(text), number);
+    return written.ec == std::errc() ? std::string(text, written.ptr) : std::string("?");
+}
+
+// A sample as the battery shows it: NaN, +inf, -inf or %g.
+std::string sampleText(float sample) {
+    if (std::isnan(sample) || std::isinf(sample)) {
+        return std::isnan(sample) ? "NaN" : sample > 0.0f ? "+inf" : "-inf";
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(sample));
+    return text;
+}
+
+// xorshift32: the same sequence from the same seed on every platform.
+std::uint32_t nextRandom(std::uint32_t& seed) {
+    seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
+    return seed;
+}
+
+// Full-scale noise, each sample exact in 32 bits; the same frames every time.
+std::vector<float> noise(int frames) {
+    std::vector<float> samples(static_cast<std::size_t>(std::max(frames, 0)));
+    std::uint32_t seed = 0x2545F491u;
+    for (float& sample : samples) {
+        const auto step = static_cast<std::int32_t>(nextRandom(seed) >> 8) - (1 << 23);
+        sample = static_cast<float>(step) / 8388608.0f;
+    }
+    return samples;
+}
+
+// The first sample that is not finite or lies beyond the ceiling, described; empty if none.
+std::string outOfBounds(const Output& output, float ceiling) {
+    for (std::size_t c = 0; c < output.size(); ++c) {
+        const auto bad = std::find_if(output[c].begin(), output[c].end(), [&](float sample) {
+            return !std::isfinite(sample) || std::fabs(sample) > ceiling;
+        });
+        if (bad != output[c].end()) {
+            return "channel " + std::to_string(c) + " frame " +
+                   std::to_string(bad - output[c].begin()) + " is " + sampleText(*bad);
+        }
+    }
+    return "";
+}
+
+// The first frame where two outputs differ bit for bit (NaN as any other pattern), described;
+// empty when they agree.
+std::string firstDifference(const Output& got, const Output& expected) {
+    if (got.size() != expected.size()) {
+        return std::to_string(got.size()) + " channels, not " + std::to_string(expected.size());
+    }
+    for (std::size_t c = 0; c < got.size(); ++c) {
+        if (got[c].size() != expected[c].size()) {
+            return "channel " + std::to_string(c) + " has " + std::to_string(got[c].size()) +
+                   " frames, not " + std::to_string(expected[c].size());
+        }
+        for (std::size_t i = 0; i < got[c].size(); ++i) {
+            if (std::memcmp(&got[c][i], &expected[c][i], sizeof(float)) != 0) {
+                return "channel " + std::to_string(c) + " frame " + std::to_string(i) + " is " +
+                       sampleText(got[c][i]) + ", not " + sampleText(expected[c][i]);
+            }
+        }
+    }
+    return "";
+}
+
+// How far a level goes: frames per render, random parameter sets, and how long the editor
+// stays open under load.
+std::vector<double> ratesFor(int level) {
+    if (level <= 3) {
+        return level <= 1 ? std::vector<double>{44100.0}
+                          : std::vector<double>{22050.0, 44100.0, 192000.0};
+    }
+    if (level <= 5) {
+        return {22050.0, 44100.0, 48000.0, 96000.0, 192000.0};
+    }
+    return {22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0};
+}
+
+int framesFor(int level) {
+    return level <= 3 ? 4096 : level <= 6 ? 8192 : 22050;
+}
+
+int randomSetsFor(int level) {
+    return level <= 1 ? 0 : 1 << (std::min(level, 10) - 2);
+}
+
+int editorMillisecondsFor(int level) {
+    return level <= 1 ? 200 : level <= 5 ? 500 : 2000;
+}
 
 using claphost::ClapInstance;
 using claphost::ClapLibrary;
@@ -35,34 +136,31 @@ using claphost::ClapProcessor;
 using claphost::ParameterChange;
 using claphost::ParameterInfo;
 using claphost::TimedChange;
-using sweep::Output;
 
 constexpr double checkRate = 44100.0;
-constexpr int largestBlock = 4096;
 constexpr int defaultBlock = 512;
-constexpr std::size_t instanceLimit = 64;
 
-CheckOutcome fail(const std::string& detail) {
-    return CheckOutcome{false, detail};
-}
-
-// What every check needs to make instances of the plug-in.
+// What every check needs to make instances of the plug-in: its library, loaded once.
 struct Target {
     std::shared_ptr<ClapLibrary> library;
     std::string pluginId;
-    CheckOptions options;
+    const CheckContext& context;
 };
 
-// An instance for a check, and the parameters a host may set (all but the read-only ones).
-struct CheckSession : ClapSession {
+// An instance for a check: its parameters, the ones a host may set (all but the read-only
+// ones) and its ports' channel counts.
+struct CheckSession {
+    std::unique_ptr<ClapInstance> instance;
+    std::vector<ParameterInfo> parameters;
     std::vector<ParameterInfo> writable;
+    std::vector<std::uint32_t> inputChannels;
+    std::vector<std::uint32_t> outputChannels;
 };
 
 // A fresh instance with its parameters and ports; false with the reason when the library
 // makes none or describes it wrongly.
 bool fresh(const Target& target, CheckSession& session, std::string& error) {
     session = CheckSession{};
-    session.library = target.library;
     session.instance = ClapInstance::create(target.library, target.pluginId, error);
     if (session.instance == nullptr) {
         return false;
@@ -102,17 +200,15 @@ std::string threadFaults(ClapInstance& plugin) {
     return text;
 }
 
-// A preset the plug-in holds, or none; then a value for every parameter, each in its own
-// range, or none.
+// A value for every parameter a host may set, each in its own range, or none (the defaults).
 struct Settings {
     std::vector<double> values;
     std::string label;
-    std::string presetKey;
 };
 
 double randomIn(const ParameterInfo& parameter, std::uint32_t& seed) {
     const double unit =
-        static_cast<double>(static_cast<float>(sweep::nextRandom(seed) >> 8) / 16777215.0f);
+        static_cast<double>(static_cast<float>(nextRandom(seed) >> 8) / 16777215.0f);
     double value = parameter.minimum + unit * (parameter.maximum - parameter.minimum);
     if ((parameter.flags & CLAP_PARAM_IS_STEPPED) != 0) {
         value = std::clamp(std::round(value), parameter.minimum, parameter.maximum);
@@ -120,53 +216,23 @@ double randomIn(const ParameterInfo& parameter, std::uint32_t& seed) {
     return value;
 }
 
-// The presets inside the library that are for this plug-in, by load key.
-std::vector<claphost::Preset> presetsOf(const Target& target, const ClapInstance& plugin) {
-    std::vector<claphost::Preset> found;
-    std::vector<std::string> faults;
-    const std::string ours = std::string("clap:") + plugin.descriptor().id;
-    for (const claphost::PresetProvider& provider :
-         claphost::discoverPresets(*target.library, faults)) {
-        for (const claphost::Preset& preset : provider.presets) {
-            if (preset.pluginIds.empty() ||
-                std::find(preset.pluginIds.begin(), preset.pluginIds.end(), ours) !=
-                    preset.pluginIds.end()) {
-                found.push_back(preset);
-            }
-        }
-    }
-    return found;
-}
-
-// The defaults and, where the plan takes every program, each preset the library holds for
-// the plug-in; then the plan's random sets (the sets of a level are the first ones of every
-// level above it). They are the VST 2 check's sets, each value moved into the parameter's
-// range, so that both checks of a plug-in built both ways cover the same settings.
-std::vector<Settings> settingsOf(const Target& target, const CheckSession& session,
-                                 const sweep::Plan& plan) {
-    std::vector<Settings> sets;
-    sets.push_back(Settings{{}, "the defaults", ""});
-    if (plan.everyProgram) {
-        for (const claphost::Preset& preset : presetsOf(target, *session.instance)) {
-            sets.push_back(Settings{{}, "preset \"" + preset.name + "\"", preset.loadKey});
-        }
-    }
+// The defaults, then random sets of values (the sets of a count are the first ones of every
+// larger count).
+std::vector<Settings> settingsOf(const CheckSession& session, int randomSets) {
+    std::vector<Settings> sets{Settings{{}, "the defaults"}};
     std::uint32_t seed = 0x9E3779B9u;
-    for (int k = 0; k < plan.randomSets && !session.writable.empty(); ++k) {
-        Settings set{{}, "random set " + std::to_string(k), ""};
+    for (int k = 0; k < randomSets && !session.writable.empty(); ++k) {
+        Settings set{{}, "random set " + std::to_string(k)};
         for (const ParameterInfo& parameter : session.writable) {
             set.values.push_back(randomIn(parameter, seed));
         }
-        sets.push_back(set);
+        sets.push_back(std::move(set));
     }
     return sets;
 }
 
-// Main thread, inactive: the preset, then the values through params.flush.
+// Main thread, inactive: the values through params.flush.
 bool apply(CheckSession& session, const Settings& settings, std::string& error) {
-    if (!settings.presetKey.empty() && !session.instance->loadPreset(settings.presetKey, error)) {
-        return false;
-    }
     std::vector<ParameterChange> changes;
     for (std::size_t i = 0; i < settings.values.size() && i < session.writable.size(); ++i) {
         const ParameterInfo& parameter = session.writable[i];
@@ -273,18 +339,9 @@ std::string renderOne(CheckSession& session, double rate, int block,
     return error;
 }
 
-// "44100 Hz"
-std::string rateText(double rate) {
-    return sweep::rateText(static_cast<float>(rate));
-}
-
-std::vector<float> noise(int frames) {
-    return sweep::signalOf(sweep::Input::noise, frames, static_cast<float>(checkRate));
-}
-
 // --- instances
 
-CheckOutcome manyInstances(const Target& target) {
+CheckResult manyInstances(const Target& target) {
     std::string error;
     for (int k = 0; k < 64; ++k) {
         CheckSession session;
@@ -317,23 +374,23 @@ CheckOutcome manyInstances(const Target& target) {
         }
     }
     for (std::size_t k = 2; k < sessions.size(); ++k) {
-        const std::string difference = sweep::firstDifference(outputs[k], outputs[k % 2]);
+        const std::string difference = firstDifference(outputs[k], outputs[k % 2]);
         if (!difference.empty()) {
             return fail("instance " + std::to_string(k) + " differs from instance " +
                         std::to_string(k % 2) + " at the same values: " + difference);
         }
     }
-    return CheckOutcome{true, "64 in turn, then 16 at once"};
+    return passed("64 in turn, then 16 at once");
 }
 
 // A host record that offers no extension at all: a plug-in must not rely on any.
-CheckOutcome withoutHostExtensions(const Target& target) {
+CheckResult withoutHostExtensions(const Target& target) {
     clap_host bare{};
     bare.clap_version = clapVersionOfOurs;
     bare.name = "plughost check (no extensions)";
     bare.vendor = "";
     bare.url = "";
-    bare.version = QMT_VERSION;
+    bare.version = "1";
     bare.get_extension = [](const clap_host*, const char*) -> const void* { return nullptr; };
     bare.request_restart = [](const clap_host*) {};
     bare.request_process = [](const clap_host*) {};
@@ -435,19 +492,19 @@ CheckOutcome withoutHostExtensions(const Target& target) {
             if (plugin->process(plugin, &call) == CLAP_PROCESS_ERROR) {
                 outcome = "process answered CLAP_PROCESS_ERROR";
             }
-            outcome =
-                outcome.empty() ? sweep::outOfBounds(outStorage, target.options.ceiling) : outcome;
+            outcome = outcome.empty() ? outOfBounds(outStorage, target.context.ceiling) : outcome;
         }
         plugin->stop_processing(plugin);
     }
     plugin->deactivate(plugin);
-    return outcome.empty() ? CheckOutcome{true, "8 blocks processed"} : fail(outcome);
+    return outcome.empty() ? passed("8 blocks processed") : fail(outcome);
 }
 
-// --- activation and blocks
-
-CheckOutcome activationAtRatesAndBlockRanges(const Target& target) {
-    const sweep::Plan plan = sweep::planFor(target.options.level);
+// One instance activated for every block range a host may announce, the least and the most
+// frames alike or not, in turn at every rate, as a host does when the user changes the
+// device's settings; each activated once without processing, then again to process blocks of
+// the range's ends and middle.
+CheckResult activationForBlockRanges(const Target& target) {
     const std::pair<std::uint32_t, std::uint32_t> ranges[] = {{1, 4096}, {1, 1},     {7, 7},
                                                               {64, 512}, {100, 100}, {4096, 4096}};
     CheckSession session;
@@ -455,26 +512,23 @@ CheckOutcome activationAtRatesAndBlockRanges(const Target& target) {
     if (!fresh(target, session, error)) {
         return fail(error);
     }
-    // One instance through every activation in turn, as a host does when the user changes the
-    // device's settings; a second activation before any processing included.
     int activations = 0;
-    for (const float rate : plan.rates) {
+    for (const double rate : ratesFor(target.context.level)) {
         for (const auto& [low, high] : ranges) {
-            const std::string where = rateText(rate) + ", blocks of " + std::to_string(low) +
+            const std::string where = numberText(rate) + " Hz, blocks of " + std::to_string(low) +
                                       " to " + std::to_string(high);
             if (!session.instance->activate(rate, low, high, error)) {
-                return fail(error);
+                return fail(where + ": " + error);
             }
             session.instance->deactivate();
             std::vector<Pass> passes(1);
             passes[0].signal = noise(static_cast<int>(std::max<std::uint32_t>(2 * high, 2048)));
+            const auto middle = std::clamp<std::uint32_t>((low + high) / 2 | 1u, low, high);
             passes[0].sizes = {static_cast<int>(high), static_cast<int>(low),
-                               static_cast<int>((low + high) / 2 | 1u)};
-            passes[0].sizes[2] =
-                std::clamp(passes[0].sizes[2], static_cast<int>(low), static_cast<int>(high));
+                               static_cast<int>(middle)};
             error = render(session, rate, low, high, passes);
             if (error.empty()) {
-                error = sweep::outOfBounds(passes[0].output, target.options.ceiling);
+                error = outOfBounds(passes[0].output, target.context.ceiling);
             }
             if (!error.empty()) {
                 return fail(where + ": " + error);
@@ -482,130 +536,19 @@ CheckOutcome activationAtRatesAndBlockRanges(const Target& target) {
             activations += 2;
         }
     }
-    return CheckOutcome{true, std::to_string(activations) + " activations"};
-}
-
-CheckOutcome sameWhateverTheBlockSize(const Target& target) {
-    const sweep::Plan plan = sweep::narrowed(sweep::planFor(target.options.level), 1, false);
-    CheckSession probe;
-    std::string error;
-    if (!fresh(target, probe, error)) {
-        return fail(error);
-    }
-    const std::vector<float> signal = noise(plan.frames);
-    for (const Settings& settings : settingsOf(target, probe, plan)) {
-        Output expected;
-        {
-            CheckSession session;
-            if (!fresh(target, session, error) || !apply(session, settings, error)) {
-                return fail(error);
-            }
-            error = renderOne(session, checkRate, largestBlock, signal, expected);
-            if (!error.empty()) {
-                return fail(settings.label + ", blocks of 4096: " + error);
-            }
-        }
-        // Each size alone, then all of them mixed in one run.
-        std::vector<std::vector<int>> runs;
-        for (const std::int32_t size : sweep::blockSizes) {
-            runs.push_back({size});
-        }
-        runs.push_back({1, 4096, 7, 100, 3, 1023, 64, 2});
-        for (const std::vector<int>& sizes : runs) {
-            CheckSession session;
-            if (!fresh(target, session, error) || !apply(session, settings, error)) {
-                return fail(error);
-            }
-            std::vector<Pass> passes(1);
-            passes[0].signal = signal;
-            passes[0].sizes = sizes;
-            error = render(session, checkRate, 1, largestBlock, passes);
-            const std::string label =
-                settings.label + ", blocks of " +
-                (sizes.size() == 1 ? std::to_string(sizes[0]) : std::string("1 to 4096 mixed"));
-            if (!error.empty()) {
-                return fail(label + ": " + error);
-            }
-            const std::string difference = sweep::firstDifference(passes[0].output, expected);
-            if (!difference.empty()) {
-                return fail(label + " differ from blocks of 4096: " + difference);
-            }
-        }
-    }
-    return {};
-}
-
-// --- signals and settings
-
-CheckOutcome finiteWithinCeiling(const Target& target) {
-    const sweep::Plan plan = sweep::planFor(target.options.level);
-    CheckSession probe;
-    std::string error;
-    if (!fresh(target, probe, error)) {
-        return fail(error);
-    }
-    const std::vector<Settings> sets = settingsOf(target, probe, plan);
-    int runs = 0;
-    float largest = 0.0f;
-    std::size_t sizeIndex = 0;
-    for (const float rate : plan.rates) {
-        for (const Settings& settings : sets) {
-            CheckSession session;
-            if (!fresh(target, session, error) || !apply(session, settings, error)) {
-                return fail(settings.label + ": " + error);
-            }
-            // Every input in one activation, each a processing run of its own, in blocks that
-            // change from run to run.
-            std::vector<Pass> passes;
-            std::vector<std::string> names;
-            for (const sweep::Input input : sweep::inputs) {
-                Pass pass;
-                pass.signal = sweep::signalOf(input, plan.frames, rate);
-                pass.sizes = {sweep::blockSizes[sizeIndex++ % std::size(sweep::blockSizes)]};
-                passes.push_back(std::move(pass));
-                names.push_back(sweep::nameOf(input));
-            }
-            // A 1 kHz tone at four times full scale: the ceiling grows with it.
-            Pass loud;
-            loud.signal.resize(static_cast<std::size_t>(plan.frames));
-            for (std::size_t i = 0; i < loud.signal.size(); ++i) {
-                loud.signal[i] = static_cast<float>(
-                    4.0 * std::sin(2.0 * 3.141592653589793 * 1000.0 * static_cast<double>(i) /
-                                   static_cast<double>(rate)));
-            }
-            loud.sizes = {defaultBlock};
-            passes.push_back(std::move(loud));
-            names.push_back("a 1 kHz tone at 4 x full scale");
-            error = render(session, rate, 1, largestBlock, passes);
-            const std::string where = rateText(rate) + ", " + settings.label;
-            if (!error.empty()) {
-                return fail(where + ": " + error);
-            }
-            for (std::size_t k = 0; k < passes.size(); ++k) {
-                const float ceiling =
-                    target.options.ceiling * (k + 1 == passes.size() ? 4.0f : 1.0f);
-                const std::string bad = sweep::outOfBounds(passes[k].output, ceiling);
-                if (!bad.empty()) {
-                    return fail(where + ", " + names[k] + ": " + bad);
-                }
-                largest = std::max(largest, sweep::largestMagnitude(passes[k].output));
-                ++runs;
-            }
-        }
-    }
-    return CheckOutcome{true, std::to_string(runs) + " runs; " + sweep::magnitudeText(largest)};
+    return passed(std::to_string(activations) + " activations");
 }
 
 // Every parameter sent one kind of value through events in process, then noise processed:
-// the output must stay finite (as at the VST 2 check's extremes, no ceiling: a plug-in at
-// its extremes may be as loud as its maker lets it).
+// the output must stay finite (as at the range ends, no ceiling: a plug-in at its extremes may
+// be as loud as its maker lets it).
 using ValueOf = double (*)(const ParameterInfo&);
 
 std::string firstNonFinite(const Output& output) {
-    return sweep::outOfBounds(output, std::numeric_limits<float>::max());
+    return outOfBounds(output, std::numeric_limits<float>::max());
 }
 
-CheckOutcome valuesThroughEvents(const Target& target, std::initializer_list<ValueOf> kinds) {
+CheckResult valuesThroughEvents(const Target& target, std::initializer_list<ValueOf> kinds) {
     CheckSession session;
     std::string error;
     if (!fresh(target, session, error)) {
@@ -628,19 +571,19 @@ CheckOutcome valuesThroughEvents(const Target& target, std::initializer_list<Val
     if (!error.empty()) {
         return fail(error);
     }
-    return CheckOutcome{true, std::to_string(session.writable.size()) + " parameters"};
+    return passed(std::to_string(session.writable.size()) + " parameters");
 }
 
 // Events at every frame of a block, several at one frame in falling id order and a parameter
 // sent twice at one frame: afterwards each parameter must read back as the last value sent.
-CheckOutcome eventsAtEveryFrame(const Target& target) {
+CheckResult eventsAtEveryFrame(const Target& target) {
     CheckSession session;
     std::string error;
     if (!fresh(target, session, error)) {
         return fail(error);
     }
     if (session.writable.empty()) {
-        return skippedBecause("the plug-in has no parameters");
+        return skipped("the plug-in has no parameters");
     }
     constexpr int block = 64;
     Pass pass;
@@ -698,28 +641,29 @@ CheckOutcome eventsAtEveryFrame(const Target& target) {
         const double tolerance = 1e-6 * std::max(1.0, parameter.maximum - parameter.minimum);
         if (!(std::fabs(value - last[p]) <= tolerance)) {
             return fail("parameter " + std::to_string(p) + " (" + parameter.name + ") reads " +
-                        doubleText(value) + " after the events, not the last value sent, " +
-                        doubleText(last[p]));
+                        numberText(value) + " after the events, not the last value sent, " +
+                        numberText(last[p]));
         }
     }
-    return CheckOutcome{true, std::to_string(passes[0].changes.size()) + " events"};
+    return passed(std::to_string(passes[0].changes.size()) + " events");
 }
-
 // --- state
 
-CheckOutcome stateIntoFreshInstance(const Target& target) {
-    const sweep::Plan plan = sweep::narrowed(sweep::planFor(target.options.level), 2, false);
+// A host reading a stream in pieces may hand the state over a byte per read: the copy must
+// be the same as one read whole.
+CheckResult stateReadByteByByte(const Target& target) {
     CheckSession probe;
     std::string error;
     if (!fresh(target, probe, error)) {
         return fail(error);
     }
     if (probe.instance->state() == nullptr) {
-        return skippedBecause("the plug-in has no state extension");
+        return skipped("the plug-in has no state extension");
     }
-    const std::vector<float> signal = noise(plan.frames);
+    const std::vector<float> signal = noise(framesFor(target.context.level));
     int copies = 0;
-    for (const Settings& settings : settingsOf(target, probe, plan)) {
+    for (const Settings& settings :
+         settingsOf(probe, std::min(randomSetsFor(target.context.level), 2))) {
         CheckSession original;
         std::vector<std::uint8_t> bytes;
         if (!fresh(target, original, error) || !apply(original, settings, error) ||
@@ -731,36 +675,33 @@ CheckOutcome stateIntoFreshInstance(const Target& target) {
         if (!error.empty()) {
             return fail(settings.label + ": " + error);
         }
-        // Whole, and a byte per read as a host reading a stream in pieces may hand it over.
-        for (const std::size_t readLimit : {std::size_t{0}, std::size_t{1}}) {
-            CheckSession copy;
-            if (!fresh(target, copy, error) || !copy.instance->loadState(bytes, readLimit, error)) {
-                return fail(settings.label + ": " + error);
-            }
-            Output got;
-            error = renderOne(copy, checkRate, defaultBlock, signal, got);
-            if (!error.empty()) {
-                return fail(settings.label + ", the copy: " + error);
-            }
-            const std::string difference = sweep::firstDifference(got, expected);
-            if (!difference.empty()) {
-                return fail(settings.label + (readLimit == 1 ? ", read a byte at a time" : "") +
-                            ": the copy's output differs: " + difference);
-            }
-            ++copies;
+        CheckSession copy;
+        if (!fresh(target, copy, error) || !copy.instance->loadState(bytes, 1, error)) {
+            return fail(settings.label + ": " + error);
         }
+        Output got;
+        error = renderOne(copy, checkRate, defaultBlock, signal, got);
+        if (!error.empty()) {
+            return fail(settings.label + ", the copy: " + error);
+        }
+        const std::string difference = firstDifference(got, expected);
+        if (!difference.empty()) {
+            return fail(settings.label +
+                        ", read a byte at a time: the copy's output differs: " + difference);
+        }
+        ++copies;
     }
-    return CheckOutcome{true, std::to_string(copies) + " copies"};
+    return passed(std::to_string(copies) + " copies");
 }
 
-CheckOutcome badStatesRefused(const Target& target) {
+CheckResult badStatesRefused(const Target& target) {
     CheckSession session;
     std::string error;
     if (!fresh(target, session, error)) {
         return fail(error);
     }
     if (session.instance->state() == nullptr) {
-        return skippedBecause("the plug-in has no state extension");
+        return skipped("the plug-in has no state extension");
     }
     std::uint32_t seed = 0x510E527Fu;
     Settings set;
@@ -787,7 +728,7 @@ CheckOutcome badStatesRefused(const Target& target) {
     }
     Bad garbage{"256 random bytes", {}};
     for (int i = 0; i < 256; ++i) {
-        garbage.bytes.push_back(static_cast<std::uint8_t>(sweep::nextRandom(seed) >> 24));
+        garbage.bytes.push_back(static_cast<std::uint8_t>(nextRandom(seed) >> 24));
     }
     bads.push_back(garbage);
     Bad flipped{"the state with its first byte changed", good};
@@ -814,13 +755,13 @@ CheckOutcome badStatesRefused(const Target& target) {
     if (error.empty()) {
         error = firstNonFinite(output);
     }
-    return error.empty() ? CheckOutcome{true, std::to_string(bads.size()) + " bad states"}
+    return error.empty() ? passed(std::to_string(bads.size()) + " bad states")
                          : fail("after the bad states: " + error);
 }
 
 // --- texts
 
-CheckOutcome valueTexts(const Target& target) {
+CheckResult valueTexts(const Target& target) {
     CheckSession session;
     std::string error;
     if (!fresh(target, session, error)) {
@@ -828,7 +769,7 @@ CheckOutcome valueTexts(const Target& target) {
     }
     const clap_plugin_params* params = session.instance->params();
     if (params == nullptr || session.parameters.empty()) {
-        return skippedBecause("the plug-in has no parameters");
+        return skipped("the plug-in has no parameters");
     }
     const clap_plugin& plugin = session.instance->plugin();
     int texts = 0;
@@ -874,7 +815,7 @@ CheckOutcome valueTexts(const Target& target) {
             const std::string again = session.instance->valueText(parameter.id, parsed, faults);
             const double tolerance = 0.01 * (parameter.maximum - parameter.minimum);
             if (again != text && !(std::fabs(parsed - value) <= tolerance)) {
-                return fail(label + ": \"" + text + "\" reads back as " + doubleText(parsed) +
+                return fail(label + ": \"" + text + "\" reads back as " + numberText(parsed) +
                             ", shown as \"" + again + "\"");
             }
         }
@@ -900,21 +841,20 @@ CheckOutcome valueTexts(const Target& target) {
                 if (params->text_to_value(&plugin, parameter.id, text, &parsed) &&
                     !std::isfinite(parsed)) {
                     return fail(label + ": text_to_value read \"" + std::string(text) + "\" as " +
-                                doubleText(parsed));
+                                numberText(parsed));
                 }
             }
         }
     }
     const std::string faults = threadFaults(*session.instance);
-    return faults.empty() ? CheckOutcome{true, std::to_string(texts) + " texts read back"}
-                          : fail(faults);
+    return faults.empty() ? passed(std::to_string(texts) + " texts read back") : fail(faults);
 }
 
 // --- threads
 
 // The plug-in keeps the host's thread rules while one thread processes with events and the
 // main thread serves its requests, and takes params.flush on the audio thread while active.
-CheckOutcome threadRules(const Target& target) {
+CheckResult threadRules(const Target& target) {
     CheckSession session;
     std::string error;
     if (!fresh(target, session, error)) {
@@ -953,8 +893,8 @@ CheckOutcome threadRules(const Target& target) {
         const double tolerance = 1e-6 * std::max(1.0, parameter.maximum - parameter.minimum);
         if ((parameter.flags & CLAP_PARAM_IS_READONLY) == 0 && plugin.value(parameter.id, value) &&
             !(std::fabs(value - sent[p]) <= tolerance)) {
-            return fail("parameter " + std::to_string(p) + " reads " + doubleText(value) +
-                        " after a flush on the audio thread sent " + doubleText(sent[p]));
+            return fail("parameter " + std::to_string(p) + " reads " + numberText(value) +
+                        " after a flush on the audio thread sent " + numberText(sent[p]));
         }
     }
     std::vector<Pass> passes(2);
@@ -978,67 +918,29 @@ CheckOutcome threadRules(const Target& target) {
     const std::vector<std::string> asked = plugin.host().extensionsAsked();
     const bool checksThreads =
         std::find(asked.begin(), asked.end(), CLAP_EXT_THREAD_CHECK) != asked.end();
-    return CheckOutcome{
-        true, std::string(flushed ? "a flush of " + std::to_string(sent.size()) + " values, "
-                                  : "no params.flush, ") +
+    return passed(std::string(flushed ? "a flush of " + std::to_string(sent.size()) + " values, "
+                                      : "no params.flush, ") +
                   "2 runs with events; the plug-in " + (checksThreads ? "asks" : "does not ask") +
-                  " for thread-check"};
+                  " for thread-check");
 }
 
 // --- editor
 
-// The host's window for the editor where there is an X display; nothing otherwise.
-struct EditorParent {
-#ifdef PLUGHOST_SHOT
-    X11HostWindow window;
-#endif
-    bool present = false;
-
-    bool open(int width, int height, std::string& error) {
-#ifdef PLUGHOST_SHOT
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0') {
-            return true;
-        }
-        if (!window.connect(error) || !window.create(0, 0, width, height, 0x000000, error)) {
-            return false;
-        }
-        present = true;
-#else
-        (void)width;
-        (void)height;
-        (void)error;
-#endif
-        return true;
-    }
-    int children() {
-#ifdef PLUGHOST_SHOT
-        if (present) {
-            window.drainEvents();
-            return window.childCount();
-        }
-#endif
-        return 0;
-    }
-    unsigned long id() const {
-#ifdef PLUGHOST_SHOT
-        return window.id();
-#else
-        return 0;
-#endif
-    }
-};
-
-void serveFor(ClapInstance& plugin, EditorParent& parent, std::chrono::milliseconds time) {
+// Serves the plug-in's main-thread requests (its timers among them) and the window's events
+// for a while.
+void serveFor(ClapInstance& plugin, HostWindow& parent, std::chrono::milliseconds time) {
     const auto until = std::chrono::steady_clock::now() + time;
     while (std::chrono::steady_clock::now() < until) {
         plugin.serviceMainThread();
-        parent.children();
+        parent.serve();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 
-CheckOutcome editorCycles(const Target& target, bool whileProcessing) {
+// The editor created, embedded and shown while the audio thread processes in real time with a
+// value change every 97 frames and the main thread serves the timers, then hidden and
+// destroyed, twice: it must leave no window and no timer behind.
+CheckResult editorWhileProcessing(const Target& target) {
     CheckSession session;
     std::string error;
     if (!fresh(target, session, error)) {
@@ -1049,25 +951,24 @@ CheckOutcome editorCycles(const Target& target, bool whileProcessing) {
     if (gui == nullptr || gui->create == nullptr || gui->destroy == nullptr ||
         gui->is_api_supported == nullptr ||
         !gui->is_api_supported(&plugin.plugin(), CLAP_WINDOW_API_X11, false)) {
-        return skippedBecause("the plug-in has no editor to embed in an X11 window");
+        return skipped("the plug-in has no editor to embed in an X11 window");
     }
-    EditorParent parent;
-    if (!parent.open(1200, 900, error)) {
-        return fail(error);
+    if (!target.context.window) {
+        return skipped("plughost was built without X11: no window to open the editor in");
     }
-    if (!parent.present) {
-        return skippedBecause("no display to open the editor on (DISPLAY is not set, or plughost "
-                              "was built without X11)");
+    CheckResult why;
+    const std::unique_ptr<HostWindow> parent = target.context.window(EditorSize{1200, 900}, why);
+    if (parent == nullptr) {
+        return why;
     }
     const std::size_t timersBefore = plugin.host().timers().size();
-    const int cycles = whileProcessing ? 2 : 8;
-    const sweep::Plan plan = sweep::planFor(target.options.level);
-    std::string detail = parent.present ? "in an X11 window" : "without a display: no parent";
+    constexpr int cycles = 2;
+    std::string detail = "in an X11 window";
     for (int cycle = 0; cycle < cycles; ++cycle) {
         const std::string where = "cycle " + std::to_string(cycle) + ": ";
         if (!gui->create(&plugin.plugin(), CLAP_WINDOW_API_X11, false)) {
             if (cycle == 0) {
-                return skippedBecause("gui.create refused: no editor");
+                return skipped("gui.create refused: no editor");
             }
             return fail(where + "gui.create refused after it had worked");
         }
@@ -1080,23 +981,19 @@ CheckOutcome editorCycles(const Target& target, bool whileProcessing) {
             return fail(where + "gui.get_size gave " + std::to_string(width) + " x " +
                         std::to_string(height));
         }
-        if (parent.present) {
-            clap_window window{};
-            window.api = CLAP_WINDOW_API_X11;
-            window.x11 = parent.id();
-            if (gui->set_parent == nullptr || !gui->set_parent(&plugin.plugin(), &window)) {
-                gui->destroy(&plugin.plugin());
-                return fail(where + "gui.set_parent refused the host's window");
-            }
-            if (gui->show != nullptr) {
-                gui->show(&plugin.plugin());
-            }
+        clap_window window{};
+        window.api = CLAP_WINDOW_API_X11;
+        window.x11 = static_cast<unsigned long>(parent->id());
+        if (gui->set_parent == nullptr || !gui->set_parent(&plugin.plugin(), &window)) {
+            gui->destroy(&plugin.plugin());
+            return fail(where + "gui.set_parent refused the host's window");
         }
-        if (whileProcessing) {
-            // The timers are served by the main thread while the audio thread processes with
-            // a value change every 97 frames.
+        if (gui->show != nullptr) {
+            gui->show(&plugin.plugin());
+        }
+        {
             std::vector<Pass> passes(1);
-            passes[0].signal = noise(plan.editorMilliseconds * 44);
+            passes[0].signal = noise(editorMillisecondsFor(target.context.level) * 44);
             passes[0].sizes = {defaultBlock, 64};
             passes[0].realTime = true;
             std::uint32_t seed = 0x1F83D9ABu;
@@ -1118,16 +1015,14 @@ CheckOutcome editorCycles(const Target& target, bool whileProcessing) {
                 gui->destroy(&plugin.plugin());
                 return fail(where + error);
             }
-        } else {
-            serveFor(plugin, parent, std::chrono::milliseconds(60));
         }
-        if (parent.present && gui->hide != nullptr) {
+        if (gui->hide != nullptr) {
             gui->hide(&plugin.plugin());
         }
-        const int open = parent.children();
+        const int open = parent->children();
         gui->destroy(&plugin.plugin());
-        const int left = parent.children();
-        if (parent.present && (open != 1 || left != 0)) {
+        const int left = parent->children();
+        if (open != 1 || left != 0) {
             return fail(where + "the editor had " + std::to_string(open) +
                         " window(s) in the host's window and left " + std::to_string(left) +
                         " after gui.destroy");
@@ -1137,7 +1032,7 @@ CheckOutcome editorCycles(const Target& target, bool whileProcessing) {
                         std::to_string(plugin.host().timers().size() - timersBefore) +
                         " timer(s) registered");
         }
-        serveFor(plugin, parent, std::chrono::milliseconds(10));
+        serveFor(plugin, *parent, std::chrono::milliseconds(10));
     }
     const std::string faults = threadFaults(plugin);
     if (!faults.empty()) {
@@ -1146,80 +1041,74 @@ CheckOutcome editorCycles(const Target& target, bool whileProcessing) {
     detail += ", " + std::to_string(plugin.host().timersEverRegistered()) +
               " timer(s) registered, " + std::to_string(plugin.timerCallsServed()) +
               " calls served";
-    return CheckOutcome{true, detail};
+    return passed(detail);
 }
 
-std::vector<ConformanceCheck> clapChecks(const Target& target) {
-    std::vector<ConformanceCheck> checks;
-    auto add = [&](std::string name, std::function<CheckOutcome(const Target&)> run) {
-        checks.push_back(ConformanceCheck{std::move(name), [target, run] { return run(target); }});
-    };
-    add("create, init and destroy 64 times; 16 instances at once give the same output",
-        manyInstances);
-    add("init, activate and process with a host that offers no extensions", withoutHostExtensions);
-    add("activate and deactivate at several rates with blocks of 1 to 4096 frames",
-        activationAtRatesAndBlockRanges);
-    add("the same output in blocks of 1, 7, 64, 100, 512, 1024, 4096 and mixed sizes",
-        sameWhateverTheBlockSize);
-    add(target.options.finiteOutputName() +
-            " over rates, block sizes, inputs, presets and parameter sets",
-        finiteWithinCeiling);
-    add("parameters at their minimum and maximum through events, then processing noise",
-        [](const Target& t) {
-            return valuesThroughEvents(t, {[](const ParameterInfo& p) { return p.minimum; },
-                                           [](const ParameterInfo& p) { return p.maximum; }});
-        });
-    add("parameters beyond their ranges through events, then processing noise",
-        [](const Target& t) {
-            return valuesThroughEvents(t, {[](const ParameterInfo& p) { return p.minimum - 1.0; },
-                                           [](const ParameterInfo& p) { return p.maximum + 1.0; },
-                                           [](const ParameterInfo& p) { return p.minimum - 1e9; },
-                                           [](const ParameterInfo& p) { return p.maximum + 1e9; }});
-        });
-    add("parameters at NaN and infinity through events, then processing noise",
-        [](const Target& t) {
-            return valuesThroughEvents(
-                t, {[](const ParameterInfo&) { return std::numeric_limits<double>::quiet_NaN(); },
-                    [](const ParameterInfo&) { return std::numeric_limits<double>::infinity(); },
-                    [](const ParameterInfo&) { return -std::numeric_limits<double>::infinity(); }});
-        });
-    add("value events at every frame, several at one frame in any id order, the last one counts",
-        eventsAtEveryFrame);
-    add("state saved and loaded into a fresh instance gives the same output",
-        stateIntoFreshInstance);
-    add("bad states refused and the instance unchanged", badStatesRefused);
-    add("value_to_text and text_to_value of every parameter, small buffers included", valueTexts);
-    add("thread rules kept: flush on the audio thread, processing with events", threadRules);
-    add("editor: create, set_parent, show, hide and destroy 8 times, timers served",
-        [](const Target& t) { return editorCycles(t, false); });
-    add("editor: open while the audio thread processes and automates, timers served",
-        [](const Target& t) { return editorCycles(t, true); });
-    return checks;
+CheckResult withTarget(const CheckContext& context, CheckResult (*check)(const Target&)) {
+    std::string error;
+    std::shared_ptr<ClapLibrary> library = ClapLibrary::load(context.location, error);
+    if (library == nullptr) {
+        return fail(error);
+    }
+    return check(Target{std::move(library), context.pluginId, context});
+}
+
+template <ValueOf... kinds> CheckResult valuesOfKinds(const Target& target) {
+    return valuesThroughEvents(target, {kinds...});
+}
+
+double belowByOne(const ParameterInfo& p) {
+    return p.minimum - 1.0;
+}
+double aboveByOne(const ParameterInfo& p) {
+    return p.maximum + 1.0;
+}
+double farBelow(const ParameterInfo& p) {
+    return p.minimum - 1e9;
+}
+double farAbove(const ParameterInfo& p) {
+    return p.maximum + 1e9;
+}
+double notANumber(const ParameterInfo&) {
+    return std::numeric_limits<double>::quiet_NaN();
+}
+double plusInfinity(const ParameterInfo&) {
+    return std::numeric_limits<double>::infinity();
+}
+double minusInfinity(const ParameterInfo&) {
+    return -std::numeric_limits<double>::infinity();
 }
 
 } // namespace
 
-int clapCheckCommand(const Arguments& arguments) {
-    bool json = false;
-    std::string path;
-    Target target;
-    if (!parseCheckArguments(arguments, path, json, target.options, &target.pluginId)) {
-        return exitUsage;
+std::vector<Check> checks() {
+    const std::pair<const char*, CheckResult (*)(const Target&)> table[] = {
+        {"create, init and destroy 64 times; 16 instances at once give the same output",
+         manyInstances},
+        {"init, activate and process with a host that offers no extensions", withoutHostExtensions},
+        {"activate at several rates for fixed block sizes and ranges of 1 to 4096 frames, twice "
+         "each",
+         activationForBlockRanges},
+        {"parameters beyond their ranges through events, then processing noise",
+         valuesOfKinds<belowByOne, aboveByOne, farBelow, farAbove>},
+        {"parameters at NaN and infinity through events, then processing noise",
+         valuesOfKinds<notANumber, plusInfinity, minusInfinity>},
+        {"value events at every frame, several at one frame in any id order, the last one counts",
+         eventsAtEveryFrame},
+        {"state read a byte at a time into a fresh instance gives the same output",
+         stateReadByteByByte},
+        {"bad states refused and the instance unchanged", badStatesRefused},
+        {"value_to_text and text_to_value of every parameter, small buffers included", valueTexts},
+        {"thread rules kept: flush on the audio thread, processing with events", threadRules},
+        {"editor: open while the audio thread processes and automates, timers served",
+         editorWhileProcessing},
+    };
+    std::vector<Check> list;
+    for (const auto& [name, check] : table) {
+        list.push_back(Check{
+            name, [check](const CheckContext& context) { return withTarget(context, check); }});
     }
-    std::string error;
-    target.library = ClapLibrary::load(path, error);
-    if (target.library == nullptr) {
-        reportError(error);
-        return exitFailure;
-    }
-    {
-        // The plug-in must be made at all before any check means anything.
-        CheckSession probe;
-        if (!openClapSession(path, target.pluginId, probe, target.library)) {
-            return exitFailure;
-        }
-    }
-    return runChecks(path, clapChecks(target), target.options, json);
+    return list;
 }
 
-} // namespace plughost
+} // namespace pluginhost::clap
