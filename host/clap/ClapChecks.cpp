@@ -4,6 +4,7 @@
 // time and broken states, the value texts with small buffers, the host's thread rules, and the
 // editor while the audio thread processes. Each drives fresh instances the way some real host
 // does, hostile but legal.
+#include "host/CheckSupport.h"
 #include "host/GuardedText.h"
 #include "host/clap/ClapLoader.h"
 #include "host/clap/ClapProcessor.h"
@@ -33,8 +34,10 @@ CheckResult skipped(std::string reason) {
     return CheckResult{CheckStatus::skip, std::move(reason)};
 }
 
-// Every output channel's frames, channel by channel.
-using Output = std::vector<std::vector<float>>;
+using checks::firstDifference;
+using checks::nextRandom;
+using checks::outOfBounds;
+using checks::Output;
 
 // The shortest text that reads back as the same number.
 std::string numberText(double number) {
@@ -43,91 +46,9 @@ std::string numberText(double number) {
     return written.ec == std::errc() ? std::string(text, written.ptr) : std::string("?");
 }
 
-// A sample as the battery shows it: NaN, +inf, -inf or %g.
-std::string sampleText(float sample) {
-    if (std::isnan(sample) || std::isinf(sample)) {
-        return std::isnan(sample) ? "NaN" : sample > 0.0f ? "+inf" : "-inf";
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(sample));
-    return text;
-}
-
-// xorshift32: the same sequence from the same seed on every platform.
-std::uint32_t nextRandom(std::uint32_t& seed) {
-    seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
-    return seed;
-}
-
-// Full-scale noise, each sample exact in 32 bits; the same frames every time.
+// Full-scale noise, the same frames every time: the battery's noise input.
 std::vector<float> noise(int frames) {
-    std::vector<float> samples(static_cast<std::size_t>(std::max(frames, 0)));
-    std::uint32_t seed = 0x2545F491u;
-    for (float& sample : samples) {
-        const auto step = static_cast<std::int32_t>(nextRandom(seed) >> 8) - (1 << 23);
-        sample = static_cast<float>(step) / 8388608.0f;
-    }
-    return samples;
-}
-
-// The first sample that is not finite or lies beyond the ceiling, described; empty if none.
-std::string outOfBounds(const Output& output, float ceiling) {
-    for (std::size_t c = 0; c < output.size(); ++c) {
-        const auto bad = std::find_if(output[c].begin(), output[c].end(), [&](float sample) {
-            return !std::isfinite(sample) || std::fabs(sample) > ceiling;
-        });
-        if (bad != output[c].end()) {
-            return "channel " + std::to_string(c) + " frame " +
-                   std::to_string(bad - output[c].begin()) + " is " + sampleText(*bad);
-        }
-    }
-    return "";
-}
-
-// The first frame where two outputs differ bit for bit (NaN as any other pattern), described;
-// empty when they agree.
-std::string firstDifference(const Output& got, const Output& expected) {
-    if (got.size() != expected.size()) {
-        return std::to_string(got.size()) + " channels, not " + std::to_string(expected.size());
-    }
-    for (std::size_t c = 0; c < got.size(); ++c) {
-        if (got[c].size() != expected[c].size()) {
-            return "channel " + std::to_string(c) + " has " + std::to_string(got[c].size()) +
-                   " frames, not " + std::to_string(expected[c].size());
-        }
-        for (std::size_t i = 0; i < got[c].size(); ++i) {
-            if (std::memcmp(&got[c][i], &expected[c][i], sizeof(float)) != 0) {
-                return "channel " + std::to_string(c) + " frame " + std::to_string(i) + " is " +
-                       sampleText(got[c][i]) + ", not " + sampleText(expected[c][i]);
-            }
-        }
-    }
-    return "";
-}
-
-// How far a level goes: frames per render, random parameter sets, and how long the editor
-// stays open under load.
-std::vector<double> ratesFor(int level) {
-    if (level <= 3) {
-        return level <= 1 ? std::vector<double>{44100.0}
-                          : std::vector<double>{22050.0, 44100.0, 192000.0};
-    }
-    if (level <= 5) {
-        return {22050.0, 44100.0, 48000.0, 96000.0, 192000.0};
-    }
-    return {22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0};
-}
-
-int framesFor(int level) {
-    return level <= 3 ? 4096 : level <= 6 ? 8192 : 22050;
-}
-
-int randomSetsFor(int level) {
-    return level <= 1 ? 0 : 1 << (std::min(level, 10) - 2);
-}
-
-int editorMillisecondsFor(int level) {
-    return level <= 1 ? 200 : level <= 5 ? 500 : 2000;
+    return checks::signalOf(checks::Input::noise, std::max(frames, 0), 44100.0f);
 }
 
 using claphost::ClapInstance;
@@ -513,7 +434,7 @@ CheckResult activationForBlockRanges(const Target& target) {
         return fail(error);
     }
     int activations = 0;
-    for (const double rate : ratesFor(target.context.level)) {
+    for (const double rate : checks::planFor(target.context.level).rates) {
         for (const auto& [low, high] : ranges) {
             const std::string where = numberText(rate) + " Hz, blocks of " + std::to_string(low) +
                                       " to " + std::to_string(high);
@@ -660,10 +581,10 @@ CheckResult stateReadByteByByte(const Target& target) {
     if (probe.instance->state() == nullptr) {
         return skipped("the plug-in has no state extension");
     }
-    const std::vector<float> signal = noise(framesFor(target.context.level));
+    const std::vector<float> signal = noise(checks::planFor(target.context.level).frames);
     int copies = 0;
     for (const Settings& settings :
-         settingsOf(probe, std::min(randomSetsFor(target.context.level), 2))) {
+         settingsOf(probe, std::min(checks::planFor(target.context.level).randomSets, 2))) {
         CheckSession original;
         std::vector<std::uint8_t> bytes;
         if (!fresh(target, original, error) || !apply(original, settings, error) ||
@@ -993,7 +914,7 @@ CheckResult editorWhileProcessing(const Target& target) {
         }
         {
             std::vector<Pass> passes(1);
-            passes[0].signal = noise(editorMillisecondsFor(target.context.level) * 44);
+            passes[0].signal = noise(checks::planFor(target.context.level).editorMilliseconds * 44);
             passes[0].sizes = {defaultBlock, 64};
             passes[0].realTime = true;
             std::uint32_t seed = 0x1F83D9ABu;

@@ -377,7 +377,8 @@ CheckOutcome finiteOutput(const Target& target) {
             }
             // A 1 kHz tone at four times full scale: the ceiling grows with it.
             Output loud;
-            error = render(*plugin, rate, blocksOf(referenceBlock), loudTone(plan.frames, rate), loud);
+            error =
+                render(*plugin, rate, blocksOf(referenceBlock), loudTone(plan.frames, rate), loud);
             if (error.empty()) {
                 error = sweep::outOfBounds(loud, 4.0f * target.options.ceiling);
             }
