@@ -9,6 +9,7 @@
 #include <xmmintrin.h>
 #endif
 
+#include "framework/effect/core/SinglePathProcessing.h"
 #include "framework/effect/dsp/DelayLine.h"
 #include "framework/effect/dsp/ProcessBlock.h"
 #include "framework/effect/dsp/SignalLimit.h"
@@ -231,7 +232,7 @@ void OmbrelEffect::run(const float* input, float* left, float* right, std::int32
     rightCoefficients = rightCache;
 }
 
-template void OmbrelEffect::run<false>(const float*, float*, float*, std::int32_t);
-template void OmbrelEffect::run<true>(const float*, float*, float*, std::int32_t);
-
 } // namespace plugins
+
+// Both processing functions, compiled here with the path above.
+template class effect::SinglePathEffect<plugins::OmbrelEffect, plugins::OmbrelSignalState>;

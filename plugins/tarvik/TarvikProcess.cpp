@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "framework/effect/core/SinglePathProcessing.h"
 #include "framework/effect/dsp/DelayLine.h"
 #include "framework/effect/dsp/ProcessBlock.h"
 #include "framework/effect/dsp/SignalLimit.h"
@@ -159,7 +160,7 @@ void TarvikEffect::run(const float* input, float* left, float* right, std::int32
     }
 }
 
-template void TarvikEffect::run<false>(const float*, float*, float*, std::int32_t);
-template void TarvikEffect::run<true>(const float*, float*, float*, std::int32_t);
-
 } // namespace plugins
+
+// Both processing functions, compiled here with the path above.
+template class effect::SinglePathEffect<plugins::TarvikEffect, plugins::TarvikSignalState>;

@@ -3,15 +3,15 @@
 // the signal state it carries from block to block, and this base gives it the two processing
 // functions and the state.
 //
-// The path is a member template defined where the effect's signal processing is compiled; that
-// file instantiates both forms of it (run<false> and run<true>), since the processing functions
-// here may be instantiated anywhere the effect is.
+// The processing functions are defined in SinglePathProcessing.h, which only the effect's
+// signal-processing file includes: they are compiled there, with the path inlined, under that
+// file's floating-point options (on 32-bit x86 the SSE unit, without which the denormal guard
+// has no register to set).
 #pragma once
 
 #include <cstdint>
 
 #include "framework/effect/core/EffectCore.h"
-#include "framework/effect/dsp/ProcessBlock.h"
 
 namespace effect {
 
@@ -19,17 +19,8 @@ template <typename Effect, typename State> class SinglePathEffect : public Effec
 public:
     using SignalState = State;
 
-    void process(float** inputs, float** outputs, std::int32_t sampleFrames) override {
-        processStereo(inputs, outputs, sampleFrames, [this](auto... block) {
-            static_cast<Effect*>(this)->template run<false>(block...);
-        });
-    }
-
-    void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override {
-        processStereo(inputs, outputs, sampleFrames, [this](auto... block) {
-            static_cast<Effect*>(this)->template run<true>(block...);
-        });
-    }
+    void process(float** inputs, float** outputs, std::int32_t sampleFrames) override;
+    void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) override;
 
     const SignalState& signalState() const { return state; }
 

@@ -1,0 +1,30 @@
+// The processing functions of a SinglePathEffect. The effect's signal-processing file includes
+// this after its path and instantiates the base there, once:
+//     template class effect::SinglePathEffect<TarvikEffect, TarvikSignalState>;
+// so that both functions, with the path inlined, are compiled only with that file's options.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/effect/core/SinglePathEffect.h"
+#include "framework/effect/dsp/ProcessBlock.h"
+
+namespace effect {
+
+template <typename Effect, typename State>
+void SinglePathEffect<Effect, State>::process(float** inputs, float** outputs,
+                                              std::int32_t sampleFrames) {
+    processStereo(inputs, outputs, sampleFrames, [this](auto... block) {
+        static_cast<Effect*>(this)->template run<false>(block...);
+    });
+}
+
+template <typename Effect, typename State>
+void SinglePathEffect<Effect, State>::processReplacing(float** inputs, float** outputs,
+                                                       std::int32_t sampleFrames) {
+    processStereo(inputs, outputs, sampleFrames, [this](auto... block) {
+        static_cast<Effect*>(this)->template run<true>(block...);
+    });
+}
+
+} // namespace effect
