@@ -59,33 +59,14 @@ bool writeSettings(const std::string& home, const std::string& pluginFolder, std
         error = "cannot write in " + folder;
         return false;
     }
-    // The Dummy backend is hidden from the engine list unless asked for; with an engine state
-    // marked active and autostart on, no engine dialog. Only our folder is scanned, at start.
-    const std::string config = R"xml(<?xml version="1.0" encoding="UTF-8"?>
-<Ardour>
-  <Config>
-    <Option name="hide-dummy-backend" value="0"/>
-    <Option name="try-autostart-engine" value="1"/>
-    <Option name="discover-plugins-on-start" value="1"/>
-    <Option name="use-lxvst" value="1"/>
-    <Option name="plugin-path-lxvst" value=")xml" +
-                               pluginFolder + R"xml("/>
-    <Option name="plugin-path-vst3" value=""/>
-    <Option name="use-vst3" value="0"/>
-    <Option name="use-plugin-own-gui" value="1"/>
-    <Option name="periodic-safety-backups" value="0"/>
-  </Config>
-  <Extra>
-    <AudioMIDISetup>
-      <EngineStates>
-        <State backend="None (Dummy)" driver="Normal Speed" device="Silence" input-device="" output-device="" sample-rate="48000" buffer-size="1024" n-periods="0" input-latency="0" output-latency="0" lm-input="" lm-output="" active="1" use-buffered-io="0" midi-option="1 in, 1 out, Silence" lru="1">
-          <MIDIDevices/>
-        </State>
-      </EngineStates>
-    </AudioMIDISetup>
-  </Extra>
-</Ardour>
-)xml";
+    // The settings the tests that run Ardour share (see the file).
+    std::string config;
+    if (!readFile(QMT_ARDOUR_CONFIG, config)) {
+        error = "cannot read " QMT_ARDOUR_CONFIG;
+        return false;
+    }
+    const std::string placeholder = "@PLUGIN_FOLDER@";
+    config.replace(config.find(placeholder), placeholder.size(), pluginFolder);
     if (!writeFile(folder + "/config", config)) {
         error = "cannot write " + folder + "/config";
         return false;

@@ -30,6 +30,8 @@ TOOLS = {
     "xwd": "xwd (Debian package x11-apps)",
 }
 TARVIK_ID = 0x516D7454  # 'QmtT'
+ARDOUR_CONFIG = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
+                             "ardour7-config.xml")
 LV2_URI = "urn:qmt-effects:tarvik"
 
 
@@ -113,30 +115,9 @@ def settings(home, vst_folder, ui_scale):
     folder = os.path.join(home, ".config", "ardour7")
     os.makedirs(folder)
     open(os.path.join(folder, ".a7"), "w").close()
-    open(os.path.join(folder, "config"), "w").write(f"""<?xml version="1.0" encoding="UTF-8"?>
-<Ardour>
-  <Config>
-    <Option name="hide-dummy-backend" value="0"/>
-    <Option name="try-autostart-engine" value="1"/>
-    <Option name="discover-plugins-on-start" value="1"/>
-    <Option name="use-lxvst" value="1"/>
-    <Option name="plugin-path-lxvst" value="{vst_folder}"/>
-    <Option name="plugin-path-vst3" value=""/>
-    <Option name="use-vst3" value="0"/>
-    <Option name="use-plugin-own-gui" value="1"/>
-    <Option name="periodic-safety-backups" value="0"/>
-  </Config>
-  <Extra>
-    <AudioMIDISetup>
-      <EngineStates>
-        <State backend="None (Dummy)" driver="Normal Speed" device="Silence" input-device="" output-device="" sample-rate="48000" buffer-size="1024" n-periods="0" input-latency="0" output-latency="0" lm-input="" lm-output="" active="1" use-buffered-io="0" midi-option="1 in, 1 out, Silence" lru="1">
-          <MIDIDevices/>
-        </State>
-      </EngineStates>
-    </AudioMIDISetup>
-  </Extra>
-</Ardour>
-""")
+    # The settings the tests that run Ardour share, with our folder to scan.
+    config = open(ARDOUR_CONFIG).read().replace("@PLUGIN_FOLDER@", vst_folder)
+    open(os.path.join(folder, "config"), "w").write(config)
     # Ardour's interface scale: its font scale, 102400 for 100 %.
     open(os.path.join(folder, "ui_config"), "w").write(f"""<?xml version="1.0" encoding="UTF-8"?>
 <Ardour>

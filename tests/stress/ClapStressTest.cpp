@@ -34,14 +34,11 @@
 #include <vector>
 
 #include "framework/effect/clapabi/Interface.h"
-#include "tests/stress/StressCases.h"
+#include "tests/stress/StressHost.h"
 #include "tests/support/ClapTestHost.h"
 #ifdef QMT_STRESS_X11
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-
-#include "host/plughost/X11HostWindow.h"
-#include "tests/x11/SharedServer.h"
 #endif
 
 namespace {
@@ -238,21 +235,6 @@ void audioThread(const clap_plugin* plugin, std::uint32_t parameterCount,
 }
 
 #ifdef QMT_STRESS_X11
-const auto* const environment =
-    ::testing::AddGlobalTestEnvironment(new xvfb::SharedServerEnvironment);
-
-class HostWindow {
-public:
-    bool create(std::string& error) {
-        return window.connect(error) && window.create(10, 10, 400, 320, 0x202020, error);
-    }
-    unsigned long id() const { return window.id(); }
-    void destroy() { window.destroyWindow(); }
-
-private:
-    plughost::X11HostWindow window;
-};
-
 // A hand on the pointer of the server (the XTest extension): presses somewhere over the host
 // window, drags a little and lets go, again and again.
 void handThread(const std::atomic<bool>& running, Counts& counts) {
@@ -289,25 +271,8 @@ void handThread(const std::atomic<bool>& running, Counts& counts) {
     }
     XCloseDisplay(display);
 }
-
-bool serverRunning(std::string& why) {
-    why = xvfb::sharedServerProblem();
-    return xvfb::sharedServer().running();
-}
 #else
-class HostWindow {
-public:
-    bool create(std::string&) { return false; }
-    unsigned long id() const { return 0; }
-    void destroy() {}
-};
-
 void handThread(const std::atomic<bool>&, Counts&) {}
-
-bool serverRunning(std::string& why) {
-    why = "built without Xlib and XTest (Debian packages libx11-dev, libxtst-dev)";
-    return false;
-}
 #endif
 
 std::vector<unsigned char> saveState(const clap_plugin* plugin, const clap_plugin_state* state) {
@@ -325,21 +290,10 @@ bool loadState(const clap_plugin* plugin, const clap_plugin_state* state,
     return state->load(plugin, &reader.stream);
 }
 
-class ClapStress : public ::testing::TestWithParam<Case> {};
+class ClapStress : public stress::StressTest<Plugin> {};
 
 TEST_P(ClapStress, ProcessingWithEventsWhileTheEditorStateAndPresetsChange) {
     const Case c = GetParam();
-    HostWindow hostWindow;
-    if (c.backend == Backend::x11) {
-        std::string why;
-        if (!serverRunning(why)) {
-            if (std::getenv("CI") != nullptr) {
-                FAIL() << why;
-            }
-            GTEST_SKIP() << why;
-        }
-        ASSERT_TRUE(hostWindow.create(why)) << why;
-    }
 
     ClapLibrary library(std::string(QMT_CLAP_FOLDER) + "/" + c.plugin.name + ".clap");
     ASSERT_NE(library.factory, nullptr) << library.error;

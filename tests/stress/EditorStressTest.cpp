@@ -22,11 +22,7 @@
 #include <vector>
 
 #include "framework/effect/vst2/Interface.h"
-#include "tests/stress/StressCases.h"
-#ifdef QMT_STRESS_X11
-#include "host/plughost/X11HostWindow.h"
-#include "tests/x11/SharedServer.h"
-#endif
+#include "tests/stress/StressHost.h"
 
 namespace {
 
@@ -86,41 +82,6 @@ std::intptr_t dispatch(AEffect* effect, std::int32_t opcode, std::int32_t index 
                        std::intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f) {
     return effect->dispatcher(effect, opcode, index, value, ptr, opt);
 }
-
-#ifdef QMT_STRESS_X11
-const auto* const environment =
-    ::testing::AddGlobalTestEnvironment(new xvfb::SharedServerEnvironment);
-
-bool serverRunning(std::string& why) {
-    why = xvfb::sharedServerProblem();
-    return xvfb::sharedServer().running();
-}
-
-// The host's top-level window on the server.
-class HostWindow {
-public:
-    bool create(std::string& error) {
-        return window.connect(error) && window.create(10, 10, 400, 320, 0x202020, error);
-    }
-    void* parent() const { return reinterpret_cast<void*>(window.id()); }
-    void destroy() { window.destroyWindow(); }
-
-private:
-    plughost::X11HostWindow window;
-};
-#else
-bool serverRunning(std::string& why) {
-    why = "built without Xlib (Debian package libx11-dev)";
-    return false;
-}
-
-class HostWindow {
-public:
-    bool create(std::string&) { return false; }
-    void* parent() const { return nullptr; }
-    void destroy() {}
-};
-#endif
 
 struct Counts {
     std::atomic<long> blocks{0};
@@ -195,23 +156,11 @@ void programThread(AEffect* effect, const std::atomic<bool>& running, Counts& co
     }
 }
 
-class EditorStress : public ::testing::TestWithParam<Case> {};
+class EditorStress : public stress::StressTest<Plugin> {};
 
 TEST_P(EditorStress, AutomationProgramsAndEditorOpenCloseAtOnce) {
     const Case c = GetParam();
-    HostWindow hostWindow;
-    void* parent = nullptr;
-    if (c.backend == Backend::x11) {
-        std::string why;
-        if (!serverRunning(why)) {
-            if (std::getenv("CI") != nullptr) {
-                FAIL() << why;
-            }
-            GTEST_SKIP() << why;
-        }
-        ASSERT_TRUE(hostWindow.create(why)) << why;
-        parent = hostWindow.parent();
-    }
+    void* parent = c.backend == Backend::x11 ? reinterpret_cast<void*>(hostWindow.id()) : nullptr;
 
     std::string error;
     AEffect* effect = instantiate(c.plugin.library, error);
