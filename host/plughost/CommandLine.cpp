@@ -260,20 +260,6 @@ std::optional<std::string> pluginArgument(const std::vector<std::string>& argume
     return std::nullopt;
 }
 
-std::unique_ptr<vsthost::PluginInstance> loadPlugin(const std::string& path) {
-    std::string error;
-    auto library = vsthost::PluginLibrary::load(path, error);
-    if (library == nullptr) {
-        reportError(error);
-        return nullptr;
-    }
-    auto instance = vsthost::PluginInstance::create(library, error);
-    if (instance == nullptr) {
-        reportError(error);
-    }
-    return instance;
-}
-
 std::string quoted(const std::string& text) {
     std::string result = "\"";
     for (const char c : text) {

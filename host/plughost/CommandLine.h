@@ -2,8 +2,6 @@
 // error, and writing values the way plughost shows them.
 #pragma once
 
-#include "host/vst2/PluginInstance.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -90,10 +88,6 @@ bool readScaleOption(const std::string& option, const std::string& value,
 // The plug-in among a command's arguments: the first word that is neither an option nor an
 // option's value.
 std::optional<std::string> pluginArgument(const std::vector<std::string>& arguments);
-
-// Loads the library and creates one instance; on failure reports the one-line reason and
-// returns null.
-std::unique_ptr<vsthost::PluginInstance> loadPlugin(const std::string& path);
 
 // The text between double quotes, with quotes, backslashes and unprintable bytes escaped;
 // blanks stay as they are.

@@ -75,4 +75,18 @@ bool tellEditorScale(vsthost::PluginInstance& plugin, double scale) {
                            static_cast<float>(scale)) != 0;
 }
 
+std::unique_ptr<vsthost::PluginInstance> loadPlugin(const std::string& path) {
+    std::string error;
+    auto library = vsthost::PluginLibrary::load(path, error);
+    if (library == nullptr) {
+        reportError(error);
+        return nullptr;
+    }
+    auto instance = vsthost::PluginInstance::create(library, error);
+    if (instance == nullptr) {
+        reportError(error);
+    }
+    return instance;
+}
+
 } // namespace plughost

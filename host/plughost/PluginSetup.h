@@ -4,10 +4,11 @@
 // format; starting and stopping an instance is done once per format.
 #pragma once
 
-#include "host/vst2/PluginInstance.h"
 #include "host/plughost/CommandLine.h"
+#include "host/vst2/PluginInstance.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +46,10 @@ bool programOutOfRange(const std::optional<std::int64_t>& program, std::int32_t 
 // Opens the instance, tells it the sample rate and block size, switches to the program, sets
 // the values, resumes it and tells it what the processing is for.
 void startPlugin(vsthost::PluginInstance& plugin, const PluginSetup& setup);
+
+// Loads the library and creates one instance; on failure reports the one-line reason and
+// returns null.
+std::unique_ptr<vsthost::PluginInstance> loadPlugin(const std::string& path);
 // Tells the plug-in the editor's scale factor as hosts do (effVendorSpecific with 'PreS' and
 // 'AeCs', the factor in the float argument); true when it took it.
 bool tellEditorScale(vsthost::PluginInstance& plugin, double scale);
