@@ -3,7 +3,6 @@
 // for the other formats, shot's pictures are the golden ones at 1 and 2, and the broken fixture
 // bundle fails exactly the checks that cover its faults.
 #include "fileformats/Png.h"
-#include "host/Instance.h"
 #include "tests/host/CommandRunner.h"
 #include "tests/support/Spawn.h"
 #include "tests/x11/SharedServer.h"
@@ -218,6 +217,15 @@ std::string trimmed(const std::string& text) {
     return first == std::string::npos ? "" : text.substr(first, last - first + 1);
 }
 
+// info --json of one plug-in file, with its exit status checked.
+nlohmann::json infoOf(const std::string& plugin) {
+    const CommandResult result = runPlughost({"info", "--json", plugin});
+    EXPECT_EQ(result.exitCode, 0) << plugin << ": " << result.err;
+    const auto json = nlohmann::json::parse(result.out, nullptr, false);
+    EXPECT_FALSE(json.is_discarded()) << result.out;
+    return json;
+}
+
 TEST_P(Lv2Plughost, InfoOfTheBundleDescribesThePluginAsTheOtherFormatsDo) {
     const Plugin& p = GetParam();
     const CommandResult text = runPlughost({"info", bundle(p)});
@@ -225,35 +233,39 @@ TEST_P(Lv2Plughost, InfoOfTheBundleDescribesThePluginAsTheOtherFormatsDo) {
     EXPECT_NE(text.out.find(std::string("name           ") + p.name + "\n"), std::string::npos)
         << text.out;
 
-    const CommandResult result = runPlughost({"info", "--json", bundle(p)});
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    const auto json = nlohmann::json::parse(result.out, nullptr, false);
-    ASSERT_FALSE(json.is_discarded()) << result.out;
-    EXPECT_EQ(json["format"], "lv2");
-    EXPECT_EQ(json["id"], p.uri);
-    // What the VST 2 and CLAP builds say of themselves through the same interface.
-    std::string error;
-    auto vst2 = pluginhost::openInstance(p.vst2, "", error);
-    ASSERT_NE(vst2, nullptr) << error;
-    auto clap = pluginhost::openInstance(clapFile(p), "", error);
-    ASSERT_NE(clap, nullptr) << error;
-    EXPECT_EQ(json["name"], clap->name());
-    const auto& parameters = json["parameters"];
-    ASSERT_EQ(parameters.size(), vst2->parameters().size());
-    ASSERT_EQ(parameters.size(), clap->parameters().size());
-    for (std::uint32_t i = 0; i < parameters.size(); ++i) {
+    // The three reports in the one schema, side by side.
+    const nlohmann::json lv2 = infoOf(bundle(p));
+    const nlohmann::json vst2 = infoOf(p.vst2);
+    const nlohmann::json clap = infoOf(clapFile(p));
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(lv2["format"], "lv2");
+    EXPECT_EQ(vst2["format"], "vst2");
+    EXPECT_EQ(clap["format"], "clap");
+    EXPECT_EQ(lv2["id"], p.uri);
+    EXPECT_EQ(lv2["name"], p.name);
+    EXPECT_EQ(vst2["name"], p.name);
+    EXPECT_EQ(clap["name"], p.name);
+    const auto& parameters = lv2["parameters"];
+    ASSERT_EQ(parameters.size(), vst2["parameters"].size());
+    ASSERT_EQ(parameters.size(), clap["parameters"].size());
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(parameters[i]["name"], trimmed(vst2->parameters()[i].name));
-        EXPECT_EQ(parameters[i]["default"].get<float>(),
-                  static_cast<float>(vst2->parameters()[i].defaultValue));
-        EXPECT_EQ(parameters[i]["default"].get<float>(),
-                  static_cast<float>(clap->parameters()[i].defaultValue));
-        // The bundles publish no value texts, and none are made up.
+        const auto& fromVst2 = vst2["parameters"][i];
+        const auto& fromClap = clap["parameters"][i];
+        EXPECT_EQ(parameters[i]["name"], trimmed(fromVst2["name"].get<std::string>()));
+        EXPECT_EQ(parameters[i]["name"], fromClap["name"]);
+        EXPECT_EQ(parameters[i]["default"].get<float>(), fromVst2["default"].get<float>());
+        EXPECT_EQ(parameters[i]["default"].get<float>(), fromClap["default"].get<float>());
         for (const char* at : {"min", "default", "max"}) {
+            // The plug-in's own texts, the same in both formats that carry them; the bundles
+            // publish none, and none are made up.
+            EXPECT_TRUE(fromVst2["texts"][at].is_string()) << fromVst2;
+            EXPECT_EQ(fromVst2["texts"][at], fromClap["texts"][at]) << at;
             EXPECT_TRUE(parameters[i]["texts"][at].is_null()) << parameters[i];
         }
     }
-    EXPECT_EQ(json["presets"].size(), vst2->presets().size());
+    EXPECT_EQ(lv2["presets"].size(), vst2["presets"].size());
+    EXPECT_EQ(lv2["presets"].size(), clap["presets"].size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, Lv2Plughost, testing::ValuesIn(plugins),
