@@ -13,8 +13,8 @@
 #include <string>
 #include <thread>
 
-#include "host/vst2/PluginInstance.h"
 #include "host/plughost/X11HostWindow.h"
+#include "host/vst2/PluginInstance.h"
 #include "tests/x11/XvfbServer.h"
 
 namespace {

@@ -18,7 +18,6 @@ int renderCommand(const Arguments& arguments);
 int benchCommand(const Arguments& arguments);
 int checkCommand(const Arguments& arguments);
 
-
 // Exit statuses shared by the subcommands.
 constexpr int exitSuccess = 0;
 constexpr int exitFailure = 1;
