@@ -1,6 +1,6 @@
 // The subcommands of plughost. Each takes the arguments after its own name and returns
-// the process's exit status. The commands written over the instance interface take a
-// plug-in of any format; the VST 2 library still has a check of its own.
+// the process's exit status; each is written once over the instance interface and takes a
+// plug-in of any format.
 #pragma once
 
 #include "host/Instance.h"
