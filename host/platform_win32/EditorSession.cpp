@@ -62,7 +62,7 @@ bool EditorSession::open(const std::string& pluginPath, const EditorOptions& opt
         return false;
     }
     startPlugin(*instance, options.setup);
-    if (options.scale && !tellEditorScale(*instance, *options.scale)) {
+    if (options.scale && !instance->setEditorScale(*options.scale)) {
         reportError("the plug-in did not take the editor scale");
         return false;
     }

@@ -2,22 +2,6 @@
 
 namespace plughost {
 
-namespace {
-
-std::int32_t processLevelFor(ProcessingUse use) {
-    switch (use) {
-    case ProcessingUse::interactive:
-        return vsthost::processLevelUser;
-    case ProcessingUse::realtime:
-        return vsthost::processLevelRealtime;
-    case ProcessingUse::offline:
-        return vsthost::processLevelOffline;
-    }
-    return vsthost::processLevelUser;
-}
-
-} // namespace
-
 bool isSetupOption(const std::string& option) {
     return option == "--set" || option == "--program";
 }
@@ -57,22 +41,11 @@ void startPlugin(vsthost::PluginInstance& plugin, const PluginSetup& setup) {
         plugin.setParameter(setting.index, setting.value);
     }
     plugin.resume();
-    if (setup.use != ProcessingUse::interactive) {
-        plugin.host().processLevel.store(processLevelFor(setup.use));
-    }
 }
 
 void stopPlugin(vsthost::PluginInstance& plugin) {
-    plugin.host().processLevel.store(vsthost::processLevelUser);
     plugin.suspend();
     plugin.close();
-}
-
-bool tellEditorScale(vsthost::PluginInstance& plugin, double scale) {
-    constexpr std::int32_t scaleExtension = 0x50726553; // 'PreS'
-    constexpr std::intptr_t contentScale = 0x41654373;  // 'AeCs'
-    return plugin.dispatch(effVendorSpecific, scaleExtension, contentScale, nullptr,
-                           static_cast<float>(scale)) != 0;
 }
 
 std::unique_ptr<vsthost::PluginInstance> loadPlugin(const std::string& path) {

@@ -71,6 +71,13 @@ std::intptr_t PluginInstance::dispatch(std::int32_t opcode, std::int32_t index, 
     return effect->dispatcher(effect, opcode, index, value, ptr, opt);
 }
 
+bool PluginInstance::setEditorScale(double scale) {
+    constexpr std::int32_t scaleExtension = 0x50726553; // 'PreS'
+    constexpr std::intptr_t contentScale = 0x41654373;  // 'AeCs'
+    return dispatch(effVendorSpecific, scaleExtension, contentScale, nullptr,
+                    static_cast<float>(scale)) != 0;
+}
+
 void PluginInstance::open() {
     dispatch(effOpen);
 }

@@ -60,6 +60,9 @@ public:
     void resume();
     void suspend();
     bool isResumed() const { return resumed; }
+    // Asks the editor to draw at a scale (the vendor-specific content-scale request); true
+    // when the plug-in took it.
+    bool setEditorScale(double scale);
 
     void setProgram(std::int32_t program);
     std::int32_t program();

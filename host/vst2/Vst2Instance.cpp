@@ -405,10 +405,7 @@ bool Vst2Instance::hasEditor() const {
 }
 
 bool Vst2Instance::setEditorScale(double scale) {
-    constexpr std::int32_t scaleExtension = 0x50726553; // 'PreS'
-    constexpr std::intptr_t contentScale = 0x41654373;  // 'AeCs'
-    return vst->dispatch(effVendorSpecific, scaleExtension, contentScale, nullptr,
-                         static_cast<float>(scale)) != 0;
+    return vst->setEditorScale(scale);
 }
 
 bool Vst2Instance::editorSize(EditorSize& size, std::string& error) {
