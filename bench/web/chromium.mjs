@@ -44,14 +44,33 @@ async function processing(page, id, library) {
         buffer.copyToChannel(noise, 0);
         const processor = await createProcessor(module, rate);
         const input = processor.inputView();
-        const blocks = (count) => {
-            for (let at = 0; at + 128 <= count; at += 128) {
-                input.set(noise.subarray(at, at + 128));
-                processor.processInPlace(128);
+        // The quanta as views made beforehand: making one in the loop would time the engine's
+        // allocation beside the processing.
+        const quanta = [];
+        for (let at = 0; at + 128 <= Math.min(frames, 1024 * 128); at += 128) {
+            quanta.push(noise.subarray(at, at + 128));
+        }
+        // Quanta copied in and processed, as the worklet does, for a time (the page's clock is
+        // coarse: a count of samples would take Quisel a fraction of a millisecond);
+        // nanoseconds per sample.
+        const blocks = (milliseconds) => {
+            let done = 0;
+            let block = 0;
+            const start = performance.now();
+            let now = start;
+            while (now - start < milliseconds) {
+                for (let k = 0; k < 64; ++k) {
+                    input.set(quanta[block]);
+                    processor.processInPlace(128);
+                    block = block + 1 === quanta.length ? 0 : block + 1;
+                }
+                done += 64 * 128;
+                now = performance.now();
             }
+            return (now - start) * 1e6 / done;
         };
         // A second's warm-up: the engine compiles the module again, faster, once it runs hot.
-        blocks(Math.min(frames, rate));
+        blocks(1000);
         // The offline graph from the noise to the output, with the effect's worklet or without.
         const graph = async (withEffect) => {
             const context = new OfflineAudioContext(2, frames, rate);
@@ -74,11 +93,7 @@ async function processing(page, id, library) {
             return (performance.now() - start) * 1e6 / frames;
         };
         window.bench = {
-            page() {
-                const start = performance.now();
-                blocks(frames);
-                return (performance.now() - start) * 1e6 / frames;
-            },
+            page: () => blocks(seconds * 1000),
             worklet: () => graph(true),
             graph: () => graph(false),
         };
@@ -92,6 +107,7 @@ async function processing(page, id, library) {
                                                  '--block', '128', '--json']));
         rounds.native.push(report.processReplacing.noise);
     }
+    rounds.ratio = rounds.page.map((page, round) => page / rounds.native[round]);
     const median = (list) => [...list].sort((a, b) => a - b)[list.length >> 1];
     return Object.fromEntries(Object.entries(rounds).map(([what, list]) => [what, median(list)]));
 }
@@ -140,10 +156,10 @@ console.log(`Chromium ${version}, ${seconds} s of noise per round`);
 for (const {id, speed, paint, first, sizes} of rows) {
     console.log(`\n${id}`);
     const nativeNoise = speed.native;
-    console.log(`  processor, ns/sample of noise: page thread ${fixed(speed.page)}, ` +
+    console.log(`  processor, ns/sample of noise: page thread ${fixed(speed.page, 2)}, ` +
                 `worklet ${fixed(speed.worklet)} (the offline graph alone ${fixed(speed.graph)}), ` +
-                `native processReplacing ${fixed(nativeNoise)} (plughost bench, 128-frame blocks); medians of 5 interleaved rounds; ` +
-                `page/native ${fixed(speed.page / nativeNoise, 2)}x`);
+                `native processReplacing ${fixed(nativeNoise, 2)} (plughost bench, 128-frame blocks); medians of 5 interleaved rounds; ` +
+                `page/native ${fixed(speed.ratio, 2)}x (the median of the rounds' ratios)`);
     console.log(`  repaint of one change at 2x: ${fixed(paint.best, 3)} ms best, ${fixed(paint.median, 3)} ms median`);
     console.log(`  first paint: editor ${fixed(first.editor, 0)} ms, first contentful ${fixed(first.contentful, 0)} ms ` +
                 `after navigation`);

@@ -43,25 +43,31 @@ function nativeNanoseconds(name) {
   return report.processReplacing.noise;
 }
 
-// Noise in the module's input, processed in place one quantum at a time for the time given.
-function moduleNanoseconds(processor) {
-  const input = processor.inputView();
+// Noise copied into the module's input and processed there, one quantum at a time for the
+// time given, as the worklet does it. The quanta are views made beforehand: making one in
+// the loop would time the engine's allocation beside the processing.
+const noiseQuanta = (() => {
   let seed = 1;
-  const noise = new Float32Array(quantum * 64);
+  const noise = new Float32Array(quantum * 1024);
   for (let k = 0; k < noise.length; ++k) {
     seed = (Math.imul(seed, 1664525) + 1013904223) >>> 0;
     noise[k] = seed / 2147483648 - 1;
   }
+  return Array.from({ length: 1024 }, (_, k) => noise.subarray(k * quantum, (k + 1) * quantum));
+})();
+
+function moduleNanoseconds(processor, time = seconds) {
+  const input = processor.inputView();
   let frames = 0;
   let block = 0;
   const start = process.hrtime.bigint();
-  const end = start + BigInt(Math.round(seconds * 1e9));
+  const end = start + BigInt(Math.round(time * 1e9));
   let now = start;
   while (now < end) {
     for (let k = 0; k < 64; ++k) {
-      input.set(noise.subarray(block * quantum, (block + 1) * quantum));
+      input.set(noiseQuanta[block]);
       processor.processInPlace(quantum);
-      block = (block + 1) % 64;
+      block = (block + 1) & 1023;
       frames += quantum;
     }
     now = process.hrtime.bigint();
@@ -70,19 +76,23 @@ function moduleNanoseconds(processor) {
 }
 
 console.log(`processing per sample, blocks of ${quantum}, noise, median of ${rounds} interleaved rounds of ${seconds} s`);
+console.log('(node/native: the median of the rounds\' ratios, each round timing the two one after the other)');
 console.log('effect    native ns   node ns   node/native');
 for (const name of effects) {
   const processor = await createProcessor(moduleBytes(name, 'processor'), 44100);
-  moduleNanoseconds(processor); // warm the compiled code
+  // A second's warm-up: the engine compiles the hot functions again, optimised, meanwhile.
+  moduleNanoseconds(processor, 1);
   const native = [];
   const module = [];
+  const ratios = [];
   for (let round = 0; round < rounds; ++round) {
     native.push(nativeNanoseconds(name));
     module.push(moduleNanoseconds(processor));
+    ratios.push(module[round] / native[round]);
   }
   const n = median(native);
   const m = median(module);
-  console.log(`${name.padEnd(8)} ${n.toFixed(2).padStart(10)} ${m.toFixed(2).padStart(9)} ${(m / n).toFixed(2).padStart(12)}`);
+  console.log(`${name.padEnd(8)} ${n.toFixed(2).padStart(10)} ${m.toFixed(2).padStart(9)} ${median(ratios).toFixed(2).padStart(12)}`);
 }
 
 console.log('\nmodule sizes (bytes, and gzip -9 as a server sends them)');

@@ -22,6 +22,17 @@ using namespace effect;
 
 namespace {
 
+#if QMT_WASM_SIMD
+// The x86 form below in WebAssembly: pmax and pmin on one lane, which the engines compile to
+// maxps and minps. Their scalar min and max would branch on the comparison (they must give
+// NaN for either operand and order the zeros).
+float unitLimitedLane(float x) {
+    const v128_t limited = wasm_f32x4_pmin(
+        wasm_f32x4_pmax(wasm_f32x4_splat(x), wasm_f32x4_splat(-1.0f)), wasm_f32x4_splat(1.0f));
+    return wasm_f32x4_extract_lane(limited, 0);
+}
+#endif
+
 // x above 1 becomes 1, below -1 becomes -1; NaN stays. Most shaped samples lie beyond 1 on
 // one side or the other, in an order no branch predictor can follow, so on x86 this is a
 // minimum and a maximum instruction (each passes its second operand through when unordered).
@@ -30,6 +41,8 @@ float limitToUnit(float x) {
     const __m128 limited =
         _mm_min_ss(_mm_set_ss(1.0f), _mm_max_ss(_mm_set_ss(-1.0f), _mm_set_ss(x)));
     return _mm_cvtss_f32(limited);
+#elif QMT_WASM_SIMD
+    return unitLimitedLane(x);
 #else
     if (x > 1.0f) {
         return 1.0f;
@@ -89,6 +102,8 @@ float rateWithinRange(float rate) {
     const __m128 limited =
         _mm_min_ss(_mm_set_ss(1.0f), _mm_max_ss(_mm_set_ss(-1.0f), _mm_set_ss(rate)));
     return _mm_cvtss_f32(limited);
+#elif QMT_WASM_SIMD
+    return unitLimitedLane(rate);
 #else
     if (rate > 1.0f) {
         return 1.0f;

@@ -22,6 +22,10 @@ export class Processor {
     const e = instance.exports;
     this._e = e;
     this._memory = e.memory;
+    // Kept apart: the exports object has many properties, and the engines look them up the
+    // slow way, which would cost a Quisel quantum a tenth of its time.
+    this._process = e.qmt_process;
+    this._setValue = e.qmt_set_value;
     /** The largest block process() and processInPlace() take, in frames (at least 128). */
     this.maxFrames = e.qmt_max_frames();
     /** The effect's name ("Tarvik"). */
@@ -65,7 +69,7 @@ export class Processor {
    * @param {number} v
    */
   setValue(i, v) {
-    this._e.qmt_set_value(i, v);
+    this._setValue(i, v);
   }
 
   /**
@@ -159,7 +163,7 @@ export class Processor {
       throw new RangeError(`a block of at most ${this.maxFrames} frames, outputs as long`);
     }
     this._input.set(input);
-    this._e.qmt_process(frames);
+    this._process(frames);
     // Copied by hand: a subarray would be a new object on every block.
     const l = this._left;
     const r = this._right;
@@ -192,7 +196,7 @@ export class Processor {
     if (!(frames >= 0 && frames <= this.maxFrames)) {
       throw new RangeError(`a block of at most ${this.maxFrames} frames`);
     }
-    this._e.qmt_process(frames | 0);
+    this._process(frames | 0);
   }
 }
 
