@@ -16,6 +16,10 @@ function usualScaleFor(ratio) {
     return chosen;
 }
 
+// Two taps this close in time (milliseconds) and place (logical pixels) are a double-click.
+const DOUBLE_TAP_MS = 400;
+const DOUBLE_TAP_DISTANCE = 12;
+
 function modifiers(event) {
     return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
            (event.metaKey ? 8 : 0);
@@ -37,6 +41,10 @@ export class EditorView {
         this.scale = 0;
         this.factor = 1;
         this.dragging = false;
+        // The finger or pen on the canvas (its pointer id), the last tap and when one ended.
+        this.touch = null;
+        this.lastTap = null;
+        this.touchEnded = -Infinity;
         this.frame = 0;
         this.paints = 0;
         this.listen();
@@ -190,7 +198,7 @@ export class EditorView {
         // Away from the editor: nothing of it is under the pointer (a wheel run over a slider
         // ends, as natively when the pointer leaves it).
         canvas.addEventListener('mouseleave', () => {
-            if (!this.dragging) {
+            if (!this.dragging && this.touch === null) {
                 editor.pointerMove(-1, -1, 0);
             }
         });
@@ -203,14 +211,16 @@ export class EditorView {
             editor.pointerUp(x, y, event.button, modifiers(event));
             this.paint();
         });
-        // After both presses and releases, as the editor expects it.
+        // After both presses and releases, as the editor expects it. A double tap is told
+        // by the touch handling below, which some browsers follow with a dblclick of their own.
         canvas.addEventListener('dblclick', (event) => {
-            if (event.button === 0) {
+            if (event.button === 0 && event.timeStamp - this.touchEnded > DOUBLE_TAP_MS) {
                 const [x, y] = this.at(event);
                 editor.doubleClick(x, y, modifiers(event));
                 this.paint();
             }
         });
+        this.listenToTouch();
         canvas.addEventListener('wheel', (event) => {
             event.preventDefault();
             const [x, y] = this.at(event);
@@ -244,5 +254,53 @@ export class EditorView {
             editor.focus(false);
             this.paint();
         });
+    }
+
+    // A finger or a pen is the left button, held while it touches (one at a time: a second
+    // finger is left to the browser); two taps in a short time at about one place are a
+    // double-click. Pointer events for these alone: the mouse keeps the handling above.
+    listenToTouch() {
+        const canvas = this.canvas;
+        const editor = this.editor;
+        canvas.addEventListener('pointerdown', (event) => {
+            if (event.pointerType === 'mouse' || !event.isPrimary || this.touch !== null) {
+                return;
+            }
+            // No mouse events made up from the touch.
+            event.preventDefault();
+            canvas.setPointerCapture(event.pointerId);
+            canvas.focus();
+            this.touch = event.pointerId;
+            const [x, y] = this.at(event);
+            editor.pointerDown(x, y, 0, modifiers(event));
+            this.paint();
+        });
+        canvas.addEventListener('pointermove', (event) => {
+            if (event.pointerId === this.touch) {
+                const [x, y] = this.at(event);
+                editor.pointerMove(x, y, modifiers(event));
+            }
+        });
+        const lift = (event) => {
+            if (event.pointerId !== this.touch) {
+                return;
+            }
+            this.touch = null;
+            this.touchEnded = event.timeStamp;
+            const [x, y] = this.at(event);
+            editor.pointerUp(x, y, 0, modifiers(event));
+            const last = this.lastTap;
+            const near = (a, b) => Math.abs(a - b) <= DOUBLE_TAP_DISTANCE * this.scale;
+            if (event.type === 'pointerup' && last !== null &&
+                event.timeStamp - last.time <= DOUBLE_TAP_MS && near(x, last.x) && near(y, last.y)) {
+                editor.doubleClick(x, y, modifiers(event));
+                this.lastTap = null;
+            } else {
+                this.lastTap = event.type === 'pointerup' ? {time: event.timeStamp, x, y} : null;
+            }
+            this.paint();
+        };
+        canvas.addEventListener('pointerup', lift);
+        canvas.addEventListener('pointercancel', lift);
     }
 }

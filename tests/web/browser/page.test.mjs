@@ -328,18 +328,56 @@ describe('gestures', () => {
         {name: 'keys: Tab twice, Home', expect: {1: 0}, async do(e) { await e.keys(['Tab', 'Tab', 'Home']); }},
     ];
 
+    // The page at the start address, every case done by the driver and its values checked
+    // in the page, in the audio thread and in the address.
+    async function check(page, cases, driver, label) {
+        for (const c of cases) {
+            const name = `${c.name} ${label}`;
+            await page.goto(origin + '/' + start);
+            await effectReady(page);
+            await page.getByRole('button', {name: 'Play'}).click();
+            await page.waitForFunction(() => effectPage.node !== null);
+            const before = await page.evaluate(() =>
+                Array.from({length: effectPage.model.parameterCount}, (_, i) => effectPage.model.value(i)));
+            await c.do(driver);
+            // The wheel's gesture ends a moment after its last notch; the address follows.
+            await page.waitForTimeout(400);
+            const expected = before.map((v, i) => (i in c.expect ? f32(c.expect[i]) : v));
+            const got = await page.evaluate(() =>
+                Array.from({length: effectPage.model.parameterCount}, (_, i) => effectPage.model.value(i)));
+            for (let i = 0; i < got.length; ++i) {
+                assert.ok(Math.abs(got[i] - expected[i]) < 1e-6, `${name}: value ${i} is ${got[i]}, not ${expected[i]}`);
+            }
+            const audio = await page.evaluate(() => effectPage.audioValues());
+            assert.deepEqual(audio.values, got, `${name}: the audio thread's values`);
+            const address = await page.evaluate(() => location.search);
+            const set = new Map((new URLSearchParams(address).get('set') ?? '').split(',')
+                                    .filter(Boolean).map((e) => e.split(':').map(Number)));
+            for (const i of Object.keys(c.expect)) {
+                const factory = await page.evaluate((i) => {
+                    effectPage.factory.setProgram(0);
+                    return effectPage.factory.value(i);
+                }, Number(i));
+                const shown = set.has(Number(i)) ? f32(set.get(Number(i))) : factory;
+                assert.equal(shown, got[i], `${name}: the address ${address} for value ${i}`);
+            }
+        }
+    }
+
+    // Where a logical pixel's middle is on the page: the device pixel the native window
+    // system reports.
+    async function pixelPlace(page) {
+        const box = await page.getByLabel('Tarvik editor').boundingBox();
+        assert.equal(box.width, 350, 'one canvas pixel a device pixel: its CSS size is logical');
+        return (x, y) => [box.x + x + 0.5, box.y + y + 0.5];
+    }
+
     for (const scale of [1, 2]) {
         test(`change the values, the audio thread's and the address as natively, at scale ${scale}`,
              async () => {
             const {page, context, problems} = await openPage(browser, origin, start, {scale});
             await effectReady(page);
-            await page.getByRole('button', {name: 'Play'}).click();
-            await page.waitForFunction(() => effectPage.node !== null);
-            const canvas = page.getByLabel('Tarvik editor');
-            const box = await canvas.boundingBox();
-            assert.equal(box.width, 350, 'one canvas pixel a device pixel: its CSS size is logical');
-            // A logical pixel's middle: the device pixel the native window system reports.
-            const at = (x, y) => [box.x + x + 0.5, box.y + y + 0.5];
+            const at = await pixelPlace(page);
             const mouse = page.mouse;
             const driver = {
                 async drag(x, y, pixels, key) {
@@ -370,37 +408,48 @@ describe('gestures', () => {
                     for (const key of list) await page.keyboard.press(key);
                 },
             };
-            for (const c of cases) {
-                const label = `${c.name} at ${scale}`;
-                await page.goto(origin + '/' + start);
-                await effectReady(page);
-                await page.getByRole('button', {name: 'Play'}).click();
-                await page.waitForFunction(() => effectPage.node !== null);
-                const before = await page.evaluate(() =>
-                    Array.from({length: effectPage.model.parameterCount}, (_, i) => effectPage.model.value(i)));
-                await c.do(driver);
-                // The wheel's gesture ends a moment after its last notch; the address follows.
-                await page.waitForTimeout(400);
-                const expected = before.map((v, i) => (i in c.expect ? f32(c.expect[i]) : v));
-                const got = await page.evaluate(() =>
-                    Array.from({length: effectPage.model.parameterCount}, (_, i) => effectPage.model.value(i)));
-                for (let i = 0; i < got.length; ++i) {
-                    assert.ok(Math.abs(got[i] - expected[i]) < 1e-6, `${label}: value ${i} is ${got[i]}, not ${expected[i]}`);
-                }
-                const audio = await page.evaluate(() => effectPage.audioValues());
-                assert.deepEqual(audio.values, got, `${label}: the audio thread's values`);
-                const address = await page.evaluate(() => location.search);
-                const set = new Map((new URLSearchParams(address).get('set') ?? '').split(',')
-                                        .filter(Boolean).map((e) => e.split(':').map(Number)));
-                for (const i of Object.keys(c.expect)) {
-                    const factory = await page.evaluate((i) => {
-                        effectPage.factory.setProgram(0);
-                        return effectPage.factory.value(i);
-                    }, Number(i));
-                    const shown = set.has(Number(i)) ? f32(set.get(Number(i))) : factory;
-                    assert.equal(shown, got[i], `${label}: the address ${address} for value ${i}`);
-                }
-            }
+            await check(page, cases, driver, `at ${scale}`);
+            assert.deepEqual(problems, []);
+            await context.close();
+        });
+    }
+
+    // A finger: a drag moves the slider as the mouse's does (the browser's own panning would
+    // cancel it), a double tap resets, two taps apart in time do not.
+    const touchCases = [
+        {name: 'a touch drag', expect: {0: draggedValue(0.5, 20, false)},
+         async do(e) { await e.drag(sliderX(0), handleTop(0.5) + 5, 20); }},
+        {name: 'a double tap resets', expect: {3: 0.75},
+         async do(e) { await e.taps([[sliderX(2), 225], [sliderX(2) + 2, 226]], 50); }},
+        {name: 'two taps apart do not reset', expect: {3: 0.2},
+         async do(e) { await e.taps([[sliderX(2), 225], [sliderX(2), 225]], 700); }},
+    ];
+    for (const scale of [1, 2]) {
+        test(`a finger on the editor, at scale ${scale}`, async () => {
+            const {page, context, problems} = await openPage(browser, origin, start, {scale, touch: true});
+            await effectReady(page);
+            const at = await pixelPlace(page);
+            const cdp = await context.newCDPSession(page);
+            const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', {
+                type, touchPoints: points.map(([x, y]) => ({x, y})),
+            });
+            const driver = {
+                async drag(x, y, pixels) {
+                    await touch('touchStart', [at(x, y)]);
+                    for (let step = 1; step <= 5; ++step) {
+                        await touch('touchMove', [at(x, y + pixels * step / 5)]);
+                    }
+                    await touch('touchEnd', []);
+                },
+                async taps(places, pause) {
+                    for (const [k, [x, y]] of places.entries()) {
+                        if (k > 0) await page.waitForTimeout(pause);
+                        await touch('touchStart', [at(x, y)]);
+                        await touch('touchEnd', []);
+                    }
+                },
+            };
+            await check(page, touchCases, driver, `at ${scale}`);
             assert.deepEqual(problems, []);
             await context.close();
         });

@@ -39,11 +39,12 @@ export async function launchChromium(extraArgs = []) {
 }
 
 // A page that records console errors, uncaught exceptions and requests off its origin.
-export async function openPage(browser, origin, address, {scale = 1, init = null} = {}) {
+export async function openPage(browser, origin, address, {scale = 1, init = null, touch = false} = {}) {
     const context = await browser.newContext({
         deviceScaleFactor: scale,
         viewport: {width: 1000, height: 900},
         acceptDownloads: true,
+        hasTouch: touch,
     });
     const page = await context.newPage();
     const problems = [];
