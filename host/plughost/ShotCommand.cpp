@@ -159,6 +159,16 @@ int shotCommand(const Arguments& arguments) {
                     std::to_string(size.height) + " is not usable");
         return exitFailure;
     }
+    // The server keeps no pixels of a window beyond its screen's edge, so nothing could be read.
+    if (size.width > std::uint32_t(window.screenWidth()) ||
+        size.height > std::uint32_t(window.screenHeight())) {
+        reportError("the editor (" + std::to_string(size.width) + "x" +
+                    std::to_string(size.height) + ") is larger than the X screen (" +
+                    std::to_string(window.screenWidth()) + "x" +
+                    std::to_string(window.screenHeight()) +
+                    "): run it on a larger one, such as Xvfb -screen 0 3840x2160x24");
+        return exitFailure;
+    }
     if (!window.create(0, 0, static_cast<int>(size.width), static_cast<int>(size.height),
                        blankColor, error)) {
         reportError(error);

@@ -102,6 +102,14 @@ bool X11HostWindow::create(int x, int y, int width, int height, std::uint32_t ba
     return false;
 }
 
+int X11HostWindow::screenWidth() const {
+    return DisplayWidth(connection, DefaultScreen(connection));
+}
+
+int X11HostWindow::screenHeight() const {
+    return DisplayHeight(connection, DefaultScreen(connection));
+}
+
 int X11HostWindow::childCount() {
     if (window == 0) {
         return 0;

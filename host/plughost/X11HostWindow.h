@@ -30,6 +30,10 @@ public:
     // background; waits until the server shows it.
     bool create(int x, int y, int width, int height, std::uint32_t background, std::string& error);
 
+    // The size of the default screen, in pixels: what grab() can read of a window at 0, 0.
+    int screenWidth() const;
+    int screenHeight() const;
+
     // The window id, as a host hands it to effEditOpen.
     unsigned long id() const { return window; }
     _XDisplay* display() const { return connection; }

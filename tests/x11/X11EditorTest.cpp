@@ -96,19 +96,42 @@ TEST_F(X11EditorTest, PlughostShotSavesTheEditorsPicture) {
     std::filesystem::remove(out);
 }
 
-TEST(PlughostShot, WithoutADisplaySaysSoAndFails) {
+// A plughost command line's status and what it wrote on either stream.
+struct Said {
+    int status;
+    std::string output;
+};
+
+Said runPlughost(const std::string& environment, const std::string& arguments) {
     const std::string command =
-        "env -u DISPLAY " + quietLeaks() + QMT_PLUGHOST + " shot " + QMT_TARVIK + " /dev/null 2>&1";
+        environment + quietLeaks() + QMT_PLUGHOST + " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
+    if (pipe == nullptr) {
+        return {-1, "popen failed"};
+    }
     std::string output;
     char buffer[256];
     while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
         output += buffer;
     }
-    const int status = pclose(pipe);
-    EXPECT_NE(status, 0);
-    EXPECT_EQ(output, "plughost: error: no X display (DISPLAY is not set)\n");
+    return {pclose(pipe), output};
+}
+
+TEST(PlughostShot, WithoutADisplaySaysSoAndFails) {
+    const Said said =
+        runPlughost("env -u DISPLAY ", std::string("shot ") + QMT_TARVIK + " /dev/null");
+    EXPECT_NE(said.status, 0);
+    EXPECT_EQ(said.output, "plughost: error: no X display (DISPLAY is not set)\n");
+}
+
+// The server keeps no pixels beyond its screen: an editor larger than it is refused at once
+// (the shared server's screen is 1024x768; Tarvik at 3 is 1050x870).
+TEST_F(X11EditorTest, PlughostShotOfAnEditorLargerThanTheScreenSaysSo) {
+    const Said said = runPlughost("", std::string("shot ") + QMT_TARVIK + " /dev/null --scale 3");
+    EXPECT_NE(said.status, 0);
+    EXPECT_EQ(said.output, "plughost: error: the editor (1050x870) is larger than the X screen "
+                           "(1024x768): run it on a larger one, such as Xvfb -screen 0 "
+                           "3840x2160x24\n");
 }
 
 // ---- the real pointer
