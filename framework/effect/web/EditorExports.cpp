@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -66,7 +68,9 @@ std::int32_t width = 0;
 std::int32_t height = 0;
 std::int32_t logicalWidth = 0;
 std::int32_t logicalHeight = 0;
-std::vector<std::uint8_t> picture; // RGBA
+// RGBA, width x height of it. Allocated without throwing: the module has no exceptions, and a
+// failed allocation must leave the editor closed, not a picture smaller than its size.
+std::unique_ptr<std::uint8_t[]> picture;
 bool wholePictureChanged = false;
 std::int32_t damage[4] = {};
 // Where the module keeps a paused call's locals (editor.js hands its address to asyncify).
@@ -133,7 +137,7 @@ void compose(const Window& window, int x, int y, const RECT& area) {
     const int bottom = std::min({int(area.bottom), y + s.height, int(height)});
     for (int row = top; row < bottom; ++row) {
         const std::uint32_t* from = s.row(row - y) + (left - x);
-        std::uint8_t* to = picture.data() + (std::size_t(row) * std::size_t(width) + left) * 4;
+        std::uint8_t* to = picture.get() + (std::size_t(row) * std::size_t(width) + left) * 4;
         for (int col = left; col < right; ++col, ++from, to += 4) {
             const std::uint32_t p = *from;
             to[0] = std::uint8_t(p >> 16);
@@ -251,7 +255,10 @@ QMT_WEB_EXPORT(qmt_editor_create) std::int32_t qmt_editor_create() {
     if (core == nullptr || !core->ready()) {
         return 0;
     }
-    controller = new PageController(*core);
+    controller = new (std::nothrow) PageController(*core);
+    if (controller == nullptr) {
+        return 0;
+    }
     editor = effect::web::makeEditor(*controller);
     if (editor == nullptr) {
         return 0;
@@ -285,6 +292,7 @@ QMT_WEB_EXPORT(qmt_editor_close) void qmt_editor_close() {
         DestroyWindow(host);
         host = nullptr;
     }
+    picture.reset();
     width = height = 0;
 }
 
@@ -311,9 +319,13 @@ QMT_WEB_EXPORT(qmt_editor_open) std::int32_t qmt_editor_open(double scale) {
         return 0;
     }
     editor->getSize(w, h);
+    picture.reset(new (std::nothrow) std::uint8_t[std::size_t(w) * std::size_t(h) * 4]());
+    if (picture == nullptr) {
+        qmt_editor_close();
+        return 0;
+    }
     width = w;
     height = h;
-    picture.assign(std::size_t(width) * std::size_t(height) * 4, 0);
     wholePictureChanged = true;
     return 1;
 }
@@ -325,7 +337,7 @@ QMT_WEB_EXPORT(qmt_editor_height) std::int32_t qmt_editor_height() {
     return height;
 }
 QMT_WEB_EXPORT(qmt_editor_pixels) std::uint8_t* qmt_editor_pixels() {
-    return picture.data();
+    return picture.get();
 }
 QMT_WEB_EXPORT(qmt_editor_damage) std::int32_t* qmt_editor_damage() {
     return damage;
