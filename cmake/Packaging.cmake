@@ -116,4 +116,4 @@ file(WRITE ${CMAKE_BINARY_DIR}/CPackWindowsConfig.cmake
      "set(CPACK_CMAKE_GENERATOR \"${CMAKE_GENERATOR}\")\n"
      "set(CPACK_INSTALL_CMAKE_PROJECTS \"${windows_projects}\")\n"
      "set(CPACK_INSTALLED_DIRECTORIES \"${windows_folders}\")\n"
-     "set(CPACK_STRIP_FILES OFF)\n")
+     "set(CPACK_STRIP_FILES ON)\n")

@@ -33,7 +33,9 @@ if(missing)
     message(FATAL_ERROR "the Windows archive holds no ${missing}; it holds:\n${listing}")
 endif()
 # Each folder holds its own machine's code: the PE header's machine field of each DLL and
-# program unpacked (0x8664 x64, 0x14c x86).
+# program unpacked (0x8664 x64, 0x14c x86); and stripped, as the installer's copies are: no
+# symbols (the COFF header's count of them 0; the x86 strip leaves the table's pointer at the
+# file's end).
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${archive} WORKING_DIRECTORY ${OUTPUT})
 foreach(machine x64 x86)
     if(machine STREQUAL "x64")
@@ -51,6 +53,11 @@ foreach(machine x64 x86)
         file(READ ${program} field OFFSET ${pe} LIMIT 2 HEX)
         if(NOT field STREQUAL expected)
             message(FATAL_ERROR "${program} is not ${machine} code (machine field ${field})")
+        endif()
+        math(EXPR symbols "${pe} + 12")
+        file(READ ${program} count OFFSET ${symbols} LIMIT 4 HEX)
+        if(NOT count STREQUAL "00000000")
+            message(FATAL_ERROR "${program} is not stripped (symbol count 0x${count}, little-endian)")
         endif()
     endforeach()
 endforeach()
