@@ -1,7 +1,8 @@
 // The effect in the audio thread. The processor module comes compiled from the page; values,
 // programs and the bypass arrive as messages, which the worklet's thread delivers between
-// render quanta. process() only copies between the module's buffers and the outputs: it
-// allocates nothing, never waits and posts nothing.
+// render quanta. process() only copies between the module's buffers and the outputs, whole
+// arrays at a time (a copy by the engine, as fast before the worklet's code is optimised as
+// after): it allocates nothing, never waits and posts nothing.
 import {createProcessor} from './lib/processor.js';
 
 class EffectWorklet extends AudioWorkletProcessor {
@@ -9,8 +10,12 @@ class EffectWorklet extends AudioWorkletProcessor {
         super();
         this.processor = null;
         this.input = null;
-        this.left = null;
-        this.right = null;
+        // Views of the module's buffers as long as a quantum, made again only if the quantum's
+        // length ever changes.
+        this.frames = 0;
+        this.inputQuantum = null;
+        this.leftQuantum = null;
+        this.rightQuantum = null;
         this.bypassed = false;
         // Messages that came before the module was ready, applied in order once it is.
         this.waiting = [];
@@ -19,8 +24,7 @@ class EffectWorklet extends AudioWorkletProcessor {
             (processor) => {
                 this.processor = processor;
                 this.input = processor.inputView();
-                this.left = processor.leftView();
-                this.right = processor.rightView();
+                this.viewQuanta(128);
                 for (const message of this.waiting) {
                     this.apply(message);
                 }
@@ -74,6 +78,14 @@ class EffectWorklet extends AudioWorkletProcessor {
         }
     }
 
+    viewQuanta(frames) {
+        const processor = this.processor;
+        this.frames = frames;
+        this.inputQuantum = processor.inputView().subarray(0, frames);
+        this.leftQuantum = processor.leftView().subarray(0, frames);
+        this.rightQuantum = processor.rightView().subarray(0, frames);
+    }
+
     process(inputs, outputs) {
         const output = outputs[0];
         const outLeft = output[0];
@@ -88,26 +100,28 @@ class EffectWorklet extends AudioWorkletProcessor {
             }
             return true;
         }
-        const input = this.input;
+        if (frames !== this.frames) {
+            this.viewQuanta(frames);
+        }
         if (channel === null) {
-            input.fill(0, 0, frames);
+            this.inputQuantum.fill(0);
         } else {
-            input.set(channel);
+            this.inputQuantum.set(channel);
         }
         this.processor.processInPlace(frames);
         if (this.bypassed) {
             // The effect still runs, so that switching back is seamless; the input is heard.
-            for (let f = 0; f < frames; ++f) {
-                const x = channel === null ? 0 : channel[f];
-                outLeft[f] = x;
-                outRight[f] = x;
+            for (let c = 0; c < output.length; ++c) {
+                if (channel === null) {
+                    output[c].fill(0);
+                } else {
+                    output[c].set(channel);
+                }
             }
         } else {
-            const left = this.left;
-            const right = this.right;
-            for (let f = 0; f < frames; ++f) {
-                outLeft[f] = left[f];
-                outRight[f] = right[f];
+            outLeft.set(this.leftQuantum);
+            if (outRight !== outLeft) {
+                outRight.set(this.rightQuantum);
             }
         }
         return true;

@@ -23,8 +23,9 @@ const origin = `http://127.0.0.1:${server.address().port}`;
 const browser = await launchChromium();
 const version = browser.version();
 
-// Noise through the worklet in an offline graph, the processor in 128-frame blocks on the
-// page's thread, and the native library through plughost bench: rounds of the three
+// Noise through the worklet in an offline graph (and through one that only copies, and
+// through none), the processor in 128-frame blocks on the page's thread, and the native
+// library through plughost bench: rounds of them
 // interleaved (a loaded machine slows them alike), the median of each kept; nanoseconds per
 // sample.
 async function processing(page, id, library) {
@@ -71,18 +72,38 @@ async function processing(page, id, library) {
         };
         // A second's warm-up: the engine compiles the module again, faster, once it runs hot.
         blocks(1000);
-        // The offline graph from the noise to the output, with the effect's worklet or without.
-        const graph = async (withEffect) => {
+        // A worklet that only copies its input to both outputs: what the browser's worklet
+        // machinery costs a quantum, whatever the worklet does.
+        const copying = URL.createObjectURL(new Blob([`
+            registerProcessor('copy', class extends AudioWorkletProcessor {
+                process(inputs, outputs) {
+                    const input = inputs[0][0];
+                    for (const channel of outputs[0]) {
+                        if (input) channel.set(input);
+                    }
+                    return true;
+                }
+            });`], {type: 'text/javascript'}));
+        // The offline graph from the noise to the output: through the effect's worklet, the
+        // copying one, or neither.
+        const graph = async (through) => {
             const context = new OfflineAudioContext(2, frames, rate);
             const source = new AudioBufferSourceNode(context, {buffer});
             let last = source;
-            if (withEffect) {
+            if (through === 'effect') {
                 await context.audioWorklet.addModule('worklet.js');
                 const node = new AudioWorkletNode(context, 'effect', {
                     numberOfInputs: 1, numberOfOutputs: 1, outputChannelCount: [2],
                     processorOptions: {module},
                 });
                 await new Promise((resolve) => { node.port.onmessage = resolve; });
+                source.connect(node);
+                last = node;
+            } else if (through === 'copy') {
+                await context.audioWorklet.addModule(copying);
+                const node = new AudioWorkletNode(context, 'copy', {
+                    numberOfInputs: 1, numberOfOutputs: 1, outputChannelCount: [2],
+                });
                 source.connect(node);
                 last = node;
             }
@@ -94,13 +115,14 @@ async function processing(page, id, library) {
         };
         window.bench = {
             page: () => blocks(seconds * 1000),
-            worklet: () => graph(true),
-            graph: () => graph(false),
+            worklet: () => graph('effect'),
+            copying: () => graph('copy'),
+            graph: () => graph('none'),
         };
     }, {id, seconds});
-    const rounds = {page: [], worklet: [], graph: [], native: []};
+    const rounds = {page: [], worklet: [], copying: [], graph: [], native: []};
     for (let round = 0; round < 5; ++round) {
-        for (const what of ['page', 'worklet', 'graph']) {
+        for (const what of ['page', 'worklet', 'copying', 'graph']) {
             rounds[what].push(await page.evaluate((what) => window.bench[what](), what));
         }
         const report = JSON.parse(run(plughost, ['bench', library, '--seconds', String(seconds),
@@ -157,7 +179,8 @@ for (const {id, speed, paint, first, sizes} of rows) {
     console.log(`\n${id}`);
     const nativeNoise = speed.native;
     console.log(`  processor, ns/sample of noise: page thread ${fixed(speed.page, 2)}, ` +
-                `worklet ${fixed(speed.worklet)} (the offline graph alone ${fixed(speed.graph)}), ` +
+                `worklet ${fixed(speed.worklet)} (through a worklet that only copies ${fixed(speed.copying)}, ` +
+                `the offline graph alone ${fixed(speed.graph)}), ` +
                 `native processReplacing ${fixed(nativeNoise, 2)} (plughost bench, 128-frame blocks); medians of 5 interleaved rounds; ` +
                 `page/native ${fixed(speed.ratio, 2)}x (the median of the rounds' ratios)`);
     console.log(`  repaint of one change at 2x: ${fixed(paint.best, 3)} ms best, ${fixed(paint.median, 3)} ms median`);

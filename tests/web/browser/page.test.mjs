@@ -145,6 +145,67 @@ describe('Render to WAV', () => {
         }
     });
 
+    // What the audio thread plays: the page's worklet in an offline graph, at the address's
+    // program and values, equals plughost render in quanta of 128 of the same phrase; with
+    // the bypass on it plays the phrase itself, on both channels.
+    test('the worklet plays what plughost renders, and the input when bypassed', async () => {
+        const seconds = 2;
+        const phrase = path.join(setting('QMT_WEB_SITE'), 'phrase.wav');
+        const input = readFloatWav(phrase).channels[0].subarray(0, seconds * 44100);
+        for (const effect of EFFECTS) {
+            const {page, context, problems} = await openPage(browser, origin, addressOf(effect));
+            await effectReady(page);
+            const played = await page.evaluate(async (seconds) => {
+                const bytes = await (await fetch('phrase.wav')).arrayBuffer();
+                const rate = 44100;
+                const phrase = await new OfflineAudioContext(1, 1, rate).decodeAudioData(bytes);
+                const through = async (messages) => {
+                    const context = new OfflineAudioContext(2, seconds * rate, rate);
+                    await context.audioWorklet.addModule('worklet.js');
+                    const node = new AudioWorkletNode(context, 'effect', {
+                        numberOfInputs: 1, numberOfOutputs: 1, outputChannelCount: [2],
+                        processorOptions: {module: effectPage.modules.processor},
+                    });
+                    // The worklet answers a report once it has applied every message before
+                    // it (and it is ready): only then does the rendering start.
+                    const heard = new Set();
+                    let wake = () => {};
+                    node.port.onmessage = (event) => { heard.add(event.data.type); wake(); };
+                    for (const message of [...messages, {type: 'report'}]) node.port.postMessage(message);
+                    while (!heard.has('ready') || !heard.has('values')) {
+                        await new Promise((resolve) => { wake = resolve; });
+                    }
+                    const source = new AudioBufferSourceNode(context, {buffer: phrase});
+                    source.connect(node).connect(context.destination);
+                    source.start();
+                    const out = await context.startRendering();
+                    return [0, 1].map((c) => Array.from(out.getChannelData(c)));
+                };
+                const settings = effectPage.settings();
+                return {
+                    effect: await through([settings]),
+                    bypassed: await through([settings, {type: 'bypass', on: true}]),
+                };
+            }, seconds);
+            const nativeFile = path.join(output, `native-worklet-${effect.id}.wav`);
+            run(plughost, ['render', effect.library, phrase, nativeFile, '--block', '128', ...hostOptions(effect)]);
+            const native = readFloatWav(nativeFile).channels;
+            for (let c = 0; c < 2; ++c) {
+                let largest = 0;
+                for (let f = 0; f < input.length; ++f) {
+                    largest = Math.max(largest, Math.abs(played.effect[c][f] - native[c][f]));
+                }
+                assert.equal(largest, 0, `${effect.id} channel ${c}: the worklet differs by ${largest}`);
+                const bypassed = Float32Array.from(played.bypassed[c]);
+                const first = bypassed.findIndex((x, f) => x !== input[f]);
+                assert.equal(first, -1, `${effect.id} channel ${c}: bypassed, from frame ${first} ` +
+                             `${bypassed[first]} where the input is ${input[first]}`);
+            }
+            assert.deepEqual(problems, [], effect.id);
+            await context.close();
+        }
+    });
+
     test('a file dropped on the page becomes the input', async () => {
         const {page, context, problems} = await openPage(browser, origin, '?plugin=ombrel');
         await effectReady(page);
