@@ -31,7 +31,8 @@ export function parseAddress(search) {
     const set = query.get('set');
     for (const entry of set ? set.split(',') : []) {
         const match = /^(\d+):([-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?)$/.exec(entry.trim());
-        if (match === null) {
+        // Digits enough to overflow read as infinity: not a value a link can carry.
+        if (match === null || !Number.isFinite(Number(match[2]))) {
             result.ignored.push(entry);
             continue;
         }

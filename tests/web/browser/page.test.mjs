@@ -63,10 +63,14 @@ describe('loading', () => {
 
     test('what the address asks for that the effect lacks is said, and the rest applies',
          async () => {
-        const {page, context} = await openPage(browser, origin, '?plugin=ombrel&program=99&set=1:x,2:0.25');
+        const {page, context} = await openPage(browser, origin, '?plugin=ombrel&program=99&set=1:x,3:1e999,2:0.25');
         await page.waitForFunction(() => document.body.dataset.ready === 'true');
-        assert.match(await page.locator('#message').textContent(), /program 99.*1:x|1:x.*program 99/);
+        const message = await page.locator('#message').textContent();
+        for (const part of ['program 99', '1:x', '3:1e999']) {
+            assert.ok(message.includes(part), `${message} names ${part}`);
+        }
         assert.equal(await page.evaluate(() => effectPage.model.value(2)), 0.25);
+        assert.ok(await page.evaluate(() => Number.isFinite(effectPage.model.value(3))));
         await context.close();
     });
 
