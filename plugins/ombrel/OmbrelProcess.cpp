@@ -74,25 +74,30 @@ double squareRoot(double value) {
 #endif
 }
 
-// The coefficients for a frequency c (cycles per sample) and a radius r, from the cache
-// when both are bit for bit the last ones.
-const OmbrelEffect::Coefficients& coefficientsFor(OmbrelEffect::Coefficients& cache, float c,
-                                                  float r) {
-    const std::uint32_t cBits = std::bit_cast<std::uint32_t>(c);
-    const std::uint32_t rBits = std::bit_cast<std::uint32_t>(r);
-    if (cBits != cache.frequencyBits || rBits != cache.radiusBits) {
-        const float cs = static_cast<float>(std::cos(c * 6.28318530718));
-        cache.frequencyBits = cBits;
-        cache.radiusBits = rBits;
-        cache.b1 = 2.0f * r * cs;
-        // The square root's argument, (r + 1)^2 - 4 r cs^2, is never below 0 for a radius
-        // from -1 to 1 but may round to just below it: its root is then 0.
-        float square = r * (r - 4.0f * cs * cs + 2.0f) + 1.0f;
-        square = 0.0f > square ? 0.0f : square;
-        cache.g = static_cast<float>((1.0f - r) * squareRoot(static_cast<double>(square)));
-        cache.b2 = -r * r;
-    }
-    return cache;
+// Whether a resonator's coefficients must be worked out again for a frequency c and a radius
+// r: unless both are bit for bit the ones they were last worked out for.
+bool coefficientsChange(const OmbrelEffect::Coefficients& cache, float c, float r) {
+    return std::bit_cast<std::uint32_t>(c) != cache.frequencyBits ||
+           std::bit_cast<std::uint32_t>(r) != cache.radiusBits;
+}
+
+// The cosine of a frequency c in cycles per sample, as the coefficients use it.
+float cosineOf(float c) {
+    return static_cast<float>(std::cos(c * 6.28318530718));
+}
+
+// The coefficients for a frequency c (cycles per sample) and a radius r, into the cache, from
+// the cosine cs of c.
+void workOutCoefficients(OmbrelEffect::Coefficients& cache, float c, float r, float cs) {
+    cache.frequencyBits = std::bit_cast<std::uint32_t>(c);
+    cache.radiusBits = std::bit_cast<std::uint32_t>(r);
+    cache.b1 = 2.0f * r * cs;
+    // The square root's argument, (r + 1)^2 - 4 r cs^2, is never below 0 for a radius
+    // from -1 to 1 but may round to just below it: its root is then 0.
+    float square = r * (r - 4.0f * cs * cs + 2.0f) + 1.0f;
+    square = 0.0f > square ? 0.0f : square;
+    cache.g = static_cast<float>((1.0f - r) * squareRoot(static_cast<double>(square)));
+    cache.b2 = -r * r;
 }
 
 // The sweep's rate within -1 to 1, so that the position moves at most a thousandth per
@@ -118,10 +123,11 @@ template <bool replacing>
 void OmbrelEffect::run(const float* input, float* left, float* right, std::int32_t sampleFrames) {
     // Each chunk runs in three passes. The first reads the live values of each sample, moves
     // the sweep and places both resonators' frequencies; the second works out their
-    // coefficients, where the two cosines are, with every argument ready, so that one
-    // sample's cosines overlap the next one's; the third runs the shaper, the delay and the
-    // resonators, whose recursion then has no library call in between to spill its registers
-    // around.
+    // coefficients where a frequency or the radius changed: first the cosines, a loop of
+    // library calls with little else to keep across them, then the rest, a loop without
+    // calls where one sample's square roots overlap the next one's; the third runs the
+    // shaper, the delay and the resonators, whose recursion then has no library call in
+    // between to spill its registers around.
     constexpr std::int32_t kChunk = 64;
     // What the third pass needs of a resonator's coefficients. No initialisers: the plan is
     // written before it is read, and filling it at every call costs as much as a limit.
@@ -134,6 +140,11 @@ void OmbrelEffect::run(const float* input, float* left, float* right, std::int32
         float cLeft;
         float cRight;
         float radius;
+        // Whether each resonator's coefficients change at this sample, and its cosine then.
+        bool newLeft;
+        bool newRight;
+        float cosLeft;
+        float cosRight;
         Resonator left;
         Resonator right;
         float drive;
@@ -189,12 +200,35 @@ void OmbrelEffect::run(const float* input, float* left, float* right, std::int32
             sample.feedback = liveValue(delayFeedback);
         }
 
+        // What the caches will hold before each sample: the last frequency and radius whose
+        // coefficients were worked out.
+        Coefficients leftKey = leftCache;
+        Coefficients rightKey = rightCache;
         for (std::int32_t i = 0; i < count; ++i) {
             Sample& sample = plan[i];
-            const Coefficients& lc = coefficientsFor(leftCache, sample.cLeft, sample.radius);
-            sample.left = {lc.g, lc.b1, lc.b2};
-            const Coefficients& rc = coefficientsFor(rightCache, sample.cRight, sample.radius);
-            sample.right = {rc.g, rc.b1, rc.b2};
+            sample.newLeft = coefficientsChange(leftKey, sample.cLeft, sample.radius);
+            if (sample.newLeft) {
+                sample.cosLeft = cosineOf(sample.cLeft);
+                leftKey.frequencyBits = std::bit_cast<std::uint32_t>(sample.cLeft);
+                leftKey.radiusBits = std::bit_cast<std::uint32_t>(sample.radius);
+            }
+            sample.newRight = coefficientsChange(rightKey, sample.cRight, sample.radius);
+            if (sample.newRight) {
+                sample.cosRight = cosineOf(sample.cRight);
+                rightKey.frequencyBits = std::bit_cast<std::uint32_t>(sample.cRight);
+                rightKey.radiusBits = std::bit_cast<std::uint32_t>(sample.radius);
+            }
+        }
+        for (std::int32_t i = 0; i < count; ++i) {
+            Sample& sample = plan[i];
+            if (sample.newLeft) {
+                workOutCoefficients(leftCache, sample.cLeft, sample.radius, sample.cosLeft);
+            }
+            sample.left = {leftCache.g, leftCache.b1, leftCache.b2};
+            if (sample.newRight) {
+                workOutCoefficients(rightCache, sample.cRight, sample.radius, sample.cosRight);
+            }
+            sample.right = {rightCache.g, rightCache.b1, rightCache.b2};
         }
 
         for (std::int32_t i = 0; i < count; ++i) {
