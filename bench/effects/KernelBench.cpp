@@ -73,7 +73,7 @@ public:
         out = s.stageOut;
         in = s.stageIn;
         position = s.writePosition;
-        *line = s.delayLine;
+        std::copy_n(effect.delaySlots().begin(), line->size(), line->begin());
     }
 
     void run(const float* input, float* left, float* right, std::int32_t frames) {

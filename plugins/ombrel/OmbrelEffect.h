@@ -109,14 +109,30 @@ public:
 
     OmbrelEffect();
 
+protected:
+    void rateChanged(const effect::RateScale& newScale) override;
+
 private:
     friend SinglePathEffect;
 
     template <bool replacing>
     void run(const float* input, float* left, float* right, std::int32_t sampleFrames);
+    // At 44,100 Hz (designRate) the frequencies and the radius go to the resonators as they
+    // are; elsewhere in cycles and a decay per host sample.
+    template <bool replacing, bool designRate>
+    void runAtRate(const float* input, float* left, float* right, std::int32_t sampleFrames);
     // Start as the coefficients of frequency 0 and radius 0.
     Coefficients leftCoefficients;
     Coefficients rightCoefficients;
+
+    // What the rate makes of the path's constants (those of 44,100 Hz to begin with).
+    float sweepDivisor = 1000.0f;
+    float delayLength = 1764.0f;
+    // Cycles per host sample for one cycle per sample at 44,100 Hz.
+    float cyclesPerDesignCycle = 1.0f;
+    // The last radius the resonators were given and its decay per host sample.
+    std::uint32_t radiusBits = 0;
+    float hostRadius = 0.0f;
 };
 
 } // namespace plugins

@@ -3,6 +3,7 @@
 // double product narrowed when it is stored. The state lives in locals for the length of a
 // block and goes back into the object at its end. The limits of OmbrelEffect.h keep every
 // value that is carried over finite, whatever the settings and the input.
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #if defined(__SSE__) || defined(_M_X64)
@@ -121,6 +122,16 @@ float rateWithinRange(float rate) {
 
 template <bool replacing>
 void OmbrelEffect::run(const float* input, float* left, float* right, std::int32_t sampleFrames) {
+    if (rateScale().atDesignRate()) {
+        runAtRate<replacing, true>(input, left, right, sampleFrames);
+    } else {
+        runAtRate<replacing, false>(input, left, right, sampleFrames);
+    }
+}
+
+template <bool replacing, bool designRate>
+void OmbrelEffect::runAtRate(const float* input, float* left, float* right,
+                             std::int32_t sampleFrames) {
     // Each chunk runs in three passes. The first reads the live values of each sample, moves
     // the sweep and places both resonators' frequencies; the second works out their
     // coefficients where a frequency or the radius changed: first the cosines, a loop of
@@ -160,6 +171,11 @@ void OmbrelEffect::run(const float* input, float* left, float* right, std::int32
     float right1 = state.rightHistory[0], right2 = state.rightHistory[1];
     Coefficients leftCache = leftCoefficients;
     Coefficients rightCache = rightCoefficients;
+    const float divisor = sweepDivisor;
+    const float length = delayLength;
+    [[maybe_unused]] const float cycles = cyclesPerDesignCycle;
+    [[maybe_unused]] std::uint32_t lastRadiusBits = radiusBits;
+    [[maybe_unused]] float lastRadius = hostRadius;
 
     for (std::int32_t start = 0; start < sampleFrames; start += kChunk) {
         const std::int32_t count = sampleFrames - start < kChunk ? sampleFrames - start : kChunk;
@@ -175,7 +191,7 @@ void OmbrelEffect::run(const float* input, float* left, float* right, std::int32
                 position = 0.0f;
                 rising = true;
             }
-            const float step = rateWithinRange(liveValue(sweepRate)) / 1000.0f;
+            const float step = rateWithinRange(liveValue(sweepRate)) / divisor;
             if (rising) {
                 position += step;
             } else {
@@ -194,9 +210,20 @@ void OmbrelEffect::run(const float* input, float* left, float* right, std::int32
                 // Not a number counts as 0.
                 r = r != r ? 0.0f : -kRadiusLimit;
             }
+            if constexpr (!designRate) {
+                // The same frequencies in Hz, up to the host's highest, and the same decay
+                // in time; the radius's power is worked out again only when it changes.
+                sample.cLeft = std::min(sample.cLeft * cycles, 0.5f);
+                sample.cRight = std::min(sample.cRight * cycles, 0.5f);
+                if (std::bit_cast<std::uint32_t>(r) != lastRadiusBits) [[unlikely]] {
+                    lastRadiusBits = std::bit_cast<std::uint32_t>(r);
+                    lastRadius = rateScale().decay(r);
+                }
+                r = lastRadius;
+            }
             sample.radius = r;
             sample.drive = liveValue(distDepth);
-            sample.delay = delayLengthTerm(liveValue(delayTime)) * 1764.0f;
+            sample.delay = delayLengthTerm(liveValue(delayTime)) * length;
             sample.feedback = liveValue(delayFeedback);
         }
 
@@ -279,6 +306,10 @@ void OmbrelEffect::run(const float* input, float* left, float* right, std::int32
     state.rightHistory = {right1, right2};
     leftCoefficients = leftCache;
     rightCoefficients = rightCache;
+    if constexpr (!designRate) {
+        radiusBits = lastRadiusBits;
+        hostRadius = lastRadius;
+    }
 }
 
 } // namespace plugins

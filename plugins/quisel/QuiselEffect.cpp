@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
 
 #include "platform/WholeNumber.h"
@@ -51,6 +52,17 @@ void QuiselEffect::setDelay(float value) {
     // The audio thread places its read position behind the cursor at its next run, so the
     // two threads never write the same position.
     delaySamples.store(delaySamplesFor(value), std::memory_order_relaxed);
+}
+
+void QuiselEffect::rateChanged(const RateScale& newScale) {
+    chorusLength = newScale.samples(1764.0f);
+    sweepSamples = newScale.samples(44.1f);
+    oscillatorDivisor = newScale.divisor(4410.0f);
+    std::destroy_at(&chorus);
+    std::construct_at(&chorus);
+    cursor = 0;
+    readPosition = 0;
+    suspend();
 }
 
 void QuiselEffect::suspend() {

@@ -109,11 +109,16 @@ public:
     std::int32_t ringReadPosition() const { return readPosition; }
 
 protected:
+    void rateChanged(const effect::RateScale& newScale) override;
     void applyParameter(std::int32_t index, float value) override;
     float valueForText(std::int32_t index, float value) const override;
     bool valueOfWholeNumber(std::int32_t index, double number, float& value) const override;
 
 private:
+    // A delay of `designSamples` samples at 44,100 Hz in samples at the host's rate, within
+    // the ring.
+    std::int32_t hostDelay(std::int32_t designSamples) const;
+
     // The adding processing's signal path.
     template <bool limitMix>
     void runChorus(const float* input, float* left, float* right, std::int32_t sampleFrames);
@@ -123,10 +128,17 @@ private:
     float* ring = nullptr;
     std::int32_t cursor = 0;
     std::int32_t readPosition = 0;
-    // Set by the user-interface thread, read by the audio thread at the start of a run.
+    // Set by the user-interface thread, read by the audio thread at the start of a run: the
+    // delay in samples at 44,100 Hz, which the audio thread turns into samples at the host's
+    // rate.
     std::atomic<std::int32_t> delaySamples{0};
 
     ChorusState chorus;
+
+    // What the rate makes of the path's constants (those of 44,100 Hz to begin with).
+    float chorusLength = 1764.0f;
+    float sweepSamples = 44.1f;
+    float oscillatorDivisor = 4410.0f;
 };
 
 } // namespace plugins

@@ -256,11 +256,13 @@ void QuiselEffect::runChorus(const float* input, float* left, float* right,
     TriangleOscillator lfo(chorus.lfoPhase);
     DelayLine line(chorus.chorusLine, chorus.writePosition);
     // The three taps: the full delay length and its 0.6 and 0.4 shares.
-    TapDistances<3> taps(1764.0f, {1.0f, 0.6f, 0.4f});
+    TapDistances<3> taps(chorusLength, {1.0f, 0.6f, 0.4f});
     // The oscillator's step for the rate, divided out again only when the rate's bits change.
+    const float divisor = oscillatorDivisor;
+    const float sweep = sweepSamples;
     float rate = liveValue(lfoFreq);
     std::uint32_t rateBits = std::bit_cast<std::uint32_t>(rate);
-    float step = rate / 4410.0f;
+    float step = rate / divisor;
 
     for (std::int32_t i = 0; i < sampleFrames; ++i) {
         // The dry input passes as it is; only what enters the line is limited.
@@ -269,10 +271,10 @@ void QuiselEffect::runChorus(const float* input, float* left, float* right,
         rate = liveValue(lfoFreq);
         if (std::bit_cast<std::uint32_t>(rate) != rateBits) [[unlikely]] {
             rateBits = std::bit_cast<std::uint32_t>(rate);
-            step = rate / 4410.0f;
+            step = rate / divisor;
         }
         lfo.advance(step);
-        const float shift = lfo.value() * (liveValue(lfoDepth) * 44.1f);
+        const float shift = lfo.value() * (liveValue(lfoDepth) * sweep);
 
         // Each tap lies its share of the delay length behind the write position, and the
         // oscillator's shift further back.
@@ -331,6 +333,15 @@ std::int32_t QuiselEffect::runLength(std::int32_t cursor, std::int32_t readPosit
     return remaining;
 }
 
+std::int32_t QuiselEffect::hostDelay(std::int32_t designSamples) const {
+    if (rateScale().atDesignRate()) {
+        return designSamples;
+    }
+    const auto samples = static_cast<std::int32_t>(
+        std::lround(static_cast<double>(designSamples) * rateScale().stretch()));
+    return std::clamp(samples, 0, kRingSize - 1);
+}
+
 void QuiselEffect::processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) {
     if (!hasWorkToDo(inputs, outputs, sampleFrames)) {
         return;
@@ -353,7 +364,7 @@ void QuiselEffect::processReplacing(float** inputs, float** outputs, std::int32_
         // The user-interface thread only publishes the delay length; the read position is
         // placed behind the cursor here, so with no concurrent change it advances exactly
         // as if it had been set when the delay was.
-        readPosition = cursor - delaySamples.load(std::memory_order_relaxed);
+        readPosition = cursor - hostDelay(delaySamples.load(std::memory_order_relaxed));
         if (readPosition < 0) {
             readPosition += ringSize;
         }

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <array>
+#include <memory>
+#include <span>
 
 #include "framework/effect/core/SinglePathEffect.h"
 #include "framework/effect/dsp/DelayLine.h"
 #include "plugins/SharedParameters.h"
+#include "plugins/tarvik/TarvikFilterTuning.h"
 
 namespace plugins {
 
@@ -18,9 +21,8 @@ struct TarvikSignalState {
     float fluctuatePhase = -1.0f;
     std::array<float, 4> stageOut{};
     std::array<float, 4> stageIn{};
-    // Always a whole number from 0 to 44100.
+    // Always a whole number from 0 to the line's last slot (44100 at 44,100 Hz).
     float writePosition = 0.0f;
-    effect::DelayLine::Slots delayLine{};
 };
 
 class TarvikEffect : public effect::SinglePathEffect<TarvikEffect, TarvikSignalState> {
@@ -100,15 +102,38 @@ public:
     static constexpr float kLineLimit = effect::DelayLine::kWriteLimit;
     static constexpr float kOutputCeiling = 2.0f * kStageLimit + kLineLimit;
 
+    // The delay line holds one second at every rate, and 44100 samples at the lower ones.
+    static constexpr std::int32_t kLongestLine =
+        static_cast<std::int32_t>(effect::RateScale::kHighestRate);
+
     TarvikEffect();
+
+    // The delay line's slots, the ones past its last write slot among them.
+    std::span<const float> delaySlots() const { return {line.get(), lineSlots}; }
+    std::int32_t lastDelaySlot() const { return lastLineSlot; }
+
+protected:
+    void rateChanged(const effect::RateScale& newScale) override;
 
 private:
     friend SinglePathEffect;
 
     // The two processing operations differ only in a few limits and conditions and in
-    // whether they add or store; one body serves both.
+    // whether they add or store; one body serves both. At 44,100 Hz (designRate) the filter
+    // works its coefficients out as written; elsewhere it takes them from the tuning.
     template <bool replacing>
     void run(const float* input, float* left, float* right, std::int32_t sampleFrames);
+    template <bool replacing, bool designRate>
+    void runAtRate(const float* input, float* left, float* right, std::int32_t sampleFrames);
+
+    // Storage for the longest line, made once: a rate change never allocates.
+    std::size_t lineSlots = 0;
+    std::unique_ptr<float[]> line;
+    // What the rate makes of the path's constants (those of 44,100 Hz to begin with).
+    std::int32_t lastLineSlot = effect::DelayLine::kLastWriteSlot;
+    float fullTapLength = 22050.0f;
+    float oscillatorDivisor = 441.0f;
+    TarvikFilterTuning tuning;
 };
 
 } // namespace plugins

@@ -39,13 +39,26 @@ bool readsOnlyItsInput(const float* input, const float* left, const float* right
 
 template <bool replacing>
 void TarvikEffect::run(const float* input, float* left, float* right, std::int32_t sampleFrames) {
+    if (line == nullptr) [[unlikely]] {
+        return;
+    }
+    if (rateScale().atDesignRate()) {
+        runAtRate<replacing, true>(input, left, right, sampleFrames);
+    } else {
+        runAtRate<replacing, false>(input, left, right, sampleFrames);
+    }
+}
+
+template <bool replacing, bool designRate>
+void TarvikEffect::runAtRate(const float* input, float* left, float* right,
+                             std::int32_t sampleFrames) {
     // An input sample beyond the limit (or one that is not a number) is rare: a block whose
     // samples all lie within it runs without the test at each sample.
     auto block = [&]<bool limitInput>(std::bool_constant<limitInput>) {
         // The follower's two coefficients hold for the whole block; everything else is read
         // afresh at every sample.
-        const float attack = liveValue(followAttack);
-        const float release = liveValue(followRelease);
+        const float attack = rateScale().decay(liveValue(followAttack));
+        const float release = rateScale().decay(liveValue(followRelease));
 
         constexpr float envelopeLimit = replacing ? 1.0f : 0.9f;
         constexpr float cutoffLimit = replacing ? 1.0f : 0.9f;
@@ -56,14 +69,15 @@ void TarvikEffect::run(const float* input, float* left, float* right, std::int32
         float out2 = state.stageOut[2], out3 = state.stageOut[3];
         float in0 = state.stageIn[0], in1 = state.stageIn[1];
         float in2 = state.stageIn[2], in3 = state.stageIn[3];
-        DelayLine line(state.delayLine, state.writePosition);
+        DelayLine delay(line.get(), state.writePosition, lastLineSlot);
         // The delay's two taps: the full length and half of it.
-        TapDistances<2> taps(22050.0f, {1.0f, 0.5f});
+        TapDistances<2> taps(fullTapLength, {1.0f, 0.5f});
         // The oscillator's step for the rate, divided out again only when the rate's bits
         // change: a division at every sample is most of what the oscillator would cost.
+        const float divisor = oscillatorDivisor;
         float rate = liveValue(fluctuateFreq);
         std::uint32_t rateBits = std::bit_cast<std::uint32_t>(rate);
-        float step = rate / 441.0f;
+        float step = rate / divisor;
         // The same for the adding processing's third of the mix.
         [[maybe_unused]] std::uint32_t mixBits = std::bit_cast<std::uint32_t>(liveValue(followMix));
         [[maybe_unused]] float mixThird = std::bit_cast<float>(mixBits) / 3.0f;
@@ -90,7 +104,7 @@ void TarvikEffect::run(const float* input, float* left, float* right, std::int32
             rate = liveValue(fluctuateFreq);
             if (std::bit_cast<std::uint32_t>(rate) != rateBits) [[unlikely]] {
                 rateBits = std::bit_cast<std::uint32_t>(rate);
-                step = rate / 441.0f;
+                step = rate / divisor;
             }
             fluctuation.advance(step);
             fluctuation.keepWithinCycle();
@@ -129,8 +143,16 @@ void TarvikEffect::run(const float* input, float* left, float* right, std::int32
                 q = 0.0f;
             }
 
-            const double f = 1.16 * c;
-            const double fb = q * (1 - 0.15 * f * f);
+            double f;
+            double fb;
+            if constexpr (designRate) {
+                f = 1.16 * c;
+                fb = q * (1 - 0.15 * f * f);
+            } else {
+                const TarvikFilterTuning::Coefficients tuned = tuning.at(c);
+                f = tuned.f;
+                fb = q * tuned.feedback;
+            }
             const double decay = 1 - f;
             const float u = static_cast<float>((x - fb * out3) * 0.35013 * (f * f) * (f * f));
             out0 = static_cast<float>((u + 0.3f * in0) + decay * out0);
@@ -149,16 +171,16 @@ void TarvikEffect::run(const float* input, float* left, float* right, std::int32
             // The full-length tap is read before this sample's write, the half-length one after.
             const float size = liveValue(delaySize);
             taps.update(size);
-            const float full = line.behind(taps[0]);
+            const float full = delay.behind(taps[0]);
             if (size > 0.0f) {
-                l = l + line.read(full);
+                l = l + delay.read(full);
             }
-            line.write(u + l * liveValue(delayFeedback));
-            const float half = line.behind(taps[1]);
+            delay.write(u + l * liveValue(delayFeedback));
+            const float half = delay.behind(taps[1]);
             if (size > 0.0f) {
-                r = r + line.read(half);
+                r = r + delay.read(half);
             }
-            line.advance();
+            delay.advance();
 
             emit<replacing>(left[i], l);
             emit<replacing>(right[i], r);
@@ -168,7 +190,7 @@ void TarvikEffect::run(const float* input, float* left, float* right, std::int32
         state.fluctuatePhase = fluctuation.currentPhase();
         state.stageOut = {out0, out1, out2, out3};
         state.stageIn = {in0, in1, in2, in3};
-        state.writePosition = line.writePosition();
+        state.writePosition = delay.writePosition();
     };
     if (readsOnlyItsInput(input, left, right, sampleFrames) &&
         allWithinLimit(input, sampleFrames, TarvikEffect::kInputLimit)) {

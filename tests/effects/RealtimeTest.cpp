@@ -146,9 +146,11 @@ template <typename Container> int subnormalsIn(const Container& values) {
 int subnormalsInState(EffectCore& effect, Kind kind) {
     switch (kind) {
     case Kind::tarvik: {
-        const auto& s = static_cast<TarvikEffect&>(effect).signalState();
+        const auto& tarvik = static_cast<TarvikEffect&>(effect);
+        const auto& s = tarvik.signalState();
         return subnormal(s.envelope) + subnormal(s.fluctuatePhase) + subnormal(s.writePosition) +
-               subnormalsIn(s.stageOut) + subnormalsIn(s.stageIn) + subnormalsIn(s.delayLine);
+               subnormalsIn(s.stageOut) + subnormalsIn(s.stageIn) +
+               subnormalsIn(tarvik.delaySlots());
     }
     case Kind::ombrel: {
         const auto& s = static_cast<OmbrelEffect&>(effect).signalState();

@@ -32,7 +32,7 @@ TEST_P(TarvikModes, WithoutDelayBothOutputsAreTwiceTheFilterOutput) {
         ASSERT_EQ(out.right[0], filtered) << i;
     }
     // The line was still written all along.
-    const auto& line = effect->signalState().delayLine;
+    const auto line = effect->delaySlots();
     EXPECT_NE(line[100], 0.0f);
     EXPECT_NE(line[3999], 0.0f);
 }
@@ -60,7 +60,7 @@ TEST_P(TarvikEcho, ComesBackAfterTheDelayLength) {
         const auto& state = effect->signalState();
         const float filtered = 2.0f * state.stageOut[3];
         if (i == c.writeSlot) {
-            written = state.delayLine[static_cast<std::size_t>(c.writeSlot)];
+            written = effect->delaySlots()[static_cast<std::size_t>(c.writeSlot)];
             ASSERT_NE(written, 0.0f);
         }
         if (i == c.writeSlot + c.leftDelay) {

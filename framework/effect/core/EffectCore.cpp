@@ -179,7 +179,16 @@ void EffectCore::setProgramValue(std::int32_t program, std::int32_t index, float
 }
 
 void EffectCore::suspend() {}
-void EffectCore::resume() {}
+
+void EffectCore::resume() {
+    const RateScale hostScale(static_cast<double>(getSampleRate()));
+    if (!(hostScale == scale)) {
+        scale = hostScale;
+        rateChanged(scale);
+    }
+}
+
+void EffectCore::rateChanged(const RateScale&) {}
 
 // Why an observer may be freed once setObserver returns, though any thread may be telling it
 // at that moment. A teller counts itself in (telling) before it takes the pointer and out

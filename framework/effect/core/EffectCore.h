@@ -19,6 +19,7 @@
 #include "framework/effect/core/Description.h"
 #include "framework/effect/core/ParameterObserver.h"
 #include "framework/effect/core/ProgramBank.h"
+#include "framework/effect/dsp/RateScale.h"
 
 namespace effect {
 
@@ -87,13 +88,17 @@ public:
     virtual void process(float** inputs, float** outputs, std::int32_t sampleFrames) = 0;
     virtual void processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) = 0;
     // The host stopped or starts the processing; the effects keep their signal state unless
-    // they say otherwise.
+    // they say otherwise. Not while the audio thread processes: resume takes the sample rate
+    // the host set last, and a rate other than the one the signal path runs at prepares the
+    // path for it afresh (rateChanged).
     virtual void suspend();
-    virtual void resume();
+    void resume();
 
-    // Stored for the host; the effects work at 44100 samples per second whatever it is.
+    // The host's rate, from any thread; the signal path takes it at the next resume.
     void setSampleRate(float rate) { sampleRate.store(rate, std::memory_order_relaxed); }
     float getSampleRate() const { return sampleRate.load(std::memory_order_relaxed); }
+    // The rate the signal path runs at, as its constants convert to it.
+    const RateScale& rateScale() const { return scale; }
 
     // The level since the last call, then 0.
     float getMeterLevel() { return meterLevel.exchange(0.0f, std::memory_order_relaxed); }
@@ -115,6 +120,11 @@ protected:
     void finishConstruction();
     // An allocation the effect needs failed: the instance is not ready.
     void constructionFailed() { allocated = false; }
+
+    // The signal path now runs at another rate: an effect whose path counts samples converts
+    // its constants through the scale here and starts its signal state afresh. Called by
+    // resume, never while the audio thread processes; it must not fail.
+    virtual void rateChanged(const RateScale& newScale);
 
     // How a value reaches the effect, for a parameter set and a program switch alike: stores
     // it. An effect that derives more from a value (a delay length) overrides it and stores
@@ -147,6 +157,8 @@ private:
     std::atomic<std::int32_t> currentProgram{0};
     std::array<std::atomic<float>, kMaxParameters> live{};
     std::atomic<float> sampleRate{44100.0f};
+    // Read by the audio thread; written only by resume.
+    RateScale scale;
     std::atomic<ParameterObserver*> observer{nullptr};
     // How many threads are between taking the observer and the end of their call into it.
     std::atomic<std::int32_t> telling{0};

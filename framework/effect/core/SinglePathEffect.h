@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "framework/effect/core/EffectCore.h"
 
@@ -26,6 +27,12 @@ public:
 
 protected:
     using EffectCore::EffectCore;
+
+    // Starts the signal state afresh, in place (it may be large).
+    void restartSignal() {
+        std::destroy_at(&state);
+        std::construct_at(&state);
+    }
 
     SignalState state;
 };

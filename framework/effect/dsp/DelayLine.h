@@ -10,13 +10,16 @@
 // A DelayLine works on storage and a write position that the effect keeps in its state: it
 // is made from them at the start of a block, lives in locals for the block, and gives the
 // write position back at its end.
+//
+// The effects' lines run over one second at 44,100 Hz; a line that must hold longer delays at
+// a higher rate runs to a later last slot, over storage of slotsFor() that many.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-#include "framework/effect/dsp/SignalLimit.h"
 #include "framework/effect/dsp/DelayRead.h"
+#include "framework/effect/dsp/SignalLimit.h"
 
 namespace effect {
 
@@ -32,17 +35,33 @@ public:
 
     using Slots = std::array<float, kSize>;
 
+    // The storage of a line whose write position runs from 0 to `lastWriteSlot`.
+    static constexpr std::int32_t slotsFor(std::int32_t lastWriteSlot) {
+        return lastWriteSlot + (kSize - kLastWriteSlot);
+    }
+
     // Works on `slots` from `writePosition`, a whole number from 0 to kLastWriteSlot.
     DelayLine(Slots& slots, float writePosition)
-        : slots(slots.data()), position(writePosition),
-          slot(static_cast<std::int32_t>(writePosition)) {}
+        : DelayLine(slots.data(), writePosition, kLastWriteSlot) {}
+    // Works on slotsFor(lastWriteSlot) slots from `writePosition`, a whole number from 0 to
+    // `lastWriteSlot`; a read that wraps moves forward by `lastWriteSlot`.
+    DelayLine(float* slots, float writePosition, std::int32_t lastWriteSlot)
+        : slots(slots), position(writePosition), slot(static_cast<std::int32_t>(writePosition)),
+          lastSlot(lastWriteSlot), wrapLength(static_cast<float>(lastWriteSlot)) {}
 
     float writePosition() const { return position; }
 
     // The read position `distance` samples behind the write position.
-    float behind(float distance) const { return wrapped(position - distance); }
+    float behind(float distance) const {
+        float readPosition = position - distance;
+        if (readPosition < 0.0f) {
+            readPosition += wrapLength;
+        }
+        return readPosition;
+    }
 
-    // A read position brought back into the line when it lies before its start.
+    // A read position of a one-second line brought back into it when it lies before its
+    // start.
     static float wrapped(float readPosition) {
         if (readPosition < 0.0f) {
             readPosition += kWrapLength;
@@ -66,7 +85,7 @@ public:
     void advance() {
         position = position + 1.0f;
         ++slot;
-        if (position > static_cast<float>(kLastWriteSlot)) {
+        if (slot > lastSlot) {
             position = 0.0f;
             slot = 0;
         }
@@ -77,6 +96,8 @@ private:
     float position;
     // The write position as an index, kept alongside so that no sample converts it.
     std::int32_t slot;
+    std::int32_t lastSlot;
+    float wrapLength;
 };
 
 } // namespace effect
