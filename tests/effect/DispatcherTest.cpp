@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "framework/effect/boundary/CoreEffect.h"
 #include "framework/effect/editors/EditorBase.h"
+#include "plugins/tarvik/TarvikEffect.h"
 #include "tests/effect/BareEffect.h"
 #include "tests/support/RecordingHost.h"
 
@@ -231,6 +233,24 @@ TEST(Record, FlagSettersSetAndClearTheirBits) {
         EXPECT_EQ(effect.getRecord()->flags, c.bit);
         (effect.*c.setter)(false);
         EXPECT_EQ(effect.getRecord()->flags, 0);
+    }
+}
+
+// VST 2 hosts tell the rate with either opcode; the core takes it at the next resume.
+TEST(HostRate, BothVst2OpcodesReachTheCoreAtResume) {
+    for (const bool withBlockSize : {false, true}) {
+        RecordingHost host;
+        plugins::TarvikEffect core;
+        CoreEffect effect(host.callback(), core, plugins::TarvikEffect::description.info());
+        AEffect* record = effect.getRecord();
+        if (withBlockSize) {
+            record->dispatcher(record, effSetBlockSizeAndSampleRate, 0, 512, nullptr, 96000.0f);
+        } else {
+            record->dispatcher(record, effSetSampleRate, 0, 0, nullptr, 96000.0f);
+        }
+        EXPECT_EQ(core.rateScale().rate(), 44100.0) << "before resume";
+        record->dispatcher(record, effMainsChanged, 0, 1, nullptr, 0.0f);
+        EXPECT_EQ(core.rateScale().rate(), 96000.0) << (withBlockSize ? "with block size" : "");
     }
 }
 

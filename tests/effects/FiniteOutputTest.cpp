@@ -147,9 +147,15 @@ TEST_P(FiniteSweep, NoSettingOrFiniteInputGivesANonFiniteSample) {
     std::mt19937 random(20261213u + static_cast<unsigned>(kind) * 7u + static_cast<unsigned>(mode));
     const float levels[] = {0.5f, 1.0f, 100.0f, 1e5f};
     const int trials = trialCount();
+    // The trials go round the rates a host may use, the ends of the range and beyond.
+    const float rates[] = {44100.0f,  96000.0f,  22050.0f, 48000.0f, 8000.0f,
+                           192000.0f, 384000.0f, 1e6f,     0.0f};
     for (int trial = 0; trial < trials; ++trial) {
         auto effect = newEffect(kind);
-        std::string history;
+        const float rate = rates[static_cast<std::size_t>(trial) % std::size(rates)];
+        effect->setSampleRate(rate);
+        effect->resume();
+        std::string history = " at " + std::to_string(rate) + " Hz:";
         auto set = [&](std::int32_t index, float value) {
             effect->setParameter(index, value);
             history += " " + std::to_string(index) + "=" + std::to_string(value);

@@ -108,8 +108,19 @@ TEST(Realtime, TheAllocationCounterSeesAnAllocation) {
 }
 
 TEST(Realtime, ProcessingAllocatesNothing) {
-    for (Kind kind : everyKind) {
+    // At 44.1 kHz and at rates whose paths convert their constants.
+    for (const auto& [kind, rate] : {std::pair{Kind::tarvik, 44100.0f},
+                                     {Kind::tarvik, 96000.0f},
+                                     {Kind::tarvik, 8000.0f},
+                                     {Kind::ombrel, 44100.0f},
+                                     {Kind::ombrel, 96000.0f},
+                                     {Kind::ombrel, 8000.0f},
+                                     {Kind::quisel, 44100.0f},
+                                     {Kind::quisel, 96000.0f},
+                                     {Kind::quisel, 8000.0f}}) {
         auto effect = newEffect(kind);
+        effect->setSampleRate(rate);
+        effect->resume();
         Noise noise;
         std::vector<float> in = noise.block(512);
         std::vector<float> left(512), right(512);
@@ -127,7 +138,7 @@ TEST(Realtime, ProcessingAllocatesNothing) {
                 effect->processReplacing(inputs, outputs, 37);
             }
         }
-        EXPECT_EQ(counter.count(), 0) << nameOf(kind);
+        EXPECT_EQ(counter.count(), 0) << nameOf(kind) << " at " << rate;
     }
 }
 

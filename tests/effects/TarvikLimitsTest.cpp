@@ -25,10 +25,11 @@ struct LimitCase {
     const char* label;
     std::vector<Setting> settings;
     Mode mode;
+    float rate;
 };
 
 void PrintTo(const LimitCase& c, std::ostream* out) {
-    *out << c.label;
+    *out << c.label << " at " << c.rate;
 }
 
 // The largest magnitude in a render; infinity when a sample is not finite.
@@ -47,8 +48,9 @@ float peakOf(const Stereo& out) {
 
 Stereo renderSeconds(EffectCore& effect, Mode mode, Noise& noise, float seconds,
                      float amplitude = 0.5f) {
-    return render(effect, mode,
-                  noise.block(static_cast<std::size_t>(seconds * 44100.0f), amplitude));
+    return render(
+        effect, mode,
+        noise.block(static_cast<std::size_t>(seconds * effect.rateScale().rate()), amplitude));
 }
 
 // After the settings come back to the program defaults and the host suspends and resumes,
@@ -65,6 +67,8 @@ void expectRecovery(TarvikEffect& effect, Mode mode, Noise& noise) {
     renderSeconds(effect, mode, noise, 8.0f);
 
     TarvikEffect fresh;
+    fresh.setSampleRate(effect.getSampleRate());
+    fresh.resume();
     for (std::int32_t i = 0; i < 9; ++i) {
         fresh.setParameter(i, 0.5f);
     }
@@ -79,6 +83,8 @@ class TarvikLimits : public testing::TestWithParam<LimitCase> {};
 TEST_P(TarvikLimits, OutputStaysFiniteAndBoundedAndRecovers) {
     const LimitCase& c = GetParam();
     TarvikEffect effect;
+    effect.setSampleRate(c.rate);
+    effect.resume();
     for (const Setting& s : c.settings) {
         effect.setParameter(s.index, s.value);
     }
@@ -111,9 +117,17 @@ std::vector<LimitCase> limitCases() {
         {"feedbackNaN", {{8, nan}}},
     };
     std::vector<LimitCase> cases;
-    for (const Mode mode : {Mode::replace, Mode::add}) {
-        for (const auto& [label, values] : settings) {
-            cases.push_back(LimitCase{label, values, mode});
+    // At 44.1 kHz, and where the filter takes its coefficients from the rate's tuning: at the
+    // lowest rate, and at a high one for the settings where the filter is unstable (the
+    // others do not depend on the rate, and a second at 192 kHz is long to render).
+    for (const float rate : {44100.0f, 8000.0f, 192000.0f}) {
+        for (const Mode mode : {Mode::replace, Mode::add}) {
+            for (std::size_t i = 0; i < settings.size(); ++i) {
+                if (rate > 100000.0f && i >= 3) {
+                    break;
+                }
+                cases.push_back(LimitCase{settings[i].first, settings[i].second, mode, rate});
+            }
         }
     }
     return cases;
@@ -121,7 +135,8 @@ std::vector<LimitCase> limitCases() {
 
 INSTANTIATE_TEST_SUITE_P(Tarvik, TarvikLimits, testing::ValuesIn(limitCases()),
                          [](const testing::TestParamInfo<LimitCase>& info) {
-                             return std::string(info.param.label) + "_" + nameOf(info.param.mode);
+                             return std::string(info.param.label) + "_" + nameOf(info.param.mode) +
+                                    "_" + std::to_string(static_cast<int>(info.param.rate));
                          });
 
 class TarvikLimitsModes : public testing::TestWithParam<Mode> {};

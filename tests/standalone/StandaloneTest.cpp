@@ -41,6 +41,9 @@ using namespace std::chrono_literals;
 
 const std::string outputFolder = QMT_TEST_OUTPUT;
 constexpr std::uint32_t kPeriod = 256;
+// The server runs at 48 kHz, as many do: the player must play at its rate what plughost renders
+// at that rate.
+constexpr int kServerRate = 48000;
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path);
@@ -166,7 +169,8 @@ protected:
             // Synchronous, with a generous client timeout: on a loaded machine the server waits
             // for a slow client instead of leaving it out of a cycle, which would drop samples.
             std::vector<std::string>{QMT_JACKD, "-n", jackName, "-S", "-t", "10000", "-d", "dummy",
-                                     "-r", "44100", "-p", std::to_string(kPeriod)},
+                                     "-r", std::to_string(kServerRate), "-p",
+                                     std::to_string(kPeriod)},
             std::vector<std::string>{}, outputFolder + "/" + jackName + ".log");
         setenv("JACK_DEFAULT_SERVER", jackName.c_str(), 1);
         setenv("JACK_NO_START_SERVER", "1", 1);
@@ -198,7 +202,7 @@ TEST_P(StandaloneTest, PlaysWhatPlughostRendersAfterTheSilenceItRanOn) {
     const std::string name = nameOf(kind);
     const std::string client = "qmt-test-" + name;
     Noise noise;
-    const std::vector<float> input = noise.block(44100, 0.5f);
+    const std::vector<float> input = noise.block(kServerRate, 0.5f);
     const std::size_t frames = input.size() + 8192;
 
     support::Child player({QMT_PLAY, name, "--no-editor", "--no-settings", "--client", client},
@@ -220,6 +224,8 @@ TEST_P(StandaloneTest, PlaysWhatPlughostRendersAfterTheSilenceItRanOn) {
     bool found = false;
     for (std::size_t periods = 0; periods < 2000 && !found; ++periods) {
         auto effect = newEffect(kind);
+        effect->setSampleRate(static_cast<float>(kServerRate));
+        effect->resume();
         std::vector<float> start(periods * kPeriod, 0.0f);
         start.insert(start.end(), input.begin(), input.begin() + compared);
         const Stereo out = render(*effect, Mode::replace, start, kPeriod);
@@ -237,7 +243,7 @@ TEST_P(StandaloneTest, PlaysWhatPlughostRendersAfterTheSilenceItRanOn) {
     padded.insert(padded.end(), input.begin(), input.end());
     const std::string in = outputFolder + "/" + name + "-in.wav";
     const std::string out = outputFolder + "/" + name + "-render.wav";
-    ASSERT_TRUE(fileformats::writeFloatWav(in, padded, 1, 44100));
+    ASSERT_TRUE(fileformats::writeFloatWav(in, padded, 1, kServerRate));
     ASSERT_EQ(run({QMT_PLUGHOST, "render",
                    std::string(QMT_PLUGIN_FOLDER) + "/" + name + "/" + char(std::toupper(name[0])) +
                        name.substr(1) + ".so",

@@ -116,6 +116,12 @@ void CoreEffect::setSampleRate(float rate) {
     core.setSampleRate(rate);
 }
 
+// The host's other way of telling the rate: the core takes it at the next resume as well.
+void CoreEffect::setBlockSizeAndRate(std::int32_t size, float rate) {
+    ExtendedEffect::setBlockSizeAndRate(size, rate);
+    core.setSampleRate(rate);
+}
+
 void CoreEffect::suspend() {
     core.suspend();
 }

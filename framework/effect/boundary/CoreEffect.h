@@ -32,6 +32,7 @@ public:
     bool valueOfParameterText(std::int32_t index, const char* text, float& value) override;
     float getMeterLevel() override;
     void setSampleRate(float rate) override;
+    void setBlockSizeAndRate(std::int32_t size, float rate) override;
     void suspend() override;
     void resume() override;
     bool ready() const override;
