@@ -476,6 +476,10 @@ LatencyReading latencyFromImpulse(const Target& target, const Settings& set, flo
                          doubleText(longestLatencySeconds) + " s";
         return reading;
     }
+    if (!sweep::outOfBounds(output, std::numeric_limits<float>::max()).empty()) {
+        reading.detail = "the response to an impulse is not finite";
+        return reading;
+    }
     const std::size_t frames = output.empty() ? 0 : output[0].size();
     auto energyAt = [&](std::size_t frame) {
         double energy = 0.0;
@@ -589,6 +593,10 @@ CheckOutcome reportedLatency(const Target& target) {
                 earliest = std::min(earliest, *reading.laterOnset);
                 latest = std::max(latest, *reading.laterOnset);
                 reported = reading.reported;
+                // No response starts before 0: nothing further could refute no latency.
+                if (reported == 0 && earliest < latest) {
+                    break;
+                }
             }
             if (untold.empty()) {
                 untold = where + ": " + reading.detail;
