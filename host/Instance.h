@@ -140,7 +140,10 @@ public:
     // Asked once when the instance is made; the same list for the instance's life.
     virtual const std::vector<Parameter>& parameters() const = 0;
     virtual std::vector<Preset> presets() const = 0;
-    // Frames of latency the plug-in reports (0 where it reports none).
+    // Frames of latency the plug-in reports (0 where it reports none), asked on the main thread.
+    // Only an active instance that has processed a block is sure to tell: a VST 2 plug-in may
+    // set initialDelay as late as resume, a CLAP plug-in answers while active, and an LV2
+    // plug-in writes its latency output as it runs.
     virtual std::uint32_t latency() const { return 0; }
     // What only this format has, for info.
     virtual std::vector<FormatFact> formatFacts() const { return {}; }

@@ -17,6 +17,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <limits>
+#include <optional>
 #include <thread>
 
 namespace plughost {
@@ -85,13 +88,19 @@ std::uint32_t channelCount(const std::vector<pluginhost::AudioPort>& ports) {
     return channels;
 }
 
+// Called on the main thread after a render's first block; returns how many frames of silence
+// to render after the signal.
+using AfterFirstBlock = std::function<std::uint32_t()>;
+
 // Renders a signal through a fresh activation, in every input channel, in guarded buffers
 // (a plug-in that writes past a block's end is caught), with changes at their frames; the
 // output channels, or what went wrong: the activation, the processing, the buffers or a
-// rule of the format the plug-in broke meanwhile.
+// rule of the format the plug-in broke meanwhile. afterFirstBlock, where given, comes between
+// the first block and the rest, which then run on the audio thread apart.
 std::string render(Instance& plugin, float rate, const Blocks& blocks,
                    const std::vector<float>& signal, Output& output,
-                   std::span<const TimedChange> changes = {}) {
+                   std::span<const TimedChange> changes = {},
+                   const AfterFirstBlock& afterFirstBlock = {}) {
     std::string error;
     const std::size_t breaksBefore = plugin.ruleBreaks().size();
     if (!plugin.activate(
@@ -100,7 +109,7 @@ std::string render(Instance& plugin, float rate, const Blocks& blocks,
         return error;
     }
     const std::uint32_t capacity = *std::max_element(blocks.sizes.begin(), blocks.sizes.end());
-    const auto frames = static_cast<std::uint32_t>(signal.size());
+    auto frames = static_cast<std::uint32_t>(signal.size());
     vsthost::GuardedChannels in(static_cast<int>(channelCount(plugin.inputs())),
                                 static_cast<int>(capacity));
     vsthost::GuardedChannels out(static_cast<int>(channelCount(plugin.outputs())),
@@ -114,15 +123,20 @@ std::string render(Instance& plugin, float rate, const Blocks& blocks,
     }
     std::int64_t failedBlocks = 0;
     std::string damage;
-    const bool ran = plugin.runOnAudioThread(
-        [&] {
-            std::size_t next = 0;
-            std::size_t nextChange = 0;
-            for (std::uint32_t at = 0; at < frames && damage.empty();) {
+    std::size_t next = 0;
+    std::size_t nextChange = 0;
+    std::uint32_t at = 0;
+    // Blocks until the frames or the block count run out, or the buffers are damaged.
+    auto blocksUpTo = [&](std::size_t lastBlock) {
+        return [&, lastBlock] {
+            while (at < frames && damage.empty() && next < lastBlock) {
                 const std::uint32_t n =
                     std::min(blocks.sizes[next++ % blocks.sizes.size()], frames - at);
                 std::fill(part.begin(), part.end(), 0.0f);
-                std::copy_n(signal.begin() + at, n, part.begin());
+                if (at < signal.size()) {
+                    std::copy_n(signal.begin() + at, std::min<std::size_t>(n, signal.size() - at),
+                                part.begin());
+                }
                 in.fill(part.data());
                 out.fill(0.0f);
                 blockChanges.clear();
@@ -153,8 +167,22 @@ std::string render(Instance& plugin, float rate, const Blocks& blocks,
                 }
                 at += n;
             }
-        },
-        error);
+        };
+    };
+    constexpr std::size_t everyBlock = std::numeric_limits<std::size_t>::max();
+    bool ran = false;
+    if (afterFirstBlock) {
+        ran = plugin.runOnAudioThread(blocksUpTo(1), error);
+        if (ran && damage.empty()) {
+            frames += afterFirstBlock();
+            for (std::vector<float>& channel : output) {
+                channel.reserve(frames);
+            }
+            ran = plugin.runOnAudioThread(blocksUpTo(everyBlock), error);
+        }
+    } else {
+        ran = plugin.runOnAudioThread(blocksUpTo(everyBlock), error);
+    }
     plugin.deactivate();
     if (!ran) {
         return error;
@@ -391,6 +419,220 @@ CheckOutcome finiteOutput(const Target& target) {
     }
     return CheckOutcome{true, std::to_string(runs) + " runs of " + std::to_string(plan.frames) +
                                   " frames; " + sweep::magnitudeText(largest)};
+}
+
+// What the response to an impulse says of the latency a plug-in reports.
+enum class LatencyVerdict { agrees, refutes, cannotTell };
+
+struct LatencyReading {
+    LatencyVerdict verdict = LatencyVerdict::cannotTell;
+    std::uint32_t reported = 0;
+    // Where the response starts, when it starts after the reported latency.
+    std::optional<std::size_t> laterOnset;
+    std::string detail;
+};
+
+// The impulse comes after two blocks of silence, in which a plug-in that sounds of itself shows
+// it; output below `quiet` is silence, and the response starts at its first frame within 60 dB
+// of its loudest sample.
+constexpr std::uint32_t impulseAt = 2 * referenceBlock;
+constexpr float quiet = 1.0e-5f;
+constexpr float onsetShare = 1.0e-3f;
+// A latency longer than this is none a host can compensate.
+constexpr double longestLatencySeconds = 60.0;
+
+// Renders an impulse through a fresh instance with the settings and reads where its response
+// starts against the latency reported after the first block, with enough frames after the
+// impulse for that latency and then 50 ms (at least 4096 frames). A reported latency agrees
+// when the response starts there, or when it rings before it but peaks there (a linear-phase
+// filter centred on it). It is refuted when most of the response comes before it: a host
+// compensating it would move the plug-in's output ahead of its input. A response that starts
+// later tells nothing: the effect's own delay (an echo with no dry signal) looks the same as a
+// latency left unreported.
+LatencyReading latencyFromImpulse(const Target& target, const Settings& set, float rate,
+                                  std::string& error) {
+    LatencyReading reading;
+    auto plugin = fresh(target, error);
+    if (plugin == nullptr || !applySet(*plugin, set, error)) {
+        return reading;
+    }
+    std::vector<float> signal(impulseAt + 1, 0.0f);
+    signal[impulseAt] = 1.0f;
+    const auto window = std::max<std::uint32_t>(4096, static_cast<std::uint32_t>(rate / 20.0f));
+    const auto longest = static_cast<std::uint32_t>(longestLatencySeconds * rate);
+    Output output;
+    error = render(*plugin, rate, blocksOf(referenceBlock), signal, output, {}, [&] {
+        reading.reported = plugin->latency();
+        return reading.reported > longest ? 0u : reading.reported + window;
+    });
+    if (!error.empty()) {
+        return reading;
+    }
+    const std::string latencyText =
+        std::to_string(reading.reported) + " frame" + (reading.reported == 1 ? "" : "s");
+    if (reading.reported > longest) {
+        reading.verdict = LatencyVerdict::refutes;
+        reading.detail = "reports a latency of " + latencyText + ", more than " +
+                         doubleText(longestLatencySeconds) + " s";
+        return reading;
+    }
+    if (!sweep::outOfBounds(output, std::numeric_limits<float>::max()).empty()) {
+        reading.detail = "the response to an impulse is not finite";
+        return reading;
+    }
+    const std::size_t frames = output.empty() ? 0 : output[0].size();
+    auto energyAt = [&](std::size_t frame) {
+        double energy = 0.0;
+        for (const std::vector<float>& channel : output) {
+            energy += static_cast<double>(channel[frame]) * channel[frame];
+        }
+        return energy;
+    };
+    for (std::size_t f = 0; f < impulseAt && f < frames; ++f) {
+        if (energyAt(f) > static_cast<double>(quiet) * quiet) {
+            reading.detail = "the plug-in sounds with no input, before the impulse";
+            return reading;
+        }
+    }
+    double peak = 0.0;
+    std::size_t loudest = 0;
+    double total = 0.0;
+    for (std::size_t f = impulseAt; f < frames; ++f) {
+        const double energy = energyAt(f);
+        total += energy;
+        if (energy > peak) {
+            peak = energy;
+            loudest = f - impulseAt;
+        }
+    }
+    if (peak <= static_cast<double>(quiet) * quiet) {
+        reading.detail = "no response to an impulse within " + std::to_string(frames - impulseAt) +
+                         " frames of it";
+        return reading;
+    }
+    const double threshold = peak * static_cast<double>(onsetShare) * onsetShare;
+    std::size_t onset = 0;
+    while (energyAt(impulseAt + onset) <= threshold) {
+        ++onset;
+    }
+    const std::string onsetText = "the response to an impulse starts " + std::to_string(onset) +
+                                  " frame" + (onset == 1 ? "" : "s") + " after it";
+    if (onset == reading.reported) {
+        reading.verdict = LatencyVerdict::agrees;
+        return reading;
+    }
+    if (onset > reading.reported) {
+        reading.laterOnset = onset;
+        reading.detail = onsetText + ", later than the reported latency of " + latencyText +
+                         ", at every setting tried: the effect's own delay and an unreported "
+                         "latency look alike";
+        return reading;
+    }
+    if (loudest == reading.reported) {
+        reading.verdict = LatencyVerdict::agrees;
+        return reading;
+    }
+    double before = 0.0;
+    for (std::size_t f = 0; f < reading.reported; ++f) {
+        before += energyAt(impulseAt + f);
+    }
+    const std::string share = std::to_string(static_cast<int>(std::lround(100.0 * before / total)));
+    if (before > total / 2.0) {
+        reading.verdict = LatencyVerdict::refutes;
+        reading.detail = onsetText + ", before the reported latency of " + latencyText + " (" +
+                         share + " % of its energy earlier)";
+        return reading;
+    }
+    reading.detail = onsetText + ", before the reported latency of " + latencyText +
+                     ", but most of it comes later and its peak elsewhere";
+    return reading;
+}
+
+// At each rate of the plan, the settings in turn (the defaults, then each preset, then random
+// sets) until one's response tells: the check fails on one that refutes the reported latency.
+// Where every response starts later than the latency, a start that moves with the settings
+// is the effect's own delay (a latency stays where it is) and the latency stands; a start that
+// stays put tells nothing. The check is skipped when nothing tells at any rate.
+CheckOutcome reportedLatency(const Target& target) {
+    // Random sets at every level: programs may all be alike, and a response that moves with
+    // the settings needs settings that differ.
+    sweep::Plan plan = sweep::planFor(target.options.level);
+    plan.randomSets = std::max(plan.randomSets, 8);
+    std::string error;
+    auto probe = fresh(target, error);
+    if (probe == nullptr) {
+        return fail(error);
+    }
+    const std::vector<pluginhost::Preset> presets = probe->presets();
+    const std::vector<Settings> sets = settingsOf(*probe, presets, plan);
+    probe.reset();
+    // What each rate told, rates that told alike together.
+    std::vector<std::pair<std::string, std::string>> told;
+    std::string firstUntold;
+    std::string untoldRates;
+    for (const float rate : plan.rates) {
+        std::optional<std::string> settled;
+        std::size_t earliest = std::numeric_limits<std::size_t>::max();
+        std::size_t latest = 0;
+        std::uint32_t reported = 0;
+        std::string untold;
+        for (const Settings& set : sets) {
+            const LatencyReading reading = latencyFromImpulse(target, set, rate, error);
+            const std::string where = rateText(rate) + ", " + set.label;
+            if (!error.empty()) {
+                return fail(where + ": " + error);
+            }
+            if (reading.verdict == LatencyVerdict::refutes) {
+                return fail(where + ": " + reading.detail);
+            }
+            if (reading.verdict == LatencyVerdict::agrees) {
+                settled = std::to_string(reading.reported) + " frames, where the response starts";
+                break;
+            }
+            if (reading.laterOnset) {
+                earliest = std::min(earliest, *reading.laterOnset);
+                latest = std::max(latest, *reading.laterOnset);
+                reported = reading.reported;
+                // No response starts before 0: nothing further could refute no latency.
+                if (reported == 0 && earliest < latest) {
+                    break;
+                }
+            }
+            if (untold.empty()) {
+                untold = where + ": " + reading.detail;
+            }
+        }
+        if (!settled && earliest < latest) {
+            settled = std::to_string(reported) + " frames, before the response (" +
+                      std::to_string(earliest) + " to " + std::to_string(latest) +
+                      " frames by setting: the effect's own delay)";
+        }
+        if (settled) {
+            auto alike = std::find_if(told.begin(), told.end(),
+                                      [&](const auto& entry) { return entry.first == *settled; });
+            if (alike == told.end()) {
+                told.emplace_back(*settled, rateText(rate));
+            } else {
+                alike->second += ", " + rateText(rate);
+            }
+        } else {
+            untoldRates += (untoldRates.empty() ? "" : ", ") + rateText(rate);
+            if (firstUntold.empty()) {
+                firstUntold = untold;
+            }
+        }
+    }
+    if (told.empty()) {
+        return skippedBecause(firstUntold);
+    }
+    std::string detail;
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        detail += (i == 0 ? "at " : "; at ") + told[i].second + ": " + told[i].first;
+    }
+    if (!untoldRates.empty()) {
+        detail += "; nothing tells at " + untoldRates;
+    }
+    return CheckOutcome{true, detail};
 }
 
 // Every writable parameter changed to one end of its range at a frame inside a block, then
@@ -663,6 +905,7 @@ std::vector<ConformanceCheck> sharedChecks(const Target& target) {
         [](const Target& t) { return onParameters(t, rangeEndsAsChanges); });
     add("state saved and loaded into a fresh instance gives the same output",
         stateIntoFreshInstance);
+    add("the reported latency is where the response to an impulse starts", reportedLatency);
     add("value texts of every parameter at its range's ends and default",
         [](const Target& t) { return onParameters(t, valueTexts); });
     add("editor: open, idle and close 4 times", editorCycles);

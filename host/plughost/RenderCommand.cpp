@@ -1,5 +1,7 @@
 // plughost render: an audio file through the plug-in, offline, into a float WAV, with
-// parameter values set before and changed at their own frames.
+// parameter values set before and changed at their own frames. The latency the plug-in reports
+// is compensated as a sequencer does (the first frames it gives are dropped and it runs as much
+// longer on silence), so the output lines up with the input; --raw keeps its output as it comes.
 #include "host/plughost/CommandLine.h"
 #include "host/plughost/Commands.h"
 #include "host/plughost/InstanceSupport.h"
@@ -18,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,9 @@ constexpr std::int64_t largestBlock = 1 << 20;
 constexpr int chunkTarget = 65536;
 // A state file larger than this is not a state.
 constexpr std::uintmax_t largestState = 64u << 20;
+// A reported latency longer than this is no latency to compensate: rendering that much
+// silence after the input would only hide a plug-in's fault behind a long wait.
+constexpr double longestLatencySeconds = 60.0;
 
 // Set by the signal handler, read by the audio thread: a lock-free atomic, which a handler
 // may touch.
@@ -71,11 +77,13 @@ struct RenderOptions {
     std::optional<std::int64_t> program;
     // --mode: the process variant render uses, where the format has several.
     std::string mode;
+    // --raw: the plug-in's output as it comes, its reported latency not compensated.
+    bool raw = false;
 };
 
 const char* usage = "usage: plughost render PLUGIN IN OUT.wav [--id ID] [--set I=V ...] "
                     "[--at FRAME:I=V ...] [--block N] [--rate HZ] [--program K | --preset KEY] "
-                    "[--load-state FILE] [--save-state FILE] [--mode replace|add]";
+                    "[--load-state FILE] [--save-state FILE] [--mode replace|add] [--raw]";
 
 bool parseOptions(const Arguments& arguments, RenderOptions& options) {
     std::vector<std::string> positional;
@@ -118,6 +126,10 @@ bool parseOptions(const Arguments& arguments, RenderOptions& options) {
         if (option == "--program") {
             return readProgramOption(value, options.program);
         }
+        if (option == "--raw") {
+            options.raw = true;
+            return true;
+        }
         if (option == "--mode") {
             if (value != "replace" && value != "add") {
                 reportError("--mode wants replace or add, got " + value);
@@ -133,7 +145,7 @@ bool parseOptions(const Arguments& arguments, RenderOptions& options) {
         options.rate = static_cast<double>(rate);
         return true;
     };
-    if (!scanArguments(arguments, {},
+    if (!scanArguments(arguments, {"--raw"},
                        {"--set", "--at", "--block", "--rate", "--id", "--preset", "--load-state",
                         "--save-state", "--program", "--mode"},
                        positional, apply)) {
@@ -356,45 +368,111 @@ int renderCommand(const Arguments& arguments) {
     auto previousHandler = std::signal(SIGINT, onInterrupt);
     StereoStatistics statistics;
     std::chrono::steady_clock::duration processingTime{};
+    // Frames read from the input, processed by the plug-in, and written; the latency, known
+    // after the first chunk, is how many of the plug-in's first frames are still to drop and
+    // how many frames of silence it gets after the input.
+    std::int64_t framesRead = 0;
+    std::int64_t framesProcessed = 0;
     std::int64_t framesDone = 0;
+    std::int64_t latency = 0;
+    std::int64_t toDrop = 0;
+    bool inputEnded = false;
     bool failed = false;
-    const bool ran = plugin.runOnAudioThread(
-        [&] {
-            while (!interrupted) {
-                const sf_count_t got = sf_readf_float(input, interleavedInput.data(), chunkFrames);
-                if (got <= 0) {
-                    break;
-                }
-                const int frames = static_cast<int>(got);
+    // One chunk through the plug-in: the input's next frames, or after its end the silence
+    // the latency is owed; 0 when there is nothing left to process.
+    auto processChunk = [&]() -> int {
+        int frames = 0;
+        if (!inputEnded) {
+            const sf_count_t got = sf_readf_float(input, interleavedInput.data(), chunkFrames);
+            if (got > 0) {
+                frames = static_cast<int>(got);
                 for (int f = 0; f < frames; ++f) {
                     mono[static_cast<std::size_t>(f)] =
                         interleavedInput[static_cast<std::size_t>(f) *
                                          static_cast<std::size_t>(inputChannels)];
                 }
-                const auto start = std::chrono::steady_clock::now();
-                processor.run(mono.data(), frames);
-                processingTime += std::chrono::steady_clock::now() - start;
-                for (int f = 0; f < frames; ++f) {
-                    for (int c = 0; c < 2; ++c) {
-                        const float sample =
-                            c < processor.outputChannels() ? processor.output(c)[f] : 0.0f;
-                        interleavedOutput[static_cast<std::size_t>(f) * 2 +
-                                          static_cast<std::size_t>(c)] = sample;
-                        statistics[static_cast<std::size_t>(c)].add(sample);
+                framesRead += frames;
+            } else {
+                inputEnded = true;
+                // A change due after the input's last frame would only reach output that is
+                // not written: it stays unapplied, as without a latency.
+                const auto due = std::partition_point(
+                    timed.begin(), timed.end(),
+                    [&](const TimedChange& change) { return change.frame < framesRead; });
+                processor.setTimedChanges(std::span<const TimedChange>(
+                    timed.data(), static_cast<std::size_t>(due - timed.begin())));
+            }
+        }
+        if (inputEnded) {
+            frames = static_cast<int>(
+                std::min<std::int64_t>(chunkFrames, framesRead + latency - framesProcessed));
+            std::fill_n(mono.begin(), std::max(frames, 0), 0.0f);
+        }
+        if (frames <= 0) {
+            return 0;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        processor.run(mono.data(), frames);
+        processingTime += std::chrono::steady_clock::now() - start;
+        framesProcessed += frames;
+        return frames;
+    };
+    // Writes what the last chunk gave, less the frames still to drop.
+    auto writeChunk = [&](int frames) {
+        const int from = static_cast<int>(std::min<std::int64_t>(toDrop, frames));
+        toDrop -= from;
+        const int count = frames - from;
+        for (int f = 0; f < count; ++f) {
+            for (int c = 0; c < 2; ++c) {
+                const float sample =
+                    c < processor.outputChannels() ? processor.output(c)[from + f] : 0.0f;
+                interleavedOutput[static_cast<std::size_t>(f) * 2 + static_cast<std::size_t>(c)] =
+                    sample;
+                statistics[static_cast<std::size_t>(c)].add(sample);
+            }
+        }
+        if (count > 0 && sf_writef_float(written, interleavedOutput.data(), count) != count) {
+            reportError("cannot write " + options.outputPath + ": " + sf_strerror(written));
+            failed = true;
+            return false;
+        }
+        framesDone += count;
+        if (progress) {
+            showProgress(framesProcessed, inputInfo.frames + latency);
+        }
+        return true;
+    };
+    // The first chunk alone: some formats tell their latency only once the plug-in has run
+    // (an LV2 plug-in's latency port), and it is read on the main thread.
+    int firstFrames = 0;
+    bool ran = plugin.runOnAudioThread([&] { firstFrames = processChunk(); }, error);
+    const auto reported = static_cast<std::int64_t>(plugin.latency());
+    if (ran && !options.raw && reported > static_cast<std::int64_t>(longestLatencySeconds * rate)) {
+        std::signal(SIGINT, previousHandler);
+        plugin.deactivate();
+        sf_close(written);
+        reportError("the plug-in reports a latency of " + std::to_string(reported) +
+                    " frames, more than " + doubleText(longestLatencySeconds) + " s at " +
+                    doubleText(rate) + " Hz; --raw renders its output as it comes");
+        return exitFailure;
+    }
+    if (!options.raw) {
+        latency = reported;
+        toDrop = reported;
+    }
+    if (ran && firstFrames > 0 && !interrupted && writeChunk(firstFrames)) {
+        ran = plugin.runOnAudioThread(
+            [&] {
+                while (!interrupted) {
+                    const int frames = processChunk();
+                    if (frames == 0 || !writeChunk(frames)) {
+                        break;
                     }
                 }
-                if (sf_writef_float(written, interleavedOutput.data(), got) != got) {
-                    reportError("cannot write " + options.outputPath + ": " + sf_strerror(written));
-                    failed = true;
-                    break;
-                }
-                framesDone += frames;
-                if (progress) {
-                    showProgress(framesDone, inputInfo.frames);
-                }
-            }
-        },
-        error);
+            },
+            error);
+    }
+    const auto reportedAtEnd = static_cast<std::int64_t>(plugin.latency());
     std::signal(SIGINT, previousHandler);
     if (progress) {
         std::fprintf(stderr, "\n");
@@ -444,6 +522,14 @@ int renderCommand(const Arguments& arguments) {
         return exitFailure;
     }
 
+    if (reportedAtEnd != reported) {
+        std::fprintf(stderr,
+                     "plughost: note: the plug-in's latency went from %lld to %lld frames during "
+                     "the render; %lld %s\n",
+                     static_cast<long long>(reported), static_cast<long long>(reportedAtEnd),
+                     static_cast<long long>(reported),
+                     options.raw ? "reported at its start" : "compensated");
+    }
     for (std::size_t i = processor.timedChangesApplied(); i < options.timedSettings.size(); ++i) {
         std::fprintf(stderr, "plughost: note: --at %s lies after the last frame; not applied\n",
                      options.timedSettings[i].text.c_str());
@@ -459,6 +545,10 @@ int renderCommand(const Arguments& arguments) {
                 modeName.empty() ? "" : (modeName + ", ").c_str(), doubleText(rate).c_str());
     if (!options.loadState.empty()) {
         std::printf("state loaded  %s (%zu bytes)\n", options.loadState.c_str(), state.size());
+    }
+    if (reported > 0 || options.raw) {
+        std::printf("latency       %lld frames reported, %s\n", static_cast<long long>(reported),
+                    options.raw ? "not compensated (--raw)" : "compensated");
     }
     if (preset) {
         std::printf("preset        %s%s\n", preset->id.c_str(),

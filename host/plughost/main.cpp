@@ -30,13 +30,16 @@ void printUsage(std::ostream& out) {
            "      picks one\n"
            "  render PLUGIN IN OUT.wav [--set I=V ...] [--at FRAME:I=V ...] [--block N]\n"
            "         [--rate HZ] [--program K | --preset KEY] [--load-state FILE]\n"
-           "         [--save-state FILE] [--mode replace|add]\n"
+           "         [--save-state FILE] [--mode replace|add] [--raw]\n"
            "      renders channel 0 of IN through the plug-in into a 2-channel float WAV at\n"
            "      IN's rate; --rate changes only the rate the plug-in is told (default IN's);\n"
            "      values are in each parameter's own range (0 to 1 for VST 2); --at applies\n"
            "      a value at its frame; --program K loads the K-th program or preset,\n"
            "      --preset KEY the one of that key; --mode is VST 2's choice of processing\n"
-           "      function (the other formats have one)\n"
+           "      function (the other formats have one); the latency the plug-in\n"
+           "      reports is compensated, as sequencers do: its first that many output\n"
+           "      frames are dropped and silence follows the input, so OUT lines up with IN\n"
+           "      and is as long; --raw writes the output as it comes\n"
            "  bench PLUGIN [--seconds S] [--block N] [--set I=V ...] [--json]\n"
            "      nanoseconds per sample of processing, on noise and on an impulse followed\n"
            "      by silence (for VST 2, of each processing function)\n"
@@ -45,7 +48,8 @@ void printUsage(std::ostream& out) {
            "      (PASS, FAIL, or SKIP and why when a check cannot run here); --level 1\n"
            "      (quick) to 10 (thorough), default 5, sets how far the sweeps of rates,\n"
            "      block sizes, inputs, programs and parameter sets go; the output must be\n"
-           "      finite, and --ceiling C also fails any magnitude above C; --strict fails\n"
+           "      finite, and --ceiling C also fails any magnitude above C; a reported\n"
+           "      latency must be where the response to an impulse starts; --strict fails\n"
            "      a skipped check\n";
 #ifdef _WIN32
     out << plughost::windowsCommandsUsage;

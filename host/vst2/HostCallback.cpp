@@ -126,7 +126,8 @@ std::intptr_t HostContext::answer(AEffect* effect, std::int32_t opcode, std::int
     case audioMasterGetParameterQuantization:
         return 0;
     case audioMasterIOChanged:
-        return 0;
+        // Taken: the record's channels and initialDelay are read again at each activation.
+        return 1;
     case audioMasterNeedIdle:
         return 1;
     case audioMasterSizeWindow:

@@ -557,7 +557,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"create, init and destroy", "activate and deactivate", "activate at several",
                    "the same output", "finite output", "parameters changed", "parameters at",
                    "parameters beyond", "value events", "state saved and loaded",
-                   "state read a byte", "bad states", "thread rules"},
+                   "state read a byte", "bad states", "thread rules", "the reported latency"},
                   "state.mark_dirty called off the main thread"}),
     [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.label); });
 

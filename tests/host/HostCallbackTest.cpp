@@ -54,6 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AnswerCase{"output2Unconnected", audioMasterPinConnected, 2, 1, nullptr, 1},
                     AnswerCase{"negativePin", audioMasterPinConnected, -1, 0, nullptr, 1},
                     AnswerCase{"noTimeInfo", audioMasterGetTime, 0, 0, nullptr, 0},
+                    AnswerCase{"ioChangeTaken", audioMasterIOChanged, 0, 0, nullptr, 1},
                     AnswerCase{"canSupplyIdle", audioMasterCanDo, 0, 0, "supplyIdle", 1},
                     AnswerCase{"cannotSendEvents", audioMasterCanDo, 0, 0, "sendVstEvents", -1},
                     AnswerCase{"unknownCanDo", audioMasterCanDo, 0, 0, "fly", 0},
