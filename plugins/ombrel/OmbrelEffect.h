@@ -45,10 +45,10 @@ public:
         {"Stereo Sweep", {0.2f, 0.9f, 0.0f, 0.005f, 0.08f, 0.0f, 0.0f}},
         {"Fast Throb", {0.1f, 0.9f, 0.0f, 0.15f, 0.06f, 0.0f, 0.0f}},
         {"Fuzz Wah", {0.12f, 0.9f, 0.05f, 0.12f, 0.08f, 0.0f, 0.0f}},
-        {"Crunch Box", {0.22f, 0.9f, 0.2f, 0.02f, 0.03f, 0.0f, 0.0f}},
+        {"Crunch Box", {0.22f, 0.9f, 0.12f, 0.02f, 0.03f, 0.0f, 0.0f}},
         {"Comb Flange", {0.24f, 0.9f, 0.0f, 0.03f, 0.04f, 0.02f, 0.7f}},
         {"Tin Can Echo", {0.1f, 0.9f, 0.0f, 0.0f, 0.0f, 1.0f, 0.6f}},
-        {"Metallic Ring", {0.12f, 0.9f, 0.05f, 0.005f, 0.02f, 0.06f, 0.85f}},
+        {"Metallic Ring", {0.12f, 0.9f, 0.03f, 0.005f, 0.02f, 0.06f, 0.8f}},
     };
 
     static constexpr effect::Description<7> description{
