@@ -25,7 +25,9 @@
 // are known to give, so that a measure that finds nothing cannot pass for one that agrees.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <limits>
@@ -47,7 +49,7 @@ using effect::EffectCore;
 using rates::Stereo;
 
 constexpr double kReferenceRate = 44100.0;
-// The rates of item by item agreement with 44,100 Hz, and the odd ones where only finite,
+// The rates where every measure must agree with 44,100 Hz, and the odd ones where only finite,
 // bounded output that settles is asked for.
 constexpr double kMeasuredRates[] = {22050, 32000, 44100, 48000, 88200, 96000, 176400, 192000};
 constexpr double kOddRates[] = {8000, 11025, 384000};
@@ -268,7 +270,7 @@ struct MeasuredCase {
     std::function<double(const Stereo& out, double rate)> measure;
     Tolerance tolerance;
     const char* unit; // "ms", "Hz" or "dB": values in seconds, hertz and decibels
-    // What the measure gives at 44,100 Hz, and within how much (a share; dB for levels).
+    // What the measure gives at 44,100 Hz where that is known, and within what share of it.
     double expected = std::numeric_limits<double>::quiet_NaN();
     double expectedWithin = 0.0;
     bool ringing = false;
