@@ -751,7 +751,9 @@ void PrintTo(const SafetyRun& r, std::ostream* out) {
 class RateSafety : public testing::TestWithParam<SafetyRun> {};
 
 // Full-scale noise and a square wave under the hostile settings up to kCalmAt, then silence
-// under calm ones: finite everywhere, within the ceiling, and silent over the last 200 ms.
+// under calm ones: finite everywhere, within the ceiling, and silent over the last 200 ms. And
+// not silent under the noise: every case passes its input on within a fraction of a second
+// (a delay that a rate made seconds long, or a path that stopped, would not).
 TEST_P(RateSafety, FiniteWithinCeilingAndSettles) {
     const SafetyRun& run = GetParam();
     const SafetyCase& c = allSafetyCases()[run.index];
@@ -767,6 +769,7 @@ TEST_P(RateSafety, FiniteWithinCeilingAndSettles) {
                 c.name.c_str(), run.rate, hostile.largest, tail.largest);
     EXPECT_TRUE(rates::extentOf(out).finite);
     EXPECT_LE(hostile.largest, c.ceiling);
+    EXPECT_GT(hostile.largest, 0.01) << "silent under full-scale noise";
     EXPECT_LE(tail.largest, 1e-3) << "still sounding 500 ms after calm settings and silence";
 }
 
