@@ -57,6 +57,19 @@ std::size_t pulseStart(double rate, double at) {
     return samplesIn(rate, at);
 }
 
+std::vector<float> toneBurst(double rate, double seconds, double at, double length, double hz,
+                             float level) {
+    std::vector<float> out(samplesIn(rate, seconds), 0.0f);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const double t = static_cast<double>(i) / rate - at;
+        if (t >= 0.0 && t < length) {
+            const double envelope = 0.5 - 0.5 * std::cos(kTwoPi * t / length);
+            out[i] = static_cast<float>(level * envelope * std::sin(kTwoPi * hz * t));
+        }
+    }
+    return out;
+}
+
 std::vector<float> sine(double rate, double seconds, double hz, float level) {
     return steppedSine(rate, seconds, hz, level, level, seconds);
 }

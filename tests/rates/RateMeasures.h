@@ -21,6 +21,11 @@ std::vector<float> pulse(double rate, double seconds, double at, double width, f
 // The first sample of that pulse.
 std::size_t pulseStart(double rate, double at);
 
+// A burst of a sine of `hz` peaking at `level` under a raised-cosine envelope of `length`
+// seconds from `at` on: band-limited around `hz`.
+std::vector<float> toneBurst(double rate, double seconds, double at, double length, double hz,
+                             float level);
+
 // A sine of `hz` at `level`.
 std::vector<float> sine(double rate, double seconds, double hz, float level);
 

@@ -425,6 +425,22 @@ std::vector<MeasuredCase> measuredCases() {
          {}},
         0, 0.003, 0.25, 0.024));
 
+    // The level of Tarvik's echo, which carries the filter's input stage (scaled by the fourth
+    // power of its tuning) as well as its output: a 20 ms burst of 1 kHz at 50 ms, its echo
+    // alone from 400 ms on (the right tap's comes before); with the cutoff at the top and at
+    // 0.45, where the input stage is 28 dB quieter.
+    for (const float freq : {1.0f, 0.45f}) {
+        Settings settings = tarvikEcho;
+        settings[0] = {T::filterFreq, freq};
+        MeasuredCase c = levelCase(freq == 1.0f ? "TarvikEchoLevel" : "TarvikEchoLevel045",
+                                   {Effect::tarvik, {}, settings, {}});
+        c.input = [](double rate, double) {
+            return rates::toneBurst(rate, 0.9, kClickAt, 0.02, 1000.0, 0.5f);
+        };
+        c.measure = [](const Stereo& out, double rate) { return rates::levelDb(out, rate, 0.4); };
+        cases.push_back(std::move(c));
+    }
+
     // Ringing: Tarvik's filter at resonance 70 %, Ombrel's resonators at radius 0.8 (0.9 at
     // the lowest, where 0.8 damps the ringing before it shows as a peak; at 0.05, as low as
     // that, the peak at 820 Hz stands less than 1 dB above the low frequencies, at 0.08 3 dB).
@@ -537,7 +553,7 @@ TEST_P(RateReference, MeasuresWhatTheSettingsGive) {
     std::printf("rate-reference %s: %.4g %s\n", c.name.c_str(), shown(value, c.unit), c.unit);
     EXPECT_TRUE(rates::extentOf(out).finite);
     if (std::string(c.unit) == "dB") {
-        EXPECT_GT(value, -40.0) << "silent";
+        EXPECT_GT(value, -80.0) << "silent";
     } else {
         EXPECT_GT(value, 0.0) << "nothing found to measure";
     }
