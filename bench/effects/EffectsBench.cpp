@@ -1,6 +1,8 @@
 // Cost per sample of each effect's two processing operations on 512-frame blocks, called
 // directly on the effect classes. Noise keeps every path busy; an impulse followed by silence
 // shows whether decaying state slows the processing down (it must not, by more than 10 %).
+// Each runs at 44.1, 48 and 96 kHz (the last part of its name), side by side: the cost per
+// host sample at each rate.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -25,12 +27,17 @@ enum class Call { replacing, adding };
 
 using Settings = std::vector<std::pair<std::int32_t, float>>;
 
+constexpr std::int64_t kRates[] = {44100, 48000, 96000};
+
 template <typename Effect>
 void runEffect(benchmark::State& state, Call call, Signal signal, Settings settings) {
     auto effect = std::make_unique<Effect>();
     for (const auto& [index, value] : settings) {
         effect->setParameter(index, value);
     }
+    // As a host starts the processing: the rate, then resume.
+    effect->setSampleRate(static_cast<float>(state.range(0)));
+    effect->resume();
     // The noise does not repeat from block to block: a branch predictor learns a pattern of
     // one block, which hides the cost of any branch on the signal.
     std::vector<float> in(signal == Signal::noise ? kNoiseLength : kBlock, 0.0f);
@@ -82,10 +89,14 @@ template <typename Effect> void registerAll(const char* name, const char* settin
         for (const auto& [signal, signalName] : signals) {
             const std::string title =
                 std::string(name) + "/" + setting + "/" + callName + "/" + signalName;
-            benchmark::RegisterBenchmark(
+            auto* benchmark = benchmark::RegisterBenchmark(
                 title.c_str(), [call = call, signal = signal, s](benchmark::State& state) {
                     runEffect<Effect>(state, call, signal, s);
                 });
+            benchmark->ArgName("rate");
+            for (const std::int64_t rate : kRates) {
+                benchmark->Arg(rate);
+            }
         }
     }
 }

@@ -11,7 +11,21 @@ namespace {
 
 constexpr double kRate = 44100.0;
 
-// In place, radix 2; the size is a power of two.
+double toDb(double power) {
+    return power > 0.0 ? std::max(kFloorDb, 10.0 * std::log10(power)) : kFloorDb;
+}
+
+// The band edges: third octaves from 50 Hz up to 16 kHz.
+std::vector<double> bandEdges() {
+    std::vector<double> edges;
+    for (double f = 50.0 / std::pow(2.0, 1.0 / 6.0); f < 16000.0; f *= std::pow(2.0, 1.0 / 3.0)) {
+        edges.push_back(f);
+    }
+    return edges;
+}
+
+} // namespace
+
 void fft(std::vector<std::complex<double>>& x) {
     const std::size_t n = x.size();
     for (std::size_t i = 1, j = 0; i < n; ++i) {
@@ -39,21 +53,6 @@ void fft(std::vector<std::complex<double>>& x) {
         }
     }
 }
-
-double toDb(double power) {
-    return power > 0.0 ? std::max(kFloorDb, 10.0 * std::log10(power)) : kFloorDb;
-}
-
-// The band edges: third octaves from 50 Hz up to 16 kHz.
-std::vector<double> bandEdges() {
-    std::vector<double> edges;
-    for (double f = 50.0 / std::pow(2.0, 1.0 / 6.0); f < 16000.0; f *= std::pow(2.0, 1.0 / 3.0)) {
-        edges.push_back(f);
-    }
-    return edges;
-}
-
-} // namespace
 
 Measures measure(const std::vector<float>& interleaved, int channels) {
     Measures m;

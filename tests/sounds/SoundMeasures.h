@@ -2,6 +2,7 @@
 // how far apart two renders' spectrograms are.
 #pragma once
 
+#include <complex>
 #include <cstddef>
 #include <vector>
 
@@ -28,5 +29,8 @@ Measures measure(const std::vector<float>& interleaved, int channels);
 // some notes, tens for sounds of another character. Mono against stereo compares the one
 // channel with each. Renders of different lengths compare over the shorter.
 double spectralDistance(const Measures& a, const Measures& b);
+
+// The discrete Fourier transform in place, radix 2; the size is a power of two.
+void fft(std::vector<std::complex<double>>& x);
 
 } // namespace sounds

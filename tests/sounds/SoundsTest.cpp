@@ -3,13 +3,17 @@
 // and CLAP presets rendered by plughost, and the VST 2 bank and program files loaded into the
 // library as a host loads them, must give exactly its samples. The reference must be finite,
 // not silent, and peak no more than 6 dB above the input; and every two sounds of an effect
-// must be at least kLeastDistance apart (the spectral distance of SoundMeasures.h).
+// must be at least kLeastDistance apart (the spectral distance of SoundMeasures.h). The
+// headroom holds for pink noise too; and at 48 and 96 kHz, rendered from the phrase made at
+// that rate, each sound keeps those bounds and lies within kRateDistance of its 44.1 kHz render.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -28,6 +32,7 @@
 #include "tests/sounds/SoundMeasures.h"
 #include "tests/support/RecordingHost.h"
 #include "tools/demo/PhraseSynth.h"
+#include "tools/demo/RateConversion.h"
 
 namespace {
 
@@ -39,6 +44,14 @@ constexpr std::int32_t kBlock = 512;
 constexpr double kLeastDistance = 3.0; // dB
 constexpr double kHeadroomDb = 6.0;
 constexpr double kSilenceDb = -60.0; // RMS
+// How far a sound's render at another rate, converted to 44.1 kHz, may lie from its 44.1 kHz
+// render: a third of what tells two sounds apart. The phrase made at 48 kHz and converted back
+// lies 0.00 dB from the 44.1 kHz one, Quisel's Short Room with its delay made 48/44.1 as long
+// 0.2 dB; renders whose times and frequencies are all 9 % off lie 0.5 to 8 dB away at 48 kHz
+// (the filter sounds the least: the rate tests measure their frequencies), 2.7 to 14 dB at
+// 96 kHz.
+constexpr double kRateDistance = 1.0; // dB
+constexpr double kOtherRates[] = {48000.0, 96000.0};
 
 struct Plugin {
     const char* name;
@@ -56,11 +69,40 @@ const Plugin plugins[] = {
     {"Quisel", VST2_QUISEL, [] { return new plugins::QuiselEffect; }},
 };
 
+std::vector<float> phraseAt(int rate) {
+    PhraseSettings settings;
+    settings.seconds = kSeconds;
+    settings.sampleRate = rate;
+    return synthesisePhrase(settings);
+}
+
 const std::vector<float>& phrase() {
+    static const std::vector<float> samples = phraseAt(44100);
+    return samples;
+}
+
+// Three seconds of pink noise (white noise through Paul Kellet's three-pole filter, within
+// 0.05 dB of -3 dB an octave from 10 Hz to 20 kHz at 44.1 kHz) peaking at half scale.
+const std::vector<float>& pinkNoise() {
     static const std::vector<float> samples = [] {
-        PhraseSettings settings;
-        settings.seconds = kSeconds;
-        return synthesisePhrase(settings);
+        std::vector<double> pink(3 * 44100);
+        std::uint32_t seed = 20240601u;
+        double b0 = 0.0, b1 = 0.0, b2 = 0.0;
+        double peak = 0.0;
+        for (double& s : pink) {
+            seed = seed * 1664525u + 1013904223u;
+            const double white = static_cast<double>(seed >> 8) / 8388608.0 - 1.0;
+            b0 = 0.99765 * b0 + white * 0.0990460;
+            b1 = 0.96300 * b1 + white * 0.2965164;
+            b2 = 0.57000 * b2 + white * 1.0526913;
+            s = b0 + b1 + b2 + white * 0.1848;
+            peak = std::max(peak, std::fabs(s));
+        }
+        std::vector<float> out;
+        for (double s : pink) {
+            out.push_back(static_cast<float>(0.5 * s / peak));
+        }
+        return out;
     }();
     return samples;
 }
@@ -84,9 +126,9 @@ const std::string& phraseFile() {
 
 using Stereo = std::vector<float>; // interleaved left, right
 
-// The phrase through `process`, which handles one block of input into two outputs.
-Stereo renderWith(const std::function<void(float**, float**, std::int32_t)>& process) {
-    const std::vector<float>& input = phrase();
+// The input through `process`, which handles one block of input into two outputs.
+Stereo renderWith(const std::vector<float>& input,
+                  const std::function<void(float**, float**, std::int32_t)>& process) {
     Stereo out(2 * input.size());
     std::vector<float> in(kBlock), left(kBlock), right(kBlock);
     for (std::size_t start = 0; start < input.size(); start += kBlock) {
@@ -104,12 +146,44 @@ Stereo renderWith(const std::function<void(float**, float**, std::int32_t)>& pro
     return out;
 }
 
-Stereo referenceRender(const Plugin& plugin, std::int32_t sound) {
+// The phrase through `process`.
+Stereo renderWith(const std::function<void(float**, float**, std::int32_t)>& process) {
+    return renderWith(phrase(), process);
+}
+
+// The core's own render of the input, at a rate a host sets before it resumes.
+Stereo coreRender(const Plugin& plugin, std::int32_t sound, const std::vector<float>& input,
+                  double rate = 44100.0) {
     std::unique_ptr<EffectCore> core(plugin.make());
     EXPECT_TRUE(core->ready());
     EXPECT_TRUE(core->loadSound(sound));
-    return renderWith(
-        [&](float** in, float** out, std::int32_t n) { core->processReplacing(in, out, n); });
+    core->setSampleRate(static_cast<float>(rate));
+    core->resume();
+    return renderWith(input, [&](float** in, float** out, std::int32_t n) {
+        core->processReplacing(in, out, n);
+    });
+}
+
+// Interleaved stereo at `rate` as stereo at 44.1 kHz, so that its bands are measured over the
+// same bins as a 44.1 kHz render's.
+Stereo at44100(const Stereo& samples, double rate) {
+    std::vector<float> channels[2];
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        channels[i % 2].push_back(samples[i]);
+    }
+    for (std::vector<float>& channel : channels) {
+        channel = convertRate(channel, static_cast<int>(rate), 44100);
+    }
+    Stereo out;
+    for (std::size_t i = 0; i < channels[0].size(); ++i) {
+        out.push_back(channels[0][i]);
+        out.push_back(channels[1][i]);
+    }
+    return out;
+}
+
+Stereo referenceRender(const Plugin& plugin, std::int32_t sound) {
+    return coreRender(plugin, sound, phrase());
 }
 
 // The first sample where two renders differ, as text; empty when they are the same bits.
@@ -337,6 +411,55 @@ TEST_P(FactorySounds, AreFiniteAudibleWithinHeadroomAndDistinct) {
             }
         }
         std::printf("\n");
+    }
+    std::fflush(stdout);
+}
+
+// Pink noise finds the peaks a resonance or a feedback loop makes that the phrase leaves
+// alone: the headroom holds for it as well.
+TEST_P(FactorySounds, PinkNoiseWithinHeadroom) {
+    const auto list = sounds();
+    const sounds::Measures input = sounds::measure(pinkNoise(), 1);
+    for (std::size_t s = 0; s < list.size(); ++s) {
+        SCOPED_TRACE(list[s].name);
+        const sounds::Measures m =
+            sounds::measure(coreRender(GetParam(), static_cast<std::int32_t>(s), pinkNoise()), 2);
+        std::printf("%-24s pink noise: peak %5.1f dB above the input's\n", list[s].name,
+                    m.peakDb - input.peakDb);
+        EXPECT_TRUE(m.finite);
+        EXPECT_LE(m.peakDb, input.peakDb + kHeadroomDb);
+    }
+    std::fflush(stdout);
+}
+
+// At 48 and 96 kHz, from the phrase made at that rate, each sound keeps the bounds of the
+// 44.1 kHz render and its spectrum stays close to that render's.
+TEST_P(FactorySounds, SoundAsAt44100At48And96kHz) {
+    const auto list = sounds();
+    std::vector<sounds::Measures> references;
+    for (std::size_t s = 0; s < list.size(); ++s) {
+        references.push_back(
+            sounds::measure(referenceRender(GetParam(), static_cast<std::int32_t>(s)), 2));
+    }
+    for (const double rate : kOtherRates) {
+        const std::vector<float> input = phraseAt(static_cast<int>(rate));
+        const sounds::Measures dry = sounds::measure(input, 1);
+        for (std::size_t s = 0; s < list.size(); ++s) {
+            SCOPED_TRACE(std::string(list[s].name) + " at " + std::to_string(rate));
+            const Stereo out = coreRender(GetParam(), static_cast<std::int32_t>(s), input, rate);
+            // Peaks and levels as rendered; the bands at 44.1 kHz.
+            const sounds::Measures m = sounds::measure(out, 2);
+            const double distance =
+                sounds::spectralDistance(sounds::measure(at44100(out, rate), 2), references[s]);
+            std::printf("%-24s %6.0f Hz: peak %6.1f dBFS (44.1 kHz %6.1f)  RMS %6.1f dBFS "
+                        "(44.1 kHz %6.1f)  from 44.1 kHz %5.1f dB\n",
+                        list[s].name, rate, m.peakDb, references[s].peakDb, m.rmsDb,
+                        references[s].rmsDb, distance);
+            EXPECT_TRUE(m.finite);
+            EXPECT_GT(m.rmsDb, kSilenceDb);
+            EXPECT_LE(m.peakDb, dry.peakDb + kHeadroomDb);
+            EXPECT_LE(distance, kRateDistance);
+        }
     }
     std::fflush(stdout);
 }

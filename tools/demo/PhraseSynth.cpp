@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "tools/demo/RateConversion.h"
+
 namespace {
 
 constexpr double twoPi = 6.283185307179586;
@@ -88,9 +90,16 @@ void addBass(std::vector<double>& out, std::size_t at, std::size_t length, int r
     }
 }
 
+constexpr int kSynthesisRate = 44100;
+
 } // namespace
 
 std::vector<float> synthesisePhrase(const PhraseSettings& settings) {
+    if (settings.sampleRate != kSynthesisRate) {
+        PhraseSettings at44100 = settings;
+        at44100.sampleRate = kSynthesisRate;
+        return convertRate(synthesisePhrase(at44100), kSynthesisRate, settings.sampleRate);
+    }
     const int rate = settings.sampleRate;
     const auto total = static_cast<std::size_t>(settings.seconds * rate);
     std::vector<double> mix(total, 0.0);
