@@ -36,7 +36,7 @@ public:
         {"Flutter Echo", {0.7f, 0.85f, 0.8f, 0.0f, 0.0f}},
         {"Hollow Tube", {0.02f, 0.7f, 0.9f, 0.1f, 0.5f}},
         {"Metal Comb", {0.05f, 0.9f, 0.7f, 0.0f, 0.0f}},
-        {"Low Drone Comb", {0.2f, 0.95f, 0.85f, 0.0f, 0.0f}},
+        {"Low Drone Comb", {0.2f, 0.93f, 0.8f, 0.0f, 0.0f}},
         {"Long Flutter Wash", {1.0f, 0.95f, 0.9f, 0.05f, 0.8f}},
     };
 

@@ -239,6 +239,7 @@ float runPlainDelay(const PlainRun& run, float level) {
 } // namespace
 
 void QuiselEffect::process(float** inputs, float** outputs, std::int32_t sampleFrames) {
+    takeHostRate();
     processStereo(inputs, outputs, sampleFrames, [this](auto... block) {
         // A mix value that is not a number, or far outside 0 to 1, is limited at every sample
         // of the block; the usual block spares itself that work.
@@ -339,10 +340,12 @@ std::int32_t QuiselEffect::hostDelay(std::int32_t designSamples) const {
     }
     const auto samples = static_cast<std::int32_t>(
         std::lround(static_cast<double>(designSamples) * rateScale().stretch()));
-    return std::clamp(samples, 0, kRingSize - 1);
+    // A delay of 0 reads the whole ring back; only a delay of 0 at 44.1 kHz may do so.
+    return std::clamp(samples, designSamples > 0 ? 1 : 0, kRingSize - 1);
 }
 
 void QuiselEffect::processReplacing(float** inputs, float** outputs, std::int32_t sampleFrames) {
+    takeHostRate();
     if (!hasWorkToDo(inputs, outputs, sampleFrames)) {
         return;
     }

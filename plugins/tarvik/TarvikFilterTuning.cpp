@@ -71,25 +71,28 @@ TarvikFilterTuning::Coefficients TarvikFilterTuning::designCoefficients(float cu
     return {f, 1 - 0.15 * f * f};
 }
 
-void TarvikFilterTuning::tune(double stretch) {
-    std::array<Coefficients, kSteps + 1> tuned{};
-    for (std::int32_t i = 0; i <= kSteps; ++i) {
-        const float cutoff = kLowestCutoff + static_cast<float>(i) / kStepsPerUnit;
-        const Coefficients design = designCoefficients(cutoff);
-        const double designAngle = ringingAngle(design.f);
-        double angle = designAngle / stretch;
-        angle = angle < kHighestAngle ? angle : kHighestAngle;
-        const double f = coefficientRingingAt(angle);
-        const double feedback =
-            design.feedback * loopGain(design.f, designAngle) / loopGain(f, angle);
-        tuned[static_cast<std::size_t>(i)] = {f, feedback};
-    }
+TarvikFilterTuning::TarvikFilterTuning() {
     for (std::int32_t i = 0; i <= kSteps; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        const Coefficients& next = tuned[i < kSteps ? at + 1 : at];
-        points[at] = {static_cast<float>(tuned[at].f), static_cast<float>(next.f - tuned[at].f),
-                      static_cast<float>(tuned[at].feedback),
-                      static_cast<float>(next.feedback - tuned[at].feedback)};
+        const Coefficients design = designCoefficients(cutoffAt(i));
+        designAngles[at] = ringingAngle(design.f);
+        designGains[at] = design.feedback * loopGain(design.f, designAngles[at]);
+    }
+}
+
+void TarvikFilterTuning::tune(double stretch) {
+    std::array<Coefficients, kSteps + 1> tuned{};
+    for (std::size_t i = 0; i < tuned.size(); ++i) {
+        double angle = designAngles[i] / stretch;
+        angle = angle < kHighestAngle ? angle : kHighestAngle;
+        const double f = coefficientRingingAt(angle);
+        tuned[i] = {f, designGains[i] / loopGain(f, angle)};
+    }
+    for (std::size_t i = 0; i < tuned.size(); ++i) {
+        const Coefficients& next = tuned[i + 1 < tuned.size() ? i + 1 : i];
+        points[i] = {static_cast<float>(tuned[i].f), static_cast<float>(next.f - tuned[i].f),
+                     static_cast<float>(tuned[i].feedback),
+                     static_cast<float>(next.feedback - tuned[i].feedback)};
     }
 }
 

@@ -11,8 +11,10 @@
 // to oscillate at the same resonance, at every rate. A frequency that the host's rate cannot
 // carry is held at nine tenths of its highest.
 //
-// The table is worked out when the rate changes, never on the audio thread; the audio
-// thread interpolates it at every sample.
+// What does not depend on the rate (where each cutoff rings at 44,100 Hz, found by bisection)
+// is worked out once, when the tuning is made; a rate change then costs a few functions of
+// each point's angle, a few microseconds, so the audio thread may take one. It interpolates
+// the table at every sample.
 #pragma once
 
 #include <array>
@@ -37,7 +39,10 @@ public:
     // The coefficients at 44,100 Hz, as the filter works them out there.
     static Coefficients designCoefficients(float cutoff);
 
-    // Works the table out for `stretch` host samples per sample at 44,100 Hz.
+    TarvikFilterTuning();
+
+    // Works the table out for `stretch` host samples per sample at 44,100 Hz. No allocation,
+    // no system call.
     void tune(double stretch);
 
     // The coefficients for a cutoff value within kLowestCutoff to kHighestCutoff.
@@ -54,6 +59,9 @@ private:
     static constexpr std::int32_t kSteps = 128;
     static constexpr float kStepsPerUnit =
         static_cast<float>(kSteps) / (kHighestCutoff - kLowestCutoff);
+    static float cutoffAt(std::int32_t step) {
+        return kLowestCutoff + static_cast<float>(step) / kStepsPerUnit;
+    }
 
     // A point of the table and the rise to the next one.
     struct Point {
@@ -64,6 +72,9 @@ private:
     };
     // One more than the steps, so that the highest cutoff finds its own point.
     std::array<Point, kSteps + 1> points{};
+    // Each point's ringing angle at 44,100 Hz (radians per sample) and its loop's gain there.
+    std::array<double, kSteps + 1> designAngles{};
+    std::array<double, kSteps + 1> designGains{};
 };
 
 } // namespace plugins

@@ -154,7 +154,16 @@ void TarvikEffect::runAtRate(const float* input, float* left, float* right,
                 fb = q * tuned.feedback;
             }
             const double decay = 1 - f;
-            const float u = static_cast<float>((x - fb * out3) * 0.35013 * (f * f) * (f * f));
+            const double loopInput = x - fb * out3;
+            const float u = static_cast<float>(loopInput * 0.35013 * (f * f) * (f * f));
+            // The delay line takes the loop's input at the gain it has at 44.1 kHz, from the
+            // cutoff's own coefficient: the tuned one scales it by its fourth power.
+            float lineInput = u;
+            if constexpr (!designRate) {
+                const double designF = 1.16 * c;
+                lineInput = static_cast<float>(loopInput * 0.35013 * (designF * designF) *
+                                               (designF * designF));
+            }
             out0 = static_cast<float>((u + 0.3f * in0) + decay * out0);
             in0 = u;
             out1 = static_cast<float>((out0 + 0.3f * in1) + decay * out1);
@@ -175,7 +184,7 @@ void TarvikEffect::runAtRate(const float* input, float* left, float* right,
             if (size > 0.0f) {
                 l = l + delay.read(full);
             }
-            delay.write(u + l * liveValue(delayFeedback));
+            delay.write(lineInput + l * liveValue(delayFeedback));
             const float half = delay.behind(taps[1]);
             if (size > 0.0f) {
                 r = r + delay.read(half);

@@ -174,6 +174,27 @@ TEST_P(ResumeAtRate, SameRateKeepsTheStateAndAnotherStartsAfresh) {
               render(*original, Mode::replace, second).left);
 }
 
+// Some hosts (Audacity among them) tell the rate while the effect is resumed and never resume
+// it again: the next processing call takes the rate, as a resume would have.
+TEST_P(ResumeAtRate, RateToldWhileProcessingIsTakenAtTheNextCall) {
+    const Kind kind = GetParam();
+    Noise noise;
+    const std::vector<float> first = noise.block(3000, 0.5f);
+    const std::vector<float> second = noise.block(3000, 0.5f);
+    auto running = newEffect(kind);
+    running->resume();
+    render(*running, Mode::replace, first);
+    running->setSampleRate(96000.0f);
+    auto fresh = newEffect(kind);
+    prepare(*fresh, 96000.0f);
+    for (const Mode mode : {Mode::replace, Mode::add}) {
+        const Stereo taken = render(*running, mode, second);
+        const Stereo asNew = render(*fresh, mode, second);
+        EXPECT_EQ(taken.left, asNew.left) << nameOf(mode);
+        EXPECT_EQ(taken.right, asNew.right) << nameOf(mode);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Effects, ResumeAtRate,
                          testing::Values(Kind::tarvik, Kind::ombrel, Kind::quisel),
                          [](const auto& info) { return std::string(nameOf(info.param)); });

@@ -86,29 +86,49 @@ std::vector<float> steppedSine(double rate, double seconds, double hz, float lou
 }
 
 std::vector<float> tones(double rate, double seconds, double highest) {
-    static constexpr double frequencies[] = {110.0,  230.0,  470.0,  830.0,  1310.0,  2210.0,
-                                             3530.0, 5170.0, 7330.0, 9870.0, 12430.0, 15110.0};
+    // Many sines, a few per third of an octave from 110 Hz to 15.1 kHz: an echo that comes back
+    // a fraction of a sample earlier at one rate than at another meets each sine at another
+    // phase, and with a few sines alone that moves the level by a decibel; over many, what
+    // one sine gains another loses.
+    constexpr int kCount = 160;
     Noise phases;
     std::vector<std::pair<double, double>> present; // frequency, phase
-    for (double hz : frequencies) {
+    for (int k = 0; k < kCount; ++k) {
+        const double hz = 110.0 * std::pow(15110.0 / 110.0, (k + 0.5 * (phases.next() + 1.0)) /
+                                                                static_cast<double>(kCount));
         const double phase = std::numbers::pi * phases.next();
         if (hz < highest) {
             present.emplace_back(hz, phase);
         }
     }
+    // As loud in all as twelve sines at 0.06 each.
+    const double each = 0.06 * std::sqrt(12.0 / kCount);
+    // Each sine as a phasor turned by its step at every sample (a sine call per sine and
+    // sample would take most of the test's time), started afresh from the exact phase every
+    // second so that rounding cannot build up.
+    std::vector<std::complex<double>> phasors(present.size());
+    std::vector<std::complex<double>> steps(present.size());
+    for (std::size_t k = 0; k < present.size(); ++k) {
+        steps[k] = std::polar(1.0, kTwoPi * present[k].first / rate);
+    }
     std::vector<float> out(samplesIn(rate, seconds));
     const double fade = 0.005 * rate;
+    const auto second = static_cast<std::size_t>(rate);
     for (std::size_t i = 0; i < out.size(); ++i) {
         const double t = static_cast<double>(i) / rate;
         double s = 0.0;
-        for (const auto& [hz, phase] : present) {
-            s += std::sin(kTwoPi * hz * t + phase);
+        for (std::size_t k = 0; k < present.size(); ++k) {
+            if (i % second == 0) {
+                phasors[k] = std::polar(1.0, kTwoPi * present[k].first * t + present[k].second);
+            }
+            s += phasors[k].imag();
+            phasors[k] *= steps[k];
         }
         const double gain =
             static_cast<double>(i) < fade
                 ? 0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(i) / fade)
                 : 1.0;
-        out[i] = static_cast<float>(0.06 * gain * s);
+        out[i] = static_cast<float>(each * gain * s);
     }
     return out;
 }
@@ -177,6 +197,50 @@ Peak spectralPeak(const Stereo& out, int channel, double rate, std::size_t from,
     peak.hz = (static_cast<double>(best) + offset) * binHz;
     peak.aboveLowDb = levelAt(best) - levelAt(lowBin);
     return peak;
+}
+
+double ringingHz(const Stereo& out, int channel, double rate, std::size_t from) {
+    const std::size_t frames = out.size() / 2;
+    auto at = [&](std::size_t i) {
+        return static_cast<double>(out[2 * i + static_cast<std::size_t>(channel)]);
+    };
+    double largest = 0.0;
+    std::size_t largestAt = from;
+    for (std::size_t i = from; i < frames; ++i) {
+        if (std::fabs(at(i)) > largest) {
+            largest = std::fabs(at(i));
+            largestAt = i;
+        }
+    }
+    // The crossings, each between two samples of opposite sign, placed by interpolation, and
+    // the largest magnitude of the half cycle before each.
+    double first = -1.0;
+    double last = -1.0;
+    int counted = 0;
+    double halfCycle = 0.0;
+    for (std::size_t i = largestAt + 1; i < frames; ++i) {
+        const double a = at(i - 1);
+        const double b = at(i);
+        halfCycle = std::max(halfCycle, std::fabs(a));
+        if ((a < 0.0) == (b < 0.0) || a == 0.0) {
+            continue;
+        }
+        const double crossing = static_cast<double>(i - 1) + a / (a - b);
+        const bool inTail = halfCycle <= 0.1 * largest && halfCycle >= 1e-7 * largest;
+        halfCycle = 0.0;
+        if (!inTail) {
+            continue;
+        }
+        if (first < 0.0) {
+            first = crossing;
+        }
+        last = crossing;
+        ++counted;
+    }
+    if (counted < 3 || last <= first) {
+        return 0.0;
+    }
+    return static_cast<double>(counted - 1) / 2.0 / ((last - first) / rate);
 }
 
 std::vector<double> envelopeDb(const Stereo& out, int channel, double rate, double from) {

@@ -33,7 +33,7 @@ std::vector<float> sine(double rate, double seconds, double hz, float level);
 std::vector<float> steppedSine(double rate, double seconds, double hz, float loud, float quiet,
                                double at);
 
-// A fixed set of sines from 110 Hz up, each at its own fixed phase, those below `highest` Hz:
+// A fixed set of 160 sines from 110 Hz up, each at its own fixed phase, those below `highest` Hz:
 // a band-limited signal that is the same at every rate where `highest` is the same. It fades
 // in over 5 ms.
 std::vector<float> tones(double rate, double seconds, double highest);
@@ -59,6 +59,12 @@ struct Peak {
 };
 Peak spectralPeak(const Stereo& out, int channel, double rate, std::size_t from, double low,
                   double high);
+
+// The frequency a response from frame `from` on rings at: that of the oscillation it dies away
+// with, from the zero crossings of its tail (the half cycles from a tenth down to a ten
+// millionth of its largest magnitude), where only the slowest pair of poles is left. 0 where
+// it does not ring.
+double ringingHz(const Stereo& out, int channel, double rate, std::size_t from);
 
 // The channel's level over frames of 1 ms, in dB, from `from` seconds on.
 std::vector<double> envelopeDb(const Stereo& out, int channel, double rate, double from);

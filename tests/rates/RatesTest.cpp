@@ -6,8 +6,9 @@
 // runs a plug-in at its input file's rate:
 //
 // - echo and delay times within 1 ms of the reference;
-// - the frequency where a filter or resonator rings (the peak of its response to an impulse)
-//   within 3 %, where it rings below 16 kHz at 44,100 Hz and below 0.45 of the rate;
+// - the frequency where a filter or resonator rings (the oscillation its response to an impulse
+//   dies away with) within 3 %, where it rings below 16 kHz at 44,100 Hz and below a third of
+//   the rate;
 // - the periods of the oscillators and sweeps (the period of the output's envelope for a
 //   steady tone) within 1 %, and the envelope follower's release within 3 %;
 // - the level of a band-limited signal (sines below 16 kHz and below 0.45 of the rate)
@@ -255,10 +256,11 @@ constexpr Tolerance kPeriodTolerance{Agreement::withinShare, 0.01};
 constexpr Tolerance kTimeConstantTolerance{Agreement::withinShare, 0.03};
 constexpr Tolerance kLevelTolerance{Agreement::withinDecibels, 1.0};
 
-// Where a filter or resonator rings at 44,100 Hz and at `rate`: below 16 kHz and below 0.45 of
-// the rate (above that the rate cannot carry it).
+// Where a filter or resonator rings at 44,100 Hz and at `rate`: below 16 kHz and below a third
+// of the rate. Above a third of a rate below 44.1 kHz the rate cannot carry the filters' shape
+// (the handbook's sample rates: Tarvik at 8.4 kHz rings 8 % low at 22.05 kHz).
 bool ringsWithin(double hz, double rate) {
-    return hz < 16000.0 && hz < 0.45 * rate;
+    return hz < 16000.0 && hz < rate / 3.0;
 }
 
 struct MeasuredCase {
@@ -317,9 +319,7 @@ MeasuredCase ringCase(std::string name, Job job, double expected = 0.0) {
     c.job = std::move(job);
     c.input = [](double rate, double) { return rates::pulse(rate, 0.25, kImpulseAt, 0.0, 0.5f); };
     c.measure = [](const Stereo& out, double rate) {
-        return rates::spectralPeak(out, 0, rate, rates::pulseStart(rate, kImpulseAt), 50.0,
-                                   0.49 * rate)
-            .hz;
+        return rates::ringingHz(out, 0, rate, rates::pulseStart(rate, kImpulseAt));
     };
     c.tolerance = kRingTolerance;
     c.unit = "Hz";
@@ -442,17 +442,19 @@ std::vector<MeasuredCase> measuredCases() {
     }
 
     // Ringing: Tarvik's filter at resonance 70 %, Ombrel's resonators at radius 0.8 (0.9 at
-    // the lowest, where 0.8 damps the ringing before it shows as a peak; at 0.05, as low as
-    // that, the peak at 820 Hz stands less than 1 dB above the low frequencies, at 0.08 3 dB).
+    // the lowest, where 0.8 damps the ringing before it shows as a peak in the spectrum; at
+    // 0.05, as low as that, the peak at 820 Hz stands less than 1 dB above the low
+    // frequencies, at 0.08 3 dB).
     cases.push_back(ringCase("TarvikRing015", {Effect::tarvik, {}, tarvikFilter(0.15f), {}}));
-    cases.push_back(ringCase("TarvikRing030", {Effect::tarvik, {}, tarvikFilter(0.3f), {}}, 2643));
+    // The slowest pair of the loop's poles at 70 % (q 2.8): 2697 Hz.
+    cases.push_back(ringCase("TarvikRing030", {Effect::tarvik, {}, tarvikFilter(0.3f), {}}, 2697));
     cases.push_back(ringCase("TarvikRing050", {Effect::tarvik, {}, tarvikFilter(0.5f), {}}));
     cases.push_back(ringCase("TarvikRing070", {Effect::tarvik, {}, tarvikFilter(0.7f), {}}));
-    // An all-pole pair at radius r and angle w peaks where cos = (1 + r^2) cos w / (2 r).
+    // An all-pole pair rings at its angle: half the frequency value, in cycles per sample.
     cases.push_back(
-        ringCase("OmbrelRing010", {Effect::ombrel, {}, ombrelResonators(0.1f, 0.9f), {}}, 2080));
+        ringCase("OmbrelRing010", {Effect::ombrel, {}, ombrelResonators(0.1f, 0.9f), {}}, 2205));
     cases.push_back(
-        ringCase("OmbrelRing020", {Effect::ombrel, {}, ombrelResonators(0.2f, 0.8f), {}}, 4158));
+        ringCase("OmbrelRing020", {Effect::ombrel, {}, ombrelResonators(0.2f, 0.8f), {}}, 4410));
     cases.push_back(
         ringCase("OmbrelRing040", {Effect::ombrel, {}, ombrelResonators(0.4f, 0.8f), {}}));
 

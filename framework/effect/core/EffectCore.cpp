@@ -181,7 +181,15 @@ void EffectCore::setProgramValue(std::int32_t program, std::int32_t index, float
 void EffectCore::suspend() {}
 
 void EffectCore::resume() {
-    const RateScale hostScale(static_cast<double>(getSampleRate()));
+    takeHostRate();
+}
+
+void EffectCore::setSampleRate(float rate) {
+    sampleRate.store(rate, std::memory_order_relaxed);
+}
+
+void EffectCore::applyRate(float rate) {
+    const RateScale hostScale(static_cast<double>(rate));
     if (!(hostScale == scale)) {
         scale = hostScale;
         rateChanged(scale);

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <cstdint>
 
 #include "framework/effect/core/Description.h"
@@ -94,8 +95,9 @@ public:
     virtual void suspend();
     void resume();
 
-    // The host's rate, from any thread; the signal path takes it at the next resume.
-    void setSampleRate(float rate) { sampleRate.store(rate, std::memory_order_relaxed); }
+    // The host's rate, from any thread; the signal path takes it at the next resume, or at
+    // the next processing call of a host that tells the rate while processing is on.
+    void setSampleRate(float rate);
     float getSampleRate() const { return sampleRate.load(std::memory_order_relaxed); }
     // The rate the signal path runs at, as its constants convert to it.
     const RateScale& rateScale() const { return scale; }
@@ -123,8 +125,18 @@ protected:
 
     // The signal path now runs at another rate: an effect whose path counts samples converts
     // its constants through the scale here and starts its signal state afresh. Called by
-    // resume, never while the audio thread processes; it must not fail.
+    // resume or by the processing functions (takeHostRate), so it must not fail, allocate,
+    // wait or call the system, and must take a bounded time.
     virtual void rateChanged(const RateScale& newScale);
+    // Each processing function calls this first (as resume does): a rate the host set since
+    // the path last took one prepares the path for it.
+    void takeHostRate() {
+        const float rate = sampleRate.load(std::memory_order_relaxed);
+        if (std::bit_cast<std::uint32_t>(rate) != takenRateBits) [[unlikely]] {
+            takenRateBits = std::bit_cast<std::uint32_t>(rate);
+            applyRate(rate);
+        }
+    }
 
     // How a value reaches the effect, for a parameter set and a program switch alike: stores
     // it. An effect that derives more from a value (a delay length) overrides it and stores
@@ -146,6 +158,7 @@ protected:
     std::atomic<float> meterLevel{0.0f};
 
 private:
+    void applyRate(float rate);
     void notifyParameter(std::int32_t index);
     void notifyEverything();
 
@@ -157,7 +170,10 @@ private:
     std::atomic<std::int32_t> currentProgram{0};
     std::array<std::atomic<float>, kMaxParameters> live{};
     std::atomic<float> sampleRate{44100.0f};
-    // Read by the audio thread; written only by resume.
+    // The rate the path last took, as the host gave it, and what it makes of the path's
+    // constants: written by resume or the audio thread (takeHostRate), read by the audio
+    // thread.
+    std::uint32_t takenRateBits = std::bit_cast<std::uint32_t>(44100.0f);
     RateScale scale;
     std::atomic<ParameterObserver*> observer{nullptr};
     // How many threads are between taking the observer and the end of their call into it.

@@ -14,6 +14,7 @@ namespace effect {
 template <typename Effect, typename State>
 void SinglePathEffect<Effect, State>::process(float** inputs, float** outputs,
                                               std::int32_t sampleFrames) {
+    this->takeHostRate();
     processStereo(inputs, outputs, sampleFrames, [this](auto... block) {
         static_cast<Effect*>(this)->template run<false>(block...);
     });
@@ -22,6 +23,7 @@ void SinglePathEffect<Effect, State>::process(float** inputs, float** outputs,
 template <typename Effect, typename State>
 void SinglePathEffect<Effect, State>::processReplacing(float** inputs, float** outputs,
                                                        std::int32_t sampleFrames) {
+    this->takeHostRate();
     processStereo(inputs, outputs, sampleFrames, [this](auto... block) {
         static_cast<Effect*>(this)->template run<true>(block...);
     });
