@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "framework/effect/core/ValueTexts.h"
 
@@ -95,6 +96,41 @@ void samplesToHzText(float samples, float rate, char* text) {
 
 void samplesToMsText(float samples, float rate, char* text) {
     floatToText(static_cast<float>((samples * 1000.0) / rate), text);
+}
+
+double mappedNumber(ValueText kind, ValueRange range, double value) {
+    const double low = range.low;
+    const double high = range.high;
+    switch (kind) {
+    case ValueText::linear:
+        return low + (high - low) * value;
+    case ValueText::logarithmic:
+        return low * std::exp(value * std::log(high / low));
+    case ValueText::asFloat:
+    case ValueText::asDecibels:
+    case ValueText::asInteger:
+        break;
+    }
+    return value;
+}
+
+double valueOfMappedNumber(ValueText kind, ValueRange range, double number) {
+    const double low = range.low;
+    const double high = range.high;
+    switch (kind) {
+    case ValueText::linear:
+        return (number - low) / (high - low);
+    case ValueText::logarithmic:
+        if (!(number > 0.0)) {
+            return std::isnan(number) ? number : -std::numeric_limits<double>::infinity();
+        }
+        return std::log(number / low) / std::log(high / low);
+    case ValueText::asFloat:
+    case ValueText::asDecibels:
+    case ValueText::asInteger:
+        break;
+    }
+    return number;
 }
 
 void integerToText(std::int32_t value, char* text) {
