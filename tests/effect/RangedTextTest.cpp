@@ -102,6 +102,8 @@ TEST(RangedText, ShowsTheNumberOfTheRange) {
         {cutoffHz, 3.0f, " Huge!  "},
         {timeMs, -1.0f, "-460.000"},
         {timeMs, 1e30f, " Huge!  "},
+        {rateHz, 20.0f, " Huge!  "},  // beyond what a float holds
+        {timeMs, -1e37f, " Huge!  "}, // the same, below
         {gainDb, nan, " Huge!  "},
         {rateHz, nan, " Huge!  "},
     };

@@ -87,8 +87,7 @@ void EffectCore::getParameterTextOf(std::int32_t index, float parameterValue, ch
     case ValueText::linear:
     case ValueText::logarithmic:
         // The range says what the text shows; the effect derives nothing else for it.
-        floatToText(static_cast<float>(mappedNumber(spec.valueText, spec.range, parameterValue)),
-                    text);
+        floatToText(mappedNumber(spec.valueText, spec.range, parameterValue), text);
         break;
     case ValueText::asFloat:
         floatToText(valueForText(index, parameterValue), text);

@@ -98,20 +98,29 @@ void samplesToMsText(float samples, float rate, char* text) {
     floatToText(static_cast<float>((samples * 1000.0) / rate), text);
 }
 
-double mappedNumber(ValueText kind, ValueRange range, double value) {
+float mappedNumber(ValueText kind, ValueRange range, double value) {
     const double low = range.low;
     const double high = range.high;
+    double number = value;
     switch (kind) {
     case ValueText::linear:
-        return low + (high - low) * value;
+        number = low + (high - low) * value;
+        break;
     case ValueText::logarithmic:
-        return low * std::exp(value * std::log(high / low));
+        number = low * std::exp(value * std::log(high / low));
+        break;
     case ValueText::asFloat:
     case ValueText::asDecibels:
     case ValueText::asInteger:
         break;
     }
-    return value;
+    // A double beyond the floats has no float to round to.
+    constexpr double largest = std::numeric_limits<float>::max();
+    if (std::fabs(number) > largest) {
+        return number > 0.0 ? std::numeric_limits<float>::infinity()
+                            : -std::numeric_limits<float>::infinity();
+    }
+    return static_cast<float>(number);
 }
 
 double valueOfMappedNumber(ValueText kind, ValueRange range, double number) {

@@ -24,8 +24,9 @@ void samplesToMsText(float samples, float rate, char* text);
 // The number a value stands for in the range of a mapped kind (ValueText::linear,
 // logarithmic); the value itself for the other kinds. 0 and 1 give the range's ends; a value
 // beyond 0..1 (hosts' values are not range-checked) gives a number beyond them, the
-// logarithmic kind 0 or infinity far out; not a number gives not a number.
-double mappedNumber(ValueText kind, ValueRange range, double value);
+// logarithmic kind 0 or infinity far out, and one beyond what a float holds is infinity; not a
+// number gives not a number.
+float mappedNumber(ValueText kind, ValueRange range, double value);
 // The inverse: the value a number stands for, beyond 0..1 for a number beyond the range. For
 // the logarithmic kind a number of 0 or below, which no value reaches, stands for -infinity.
 double valueOfMappedNumber(ValueText kind, ValueRange range, double number);

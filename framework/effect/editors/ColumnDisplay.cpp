@@ -18,7 +18,7 @@ bool mapped(const ParameterSpec* parameter) {
 
 float displayNumber(const SliderPanelColumn& column, const ParameterSpec* parameter, float value) {
     if (mapped(parameter)) {
-        return static_cast<float>(mappedNumber(parameter->valueText, parameter->range, value));
+        return mappedNumber(parameter->valueText, parameter->range, value);
     }
     return value * column.displayScale;
 }
