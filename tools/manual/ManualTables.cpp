@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "framework/effect/core/EffectCore.h"
-#include "framework/effect/editors/PercentText.h"
+#include "framework/effect/editors/ColumnDisplay.h"
 #include "plugins/ombrel/OmbrelEffect.h"
 #include "plugins/quisel/QuiselEffect.h"
 #include "plugins/tarvik/TarvikEffect.h"
@@ -92,13 +92,15 @@ std::string anchor(const std::string& plugin, const std::string& section,
 }
 
 // What the editor's value display shows for a value of the column.
-std::string displayText(const effect::SliderPanelColumn& column, float value) {
-    char text[16];
-    if (column.percent) {
-        effect::percentText(value * column.displayScale, text);
-    } else {
-        effect::decimalText(value * column.displayScale, text);
-    }
+std::string displayText(const effect::EffectInfo& info, const effect::SliderPanelColumn& column,
+                        float value) {
+    const effect::ParameterSpec* parameter =
+        static_cast<std::size_t>(column.parameter) < info.parameters.size()
+            ? &info.parameters[static_cast<std::size_t>(column.parameter)]
+            : nullptr;
+    char text[gui::valueTextCapacity];
+    effect::displayConverter(column, parameter)(effect::displayNumber(column, parameter, value),
+                                                text);
     return text;
 }
 
@@ -162,9 +164,11 @@ std::string panelTable(const Plugin& plugin, const EffectCore& core,
         const std::string label = design.slots[k].label;
         const std::string shown = section.empty() ? label : section + " · " + label;
         md << "| [" << shown << "](#" << anchor(plugin.id, section, label) << ") | "
-           << cell(displayText(column, 0.0f)) << " | " << cell(displayText(column, 1.0f)) << " | "
-           << cell(displayText(column, core.getParameter(column.parameter))) << " | "
-           << cell(displayText(column, column.defaultValue)) << " | " << column.parameter << " |\n";
+           << cell(displayText(info, column, 0.0f)) << " | "
+           << cell(displayText(info, column, 1.0f)) << " | "
+           << cell(displayText(info, column, core.getParameter(column.parameter))) << " | "
+           << cell(displayText(info, column, column.defaultValue)) << " | " << column.parameter
+           << " |\n";
     }
     return md.str();
 }
@@ -194,7 +198,8 @@ std::string soundsPage(const Plugin& plugin, EffectCore& core, const artwork::De
         }
         md << "| [" << name << "](#" << plugin.id << "-sound-" << slug(name) << ") |";
         for (const effect::SliderPanelColumn& column : info.columns) {
-            md << " " << cell(displayText(column, core.getParameter(column.parameter))) << " |";
+            md << " " << cell(displayText(info, column, core.getParameter(column.parameter)))
+               << " |";
         }
         md << "\n";
         sections << "::: {.sound}\n### " << name << " {#" << plugin.id << "-sound-" << slug(name)

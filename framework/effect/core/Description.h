@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <span>
 
 namespace effect {
@@ -19,6 +20,22 @@ enum class ValueText {
     asFloat,    // floatToText
     asDecibels, // decibelToText
     asInteger,  // integerToText
+    // The mapped kinds: the value, 0..1, stands for a number of the parameter's range
+    // (ParameterSpec::range), which floatToText writes and the editor's display shows.
+    linear,      // low + (high - low) * value: 0..1 onto 20..500 (ms), or -60..12 (dB)
+    logarithmic, // low * (high / low)^value: equal steps are equal ratios, as a frequency's
+                 // octaves: 0..1 onto 0.1..10 (Hz), or 20..20000 (Hz)
+};
+
+constexpr bool isMapped(ValueText kind) {
+    return kind == ValueText::linear || kind == ValueText::logarithmic;
+}
+
+// The numbers the ends of 0..1 stand for, for the mapped kinds of value text. The other
+// kinds take none: their range stays 0 to 1.
+struct ValueRange {
+    float low = 0.0f;
+    float high = 1.0f;
 };
 
 // The longest name, unit or value text a host takes: 8 characters (and the terminator).
@@ -49,6 +66,9 @@ struct ParameterSpec {
     // The LV2 port symbol (and CLAP's stable name of the parameter). Hosts store it in their
     // sessions and presets: once published it never changes, whatever the name or position.
     const char* symbol;
+    // What 0..1 stands for, for a mapped kind of value text (ValueText::linear,
+    // logarithmic): {20.0f, 500.0f}. Hosts still see 0..1: only the texts show the range.
+    ValueRange range{};
 };
 
 // One column of the slider-panel editor: a slider over a value display, both for one
@@ -57,7 +77,9 @@ struct SliderPanelColumn {
     std::int32_t parameter;
     // The value the reset gesture (Alt-click) returns the slider to.
     float defaultValue;
-    // The display shows the parameter's value multiplied by this.
+    // The display shows the parameter's value multiplied by this. A parameter of a mapped kind
+    // of value text shows its mapped number instead ("0.10" to "10.00" Hz): its column keeps
+    // 1 here and no percent.
     float displayScale;
     // The display shows percent ("50%") instead of decimals ("0.50", "250.0").
     bool percent;
@@ -268,6 +290,50 @@ template <std::size_t N> constexpr bool soundsAreWellFormed(const Description<N>
     return true;
 }
 
+constexpr bool finite(float x) {
+    return x >= -std::numeric_limits<float>::max() && x <= std::numeric_limits<float>::max();
+}
+
+// A mapped kind's range runs upwards between finite ends, above 0 for the logarithmic one;
+// the other kinds leave it at 0 to 1.
+constexpr bool rangeIsSound(const ParameterSpec& p) {
+    const ValueRange& r = p.range;
+    switch (p.valueText) {
+    case ValueText::linear:
+        return finite(r.low) && finite(r.high) && r.low < r.high;
+    case ValueText::logarithmic:
+        return finite(r.low) && finite(r.high) && r.low > 0.0f && r.low < r.high;
+    case ValueText::asFloat:
+    case ValueText::asDecibels:
+    case ValueText::asInteger:
+        break;
+    }
+    return r.low == 0.0f && r.high == 1.0f;
+}
+
+template <std::size_t N> constexpr bool rangesAreSound(const Description<N>& d) {
+    for (const ParameterSpec& p : d.parameters) {
+        if (!rangeIsSound(p)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The display of a mapped parameter shows its mapped number, neither scaled nor in percent.
+template <std::size_t N> constexpr bool mappedColumnsShowTheirNumbers(const Description<N>& d) {
+    for (const SliderPanelColumn& c : d.columns) {
+        if (c.parameter < 0 || static_cast<std::size_t>(c.parameter) >= N) {
+            continue; // columnsShowEachParameterOnce refuses it
+        }
+        if (isMapped(d.parameters[static_cast<std::size_t>(c.parameter)].valueText) &&
+            (c.displayScale != 1.0f || c.percent)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace description_checks
 
 inline std::int32_t EffectInfo::soundIndex(const char* soundName) const {
@@ -296,4 +362,10 @@ inline std::int32_t EffectInfo::soundIndex(const char* soundName) const {
                   "parameter symbols must be unique LV2 symbols in lower case");                   \
     static_assert(::effect::description_checks::soundsAreWellFormed(d),                            \
                   "each sound needs one value per parameter within 0 to 1 and a unique name of "   \
-                  "1 to 23 characters that can name a file")
+                  "1 to 23 characters that can name a file");                                      \
+    static_assert(::effect::description_checks::rangesAreSound(d),                                 \
+                  "a linear value text needs a finite range with low below high, a logarithmic "   \
+                  "one also low above 0; the other kinds take no range");                          \
+    static_assert(::effect::description_checks::mappedColumnsShowTheirNumbers(d),                  \
+                  "the column of a linear or logarithmic parameter keeps display scale 1 and no "  \
+                  "percent: its display shows the mapped number")

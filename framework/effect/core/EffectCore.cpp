@@ -82,16 +82,22 @@ void EffectCore::getParameterTextOf(std::int32_t index, float parameterValue, ch
     if (!isParameter(index)) {
         return;
     }
-    const float value = valueForText(index, parameterValue);
-    switch (description.parameters[index].valueText) {
+    const ParameterSpec& spec = description.parameters[index];
+    switch (spec.valueText) {
+    case ValueText::linear:
+    case ValueText::logarithmic:
+        // The range says what the text shows; the effect derives nothing else for it.
+        floatToText(mappedNumber(spec.valueText, spec.range, parameterValue), text);
+        break;
     case ValueText::asFloat:
-        floatToText(value, text);
+        floatToText(valueForText(index, parameterValue), text);
         break;
     case ValueText::asDecibels:
-        decibelToText(value, text);
+        decibelToText(valueForText(index, parameterValue), text);
         break;
     case ValueText::asInteger:
-        integerToText(wholeNumberOf(static_cast<double>(value)), text);
+        integerToText(wholeNumberOf(static_cast<double>(valueForText(index, parameterValue))),
+                      text);
         break;
     }
 }
@@ -265,6 +271,13 @@ bool EffectCore::parameterValueOfText(std::int32_t index, const char* text, floa
     }
     float parsed = 0.0f;
     switch (kind) {
+    case ValueText::linear:
+    case ValueText::logarithmic:
+        // Any number of the range's terms has a value: one beyond the range (0 Hz of a
+        // logarithmic one among them) is taken at its end.
+        parsed = static_cast<float>(std::clamp(
+            valueOfMappedNumber(kind, description.parameters[index].range, number), 0.0, 1.0));
+        break;
     case ValueText::asFloat:
         parsed = static_cast<float>(number);
         break;

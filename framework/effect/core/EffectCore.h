@@ -56,8 +56,9 @@ public:
     // the value is the live one.
     void getParameterTextOf(std::int32_t index, float value, char* text) const;
     // The value a text that getParameterText wrote stands for, within 0..1 (a number beyond
-    // is taken at the end); false for a text that is no such number, a number that is no
-    // finite float ("1e39", "-1e308", "nan"), one whose value is not finite (a huge number of
+    // is taken at the end; for a mapped kind, a number of the range's terms: "250" ms, "0" Hz
+    // of a logarithmic range is its bottom); false for a text that is no such number, a number that
+    // is no finite float ("1e39", "-1e308", "nan"), one whose value is not finite (a huge number of
     // decibels), or no parameter.
     bool parameterValueOfText(std::int32_t index, const char* text, float& value) const;
 
@@ -144,7 +145,8 @@ protected:
     virtual void applyParameter(std::int32_t index, float value);
     void storeParameter(std::int32_t index, float value);
     // The number the value text shows for a value of the parameter; the value itself unless
-    // the effect derives another from it.
+    // the effect derives another from it. Not asked for the mapped kinds of value text: their
+    // range says what the text shows.
     virtual float valueForText(std::int32_t index, float value) const;
     // The value a whole number that valueForText gave stands for (the inverse of it, for the
     // parameters whose text is a whole number).

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "framework/effect/core/ValueTexts.h"
 
@@ -95,6 +96,50 @@ void samplesToHzText(float samples, float rate, char* text) {
 
 void samplesToMsText(float samples, float rate, char* text) {
     floatToText(static_cast<float>((samples * 1000.0) / rate), text);
+}
+
+float mappedNumber(ValueText kind, ValueRange range, double value) {
+    const double low = range.low;
+    const double high = range.high;
+    double number = value;
+    switch (kind) {
+    case ValueText::linear:
+        number = low + (high - low) * value;
+        break;
+    case ValueText::logarithmic:
+        number = low * std::exp(value * std::log(high / low));
+        break;
+    case ValueText::asFloat:
+    case ValueText::asDecibels:
+    case ValueText::asInteger:
+        break;
+    }
+    // A double beyond the floats has no float to round to.
+    constexpr double largest = std::numeric_limits<float>::max();
+    if (std::fabs(number) > largest) {
+        return number > 0.0 ? std::numeric_limits<float>::infinity()
+                            : -std::numeric_limits<float>::infinity();
+    }
+    return static_cast<float>(number);
+}
+
+double valueOfMappedNumber(ValueText kind, ValueRange range, double number) {
+    const double low = range.low;
+    const double high = range.high;
+    switch (kind) {
+    case ValueText::linear:
+        return (number - low) / (high - low);
+    case ValueText::logarithmic:
+        if (!(number > 0.0)) {
+            return std::isnan(number) ? number : -std::numeric_limits<double>::infinity();
+        }
+        return std::log(number / low) / std::log(high / low);
+    case ValueText::asFloat:
+    case ValueText::asDecibels:
+    case ValueText::asInteger:
+        break;
+    }
+    return number;
 }
 
 void integerToText(std::int32_t value, char* text) {

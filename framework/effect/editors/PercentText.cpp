@@ -26,4 +26,17 @@ void decimalText(float value, char* text) {
     }
 }
 
+void rangeText(float value, char* text) {
+    const double shown = static_cast<double>(value);
+    if (!std::isfinite(shown)) {
+        std::snprintf(text, 16, "--");
+    } else if (std::fabs(shown) >= 99999.5) {
+        std::snprintf(text, 16, "%.3g", shown);
+    } else if (std::fabs(shown) >= 999.95) {
+        std::snprintf(text, 16, "%.0f", shown);
+    } else {
+        decimalText(value, text);
+    }
+}
+
 } // namespace effect

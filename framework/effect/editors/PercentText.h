@@ -13,4 +13,10 @@ void percentText(float value, char* text);
 // text, which must hold at least 16 characters.
 void decimalText(float value, char* text);
 
+// The number of a range, as a display of five digits holds it: decimalText's texts below
+// 1000, whole numbers from there ("20000"), three digits and an exponent from 100000 on
+// ("2e+07", which only a value beyond the range reaches); "--" for what is no number.
+// Writes into text, which must hold at least 16 characters.
+void rangeText(float value, char* text);
+
 } // namespace effect

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "framework/effect/editors/PercentText.h"
+#include "framework/effect/editors/ColumnDisplay.h"
 #include "framework/effect/editors/TypedValue.h"
 #include "framework/gui/Bitmap.h"
 #include "framework/gui/FontTable.h"
@@ -64,9 +64,16 @@ ValueDisplay* SliderPanelEditor::getDisplay(std::int32_t parameter) const {
     return frame != nullptr && isParameter(parameter) ? displays[parameter] : nullptr;
 }
 
+const ParameterSpec* SliderPanelEditor::specOf(std::int32_t parameter) const {
+    return static_cast<std::size_t>(parameter) < layout.parameters.size()
+               ? &layout.parameters[static_cast<std::size_t>(parameter)]
+               : nullptr;
+}
+
 float SliderPanelEditor::displayValue(std::int32_t parameter) {
-    const float scale = columnOf[parameter] != nullptr ? columnOf[parameter]->displayScale : 1.0f;
-    return controller.parameterValue(parameter) * scale;
+    const float value = controller.parameterValue(parameter);
+    const SliderPanelColumn* column = columnOf[parameter];
+    return column != nullptr ? displayNumber(*column, specOf(parameter), value) : value;
 }
 
 std::int32_t SliderPanelEditor::open(void* parentWindow) {
@@ -184,7 +191,7 @@ bool SliderPanelEditor::makeControls() {
         display->setBackgroundColor(colorWhite);
         display->setBorderColor(colorBlack);
         display->setValue(displayValue(column.parameter));
-        display->setValueConverter(column.percent ? percentText : decimalText);
+        display->setValueConverter(displayConverter(column, specOf(column.parameter)));
         // A double-click on it asks for a typed value.
         display->setListener(this, column.parameter);
         if (!frame->attachView(display)) {
@@ -319,7 +326,7 @@ void SliderPanelEditor::dropEntry() {
 void SliderPanelEditor::applyTypedText(std::int32_t parameter, const char* text) {
     float value = 0.0f;
     if (!isParameter(parameter) ||
-        !typedValue(controller, parameter, columnOf[parameter], text, value)) {
+        !typedValue(controller, parameter, columnOf[parameter], specOf(parameter), text, value)) {
         return; // no value: nothing changes
     }
     controller.beginEdit(parameter);

@@ -2,7 +2,8 @@
 // its layout (SliderPanelLayout), a vertical slider with a value display under it for one
 // parameter, the columns at a fixed pitch from the left. The layout gives each column's
 // parameter, the value Alt-click returns the slider to, and how the display shows the value
-// (scaled, as percent or decimals); the geometry and the three bitmaps are common.
+// (scaled, as percent or decimals, or the number of the parameter's range: ColumnDisplay);
+// the geometry and the three bitmaps are common.
 //
 // The two directions: a slider the user moves is an edit through the controller (begin when
 // the press grips it, perform at each new value, end when it lets go), and draws itself at
@@ -93,6 +94,8 @@ public:
 
 private:
     bool isParameter(std::int32_t index) const { return index >= 0 && index < parameterCount; }
+    // The parameter's entry in the layout's table, or none.
+    const ParameterSpec* specOf(std::int32_t parameter) const;
     float displayValue(std::int32_t parameter);
     void showParameter(std::int32_t parameter);
     bool makeControls();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "framework/effect/core/Description.h"
 
@@ -16,12 +17,15 @@ struct SliderPanelLayout {
     // Window rows of the top edges of the sliders and of the displays.
     std::int32_t sliderTop;
     std::int32_t displayTop;
+    // The effect's parameter table, by index, for the displays of mapped value texts
+    // (ColumnDisplay); without it each display shows what its column alone says.
+    std::span<const ParameterSpec> parameters{};
 };
 
 // The layout a plug-in's description gives.
 constexpr SliderPanelLayout sliderPanelLayoutOf(const EffectInfo& info) {
     return {info.columns.data(), static_cast<std::int32_t>(info.columns.size()), info.sliderTop,
-            info.displayTop};
+            info.displayTop, info.parameters};
 }
 
 // Geometry shared by every layout, for the shipped track (16 pixels wide): columns 34 pixels

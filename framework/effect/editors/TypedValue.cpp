@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "framework/effect/editors/ColumnDisplay.h"
+
 namespace effect {
 
 namespace {
@@ -38,6 +40,11 @@ bool isUnit(const std::string& text) {
 
 bool typedValue(EditController& controller, std::int32_t parameter, const SliderPanelColumn* column,
                 const char* text, float& value) {
+    return typedValue(controller, parameter, column, nullptr, text, value);
+}
+
+bool typedValue(EditController& controller, std::int32_t parameter, const SliderPanelColumn* column,
+                const ParameterSpec* spec, const char* text, float& value) {
     if (text == nullptr) {
         return false;
     }
@@ -62,12 +69,8 @@ bool typedValue(EditController& controller, std::int32_t parameter, const Slider
     }
 
     double result = 0.0;
-    const double displayScale =
-        column != nullptr && std::isfinite(column->displayScale) && column->displayScale != 0.0f
-            ? static_cast<double>(column->displayScale)
-            : 1.0;
     if (suffix.empty()) {
-        result = (column != nullptr && column->percent ? number / 100.0 : number) / displayScale;
+        result = valueOfDisplayNumber(column, spec, number);
     } else if (suffix == "%") {
         result = number / 100.0;
     } else if (isUnit(suffix)) {
