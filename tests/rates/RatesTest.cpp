@@ -586,6 +586,14 @@ std::string runName(Format format, const std::string& name, double rate) {
 std::vector<MeasuredRun> measuredRuns() {
     std::vector<MeasuredRun> runs;
     for (Format format : {Format::core, Format::vst2, Format::lv2, Format::clap}) {
+#if QMT_RATES_CORE_ONLY
+        // A sanitizer build measures through the cores alone: the formats give the cores'
+        // numbers (the release build shows it), and the safety runs below go through every
+        // format there too.
+        if (format != Format::core) {
+            continue;
+        }
+#endif
         for (std::size_t i = 0; i < allMeasuredCases().size(); ++i) {
             const bool adding = allMeasuredCases()[i].job.processing == Processing::adding;
             if (adding && (format == Format::lv2 || format == Format::clap)) {
