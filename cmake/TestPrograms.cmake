@@ -21,6 +21,7 @@ function(qmt_thread_tests target label timeout)
         set(label tsan)
         set_property(GLOBAL APPEND PROPERTY QMT_TSAN_TARGETS ${target})
     endif()
+    qmt_test_timeout(timeout ${timeout})
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
                          PROPERTIES LABELS "${label}" TIMEOUT ${timeout})
 endfunction()

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/effects/RunBenchmarks.h"
 #include "plugins/ombrel/OmbrelEffect.h"
 #include "plugins/quisel/QuiselEffect.h"
 #include "plugins/tarvik/TarvikEffect.h"
@@ -108,11 +109,5 @@ int main(int argc, char** argv) {
     registerAll<OmbrelEffect>("Ombrel", "program0", programZero);
     registerAll<OmbrelEffect>("Ombrel", "bothAway", ombrelBothAway);
     registerAll<QuiselEffect>("Quisel", "program0", programZero);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runRegisteredBenchmarks(argc, argv);
 }

@@ -29,6 +29,7 @@
 #include <xmmintrin.h>
 #endif
 
+#include "bench/effects/RunBenchmarks.h"
 #include "framework/effect/dsp/DelayLine.h"
 #include "platform/WholeNumber.h"
 #include "plugins/ombrel/OmbrelEffect.h"
@@ -505,11 +506,5 @@ int main(int argc, char** argv) {
     add<OmbrelEffect, OmbrelKernel<true>, true>("Ombrel/driven/processReplacing", ombrelDriven);
     add<QuiselEffect, QuiselDelayKernel, true>("Quisel/program0/processReplacing", programZero);
     add<QuiselEffect, QuiselChorusKernel, false>("Quisel/program0/process", programZero);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runRegisteredBenchmarks(argc, argv);
 }

@@ -292,18 +292,11 @@ std::uint32_t FontFace::codePoint(unsigned char character) const {
     return character;
 }
 
-const Glyph& FontFace::glyph(unsigned char character) {
-    auto& slot = glyphs_[character];
-    if (slot) {
-        return *slot;
-    }
-    // Made whole before it is kept: a glyph that ran out of memory half-way is not cached.
-    auto made = std::make_unique<Glyph>();
+void FontFace::draw(unsigned char character, Glyph& made) {
     FT_Face face = impl_->face;
     if (!face) {
-        made->advance = pixelsPerEm_ / 2;
-        slot = std::move(made);
-        return *slot;
+        made.advance = pixelsPerEm_ / 2;
+        return;
     }
     const FT_UInt index = FT_Get_Char_Index(face, codePoint(character));
     FT_Error error = FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO);
@@ -316,22 +309,19 @@ const Glyph& FontFace::glyph(unsigned char character) {
     throwIfOutOfMemory(error);
     if (error == 0) {
         const FT_Bitmap& bitmap = face->glyph->bitmap;
-        made->left = face->glyph->bitmap_left;
-        made->top = face->glyph->bitmap_top;
-        made->width = int(bitmap.width);
-        made->height = int(bitmap.rows);
-        made->advance = int((face->glyph->linearHoriAdvance + 0x8000) >> 16);
-        made->coverage.resize(std::size_t(made->width) * std::size_t(made->height));
-        for (int y = 0; y < made->height; ++y) {
+        made.left = face->glyph->bitmap_left;
+        made.top = face->glyph->bitmap_top;
+        made.width = int(bitmap.width);
+        made.height = int(bitmap.rows);
+        made.advance = int((face->glyph->linearHoriAdvance + 0x8000) >> 16);
+        made.coverage.resize(std::size_t(made.width) * std::size_t(made.height));
+        for (int y = 0; y < made.height; ++y) {
             const unsigned char* row = bitmap.buffer + std::ptrdiff_t(y) * bitmap.pitch;
-            for (int x = 0; x < made->width; ++x) {
-                made->coverage[std::size_t(y) * made->width + x] =
-                    (row[x >> 3] >> (7 - (x & 7))) & 1;
+            for (int x = 0; x < made.width; ++x) {
+                made.coverage[std::size_t(y) * made.width + x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
             }
         }
     }
-    slot = std::move(made);
-    return *slot;
 }
 
 } // namespace platform::raster

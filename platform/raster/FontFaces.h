@@ -45,11 +45,24 @@ public:
     const std::string& path() const { return path_; }
 
     // The glyph of a character of the Windows ANSI code page.
-    const Glyph& glyph(unsigned char character);
+    const Glyph& glyph(unsigned char character) {
+        auto& slot = glyphs_[character];
+        if (!slot) {
+            // Made whole before it is kept: a glyph that ran out of memory half-way is not
+            // cached.
+            auto made = std::make_unique<Glyph>();
+            draw(character, *made);
+            slot = std::move(made);
+        }
+        return *slot;
+    }
     int advance(unsigned char character) { return glyph(character).advance; }
 
 private:
     std::uint32_t codePoint(unsigned char character) const;
+    // Draws the character's glyph (FontFaces.cpp with FreeType, TableFontFaces.cpp from the
+    // tables drawn ahead); a face without glyphs gives an empty one half an em wide.
+    void draw(unsigned char character, Glyph& made);
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

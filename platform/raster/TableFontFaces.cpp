@@ -87,30 +87,22 @@ std::uint32_t FontFace::codePoint(unsigned char character) const {
     return character;
 }
 
-const Glyph& FontFace::glyph(unsigned char character) {
-    auto& slot = glyphs_[character];
-    if (slot) {
-        return *slot;
-    }
-    auto made = std::make_unique<Glyph>();
+void FontFace::draw(unsigned char character, Glyph& made) {
     if (impl_->face == nullptr) {
-        made->advance = pixelsPerEm_ / 2;
-        slot = std::move(made);
-        return *slot;
+        made.advance = pixelsPerEm_ / 2;
+        return;
     }
     const glyphs::TableGlyph& g = impl_->face->glyphs[character];
-    made->left = g.left;
-    made->top = g.top;
-    made->width = g.width;
-    made->height = g.height;
-    made->advance = g.advance;
-    made->coverage.resize(std::size_t(g.width) * std::size_t(g.height));
-    for (std::size_t k = 0; k < made->coverage.size(); ++k) {
+    made.left = g.left;
+    made.top = g.top;
+    made.width = g.width;
+    made.height = g.height;
+    made.advance = g.advance;
+    made.coverage.resize(std::size_t(g.width) * std::size_t(g.height));
+    for (std::size_t k = 0; k < made.coverage.size(); ++k) {
         const std::uint32_t bit = g.firstBit + std::uint32_t(k);
-        made->coverage[k] = (glyphs::coverageBits[bit >> 3] >> (bit & 7)) & 1;
+        made.coverage[k] = (glyphs::coverageBits[bit >> 3] >> (bit & 7)) & 1;
     }
-    slot = std::move(made);
-    return *slot;
 }
 
 } // namespace platform::raster

@@ -244,8 +244,19 @@ X11Backend& x11Backend() {
 }
 
 bool X11Backend::connect() {
+    if (display != nullptr && connectionLost(display)) {
+        // Xlib has marked the connection broken (the server went, or an allocation failed
+        // inside Xlib or libxcb): nothing will ever work on it again. Unused, it is dropped
+        // here and a new one opened; windows still on it go at their next pump, which then
+        // drops it, so the editor after them opens on a new connection.
+        markAllGone();
+        closeIfUnused();
+        if (display != nullptr) {
+            return false;
+        }
+    }
     if (display != nullptr) {
-        return !connectionLost(display);
+        return true;
     }
     display = openDisplay();
     if (display == nullptr) {
@@ -912,8 +923,19 @@ void X11Backend::loseKeyboard(const Hosted& h) {
     pending.push_back(p);
 }
 
+void X11Backend::markAllGone() {
+    for (Hosted& h : hosted) {
+        h.gone = true;
+    }
+}
+
 void X11Backend::readEvents() {
-    if (display == nullptr || connectionLost(display)) {
+    if (display == nullptr) {
+        return;
+    }
+    if (connectionLost(display)) {
+        // Lost in some other call: the windows go all the same.
+        markAllGone();
         return;
     }
     ErrorTrap trap(display);
@@ -1002,9 +1024,7 @@ void X11Backend::readEvents() {
     }
     if (connectionLost(display)) {
         // The server is gone: every window inside it goes as if its parent had been destroyed.
-        for (Hosted& h : hosted) {
-            h.gone = true;
-        }
+        markAllGone();
     }
 }
 

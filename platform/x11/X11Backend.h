@@ -7,7 +7,9 @@
 // rectangles their drawing touched, and a put sends those and forgets them.
 //
 // One connection per loaded library, opened when the first window asks for an X11 parent and
-// closed when the last such window is gone. No X error reaches the host's handlers, and a
+// closed when the last such window is gone. A connection that broke (the server ended, or Xlib
+// or libxcb failed to allocate) takes its windows with it and is dropped once none is left,
+// so the next window opens a new one. No X error reaches the host's handlers, and a
 // parent destroyed by the host takes our window with it as the system would (WM_DESTROY). Our
 // window announces itself to XEmbed embedders (_XEMBED_INFO).
 //
@@ -84,8 +86,12 @@ private:
         std::chrono::steady_clock::time_point putTime{};
     };
 
+    // Opens the connection, or keeps the one open; a broken one is dropped first where no
+    // window is on it any more.
     bool connect();
     void closeIfUnused();
+    // Every window of ours goes as if its parent had been destroyed (the connection broke).
+    void markAllGone();
     Hosted* find(const windowing::Window* window);
     const Hosted* find(const windowing::Window* window) const;
     Hosted* findById(unsigned long id);

@@ -16,12 +16,14 @@
 // allocation was the system library's own (Xlib keeps part of a keyboard map it failed to read for
 // good).
 //
-// The Quick cases (default run) sweep construction and editor opening (VST 2 and CLAP) and the
-// CLAP preset listing, with N stepped where a call makes many allocations; the Full cases
-// (label faults) sweep every N of construction, editor opening, the first idle, closing, the
-// LV2 instantiation of the processing and of the user interface, and the LV2 interface's first
-// idle, and every CLAP step: the factory, init, activate, the editor's create, set_parent and
-// show, its first timer, a state load and a preset load, and its preset-discovery factory.
+// The Quick cases (default run) sweep construction and editor opening (VST 2 and CLAP), an LV2
+// interface opened beside one already open (a connection that breaks under it must not refuse
+// the interfaces after it) and the CLAP preset listing, with N stepped where a call makes many
+// allocations; the Full cases (label faults) sweep every N of construction, editor opening,
+// the first idle, closing, the LV2 instantiation of the processing and of the user interface
+// (alone and beside an open one), and the LV2 interface's first idle, and every CLAP step: the
+// factory, init, activate, the editor's create, set_parent and show, its first timer, a state load
+// and a preset load, and its preset-discovery factory.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -109,6 +111,9 @@ enum class Stage {
     effectClose, // effClose
     lv2Instantiate,
     lv2UiInstantiate,
+    // The LV2 interface's instantiation while another of the library's interfaces stays open
+    // (and idled, as hosts do): the next interface opens beside it.
+    lv2UiBesideOpen,
     lv2UiIdle, // the first idle of the LV2 interface
     // CLAP, each step after the ones before it: the entry's init and the factory's
     // create_plugin, the plug-in's init, activate, the editor's create, set_parent and show,
@@ -142,6 +147,8 @@ const char* stageName(Stage stage) {
         return "Lv2Instantiate";
     case Stage::lv2UiInstantiate:
         return "Lv2UiInstantiate";
+    case Stage::lv2UiBesideOpen:
+        return "Lv2UiBesideOpen";
     case Stage::lv2UiIdle:
         return "Lv2UiIdle";
     case Stage::clapFactory:
@@ -170,7 +177,7 @@ const char* stageName(Stage stage) {
 
 bool isLv2(Stage stage) {
     return stage == Stage::lv2Instantiate || stage == Stage::lv2UiInstantiate ||
-           stage == Stage::lv2UiIdle;
+           stage == Stage::lv2UiBesideOpen || stage == Stage::lv2UiIdle;
 }
 
 bool isClap(Stage stage) {
@@ -447,6 +454,7 @@ private:
         };
         LV2_Handle instance = nullptr;
         LV2UI_Handle ui = nullptr;
+        LV2UI_Handle open = nullptr; // an interface open before the call and after it
         switch (scenario.stage) {
         case Stage::lv2Instantiate:
             injected([&] { instance = instantiate(); });
@@ -458,6 +466,14 @@ private:
                     idle->idle(ui);
                     return true;
                 });
+            }
+            break;
+        case Stage::lv2UiBesideOpen:
+            if (plainly(out, "the first interface was not made", [&] {
+                    open = instantiateUi();
+                    return open != nullptr && idle != nullptr;
+                })) {
+                injected([&] { ui = instantiateUi(); });
             }
             break;
         case Stage::lv2UiIdle:
@@ -477,6 +493,10 @@ private:
             }
             if (ui != nullptr) {
                 uiDescriptor->cleanup(ui);
+            }
+            // The host goes on idling the interface it keeps open.
+            if (open != nullptr) {
+                idle->idle(open);
             }
             return true;
         });
@@ -514,6 +534,9 @@ private:
         } catch (...) {
             out.refused = true;
             note(out, "the next instance threw");
+        }
+        if (open != nullptr) {
+            uiDescriptor->cleanup(open);
         }
     }
 
@@ -1128,6 +1151,7 @@ std::vector<Scenario> scenarios(bool every) {
         list.push_back({&plugin, Stage::construct, false, every});
         list.push_back({&plugin, Stage::editorOpen, false, every});
         list.push_back({&plugin, Stage::editorOpen, true, every});
+        list.push_back({&plugin, Stage::lv2UiBesideOpen, true, every});
         if (!every) {
             continue;
         }
