@@ -115,12 +115,10 @@ protected:
 private:
     friend SinglePathEffect;
 
-    template <bool replacing>
-    void run(const float* input, float* left, float* right, std::int32_t sampleFrames);
     // At 44,100 Hz (designRate) the frequencies and the radius go to the resonators as they
     // are; elsewhere in cycles and a decay per host sample.
     template <bool replacing, bool designRate>
-    void runAtRate(const float* input, float* left, float* right, std::int32_t sampleFrames);
+    void run(const float* input, float* left, float* right, std::int32_t sampleFrames);
     // Start as the coefficients of frequency 0 and radius 0.
     Coefficients leftCoefficients;
     Coefficients rightCoefficients;

@@ -120,18 +120,8 @@ float rateWithinRange(float rate) {
 
 } // namespace
 
-template <bool replacing>
-void OmbrelEffect::run(const float* input, float* left, float* right, std::int32_t sampleFrames) {
-    if (rateScale().atDesignRate()) {
-        runAtRate<replacing, true>(input, left, right, sampleFrames);
-    } else {
-        runAtRate<replacing, false>(input, left, right, sampleFrames);
-    }
-}
-
 template <bool replacing, bool designRate>
-void OmbrelEffect::runAtRate(const float* input, float* left, float* right,
-                             std::int32_t sampleFrames) {
+void OmbrelEffect::run(const float* input, float* left, float* right, std::int32_t sampleFrames) {
     // Each chunk runs in three passes. The first reads the live values of each sample, moves
     // the sweep and places both resonators' frequencies; the second works out their
     // coefficients where a frequency or the radius changed: first the cosines, a loop of

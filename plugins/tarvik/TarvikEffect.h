@@ -121,10 +121,8 @@ private:
     // The two processing operations differ only in a few limits and conditions and in
     // whether they add or store; one body serves both. At 44,100 Hz (designRate) the filter
     // works its coefficients out as written; elsewhere it takes them from the tuning.
-    template <bool replacing>
-    void run(const float* input, float* left, float* right, std::int32_t sampleFrames);
     template <bool replacing, bool designRate>
-    void runAtRate(const float* input, float* left, float* right, std::int32_t sampleFrames);
+    void run(const float* input, float* left, float* right, std::int32_t sampleFrames);
 
     // Storage for the longest line, made once: a rate change never allocates.
     std::size_t lineSlots = 0;

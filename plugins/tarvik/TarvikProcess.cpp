@@ -37,21 +37,11 @@ bool readsOnlyItsInput(const float* input, const float* left, const float* right
 
 } // namespace
 
-template <bool replacing>
+template <bool replacing, bool designRate>
 void TarvikEffect::run(const float* input, float* left, float* right, std::int32_t sampleFrames) {
     if (line == nullptr) [[unlikely]] {
         return;
     }
-    if (rateScale().atDesignRate()) {
-        runAtRate<replacing, true>(input, left, right, sampleFrames);
-    } else {
-        runAtRate<replacing, false>(input, left, right, sampleFrames);
-    }
-}
-
-template <bool replacing, bool designRate>
-void TarvikEffect::runAtRate(const float* input, float* left, float* right,
-                             std::int32_t sampleFrames) {
     // An input sample beyond the limit (or one that is not a number) is rare: a block whose
     // samples all lie within it runs without the test at each sample.
     auto block = [&]<bool limitInput>(std::bool_constant<limitInput>) {

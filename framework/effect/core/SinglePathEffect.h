@@ -1,7 +1,9 @@
 // An effect whose adding and replacing processing are one signal path: the effect writes the
-// path once, as `template <bool replacing> void run(input, left, right, sampleFrames)` over
-// the signal state it carries from block to block, and this base gives it the two processing
-// functions and the state.
+// path once, as `template <bool replacing, bool designRate> void run(input, left, right,
+// sampleFrames)` over the signal state it carries from block to block, and this base gives it
+// the two processing functions and the state. `designRate` is true at 44,100 Hz, where the
+// constants need no conversion: a path whose per-sample work differs elsewhere keeps the loop
+// it was written as there.
 //
 // The processing functions are defined in SinglePathProcessing.h, which only the effect's
 // signal-processing file includes: they are compiled there, with the path inlined, under that

@@ -16,7 +16,11 @@ void SinglePathEffect<Effect, State>::process(float** inputs, float** outputs,
                                               std::int32_t sampleFrames) {
     this->takeHostRate();
     processStereo(inputs, outputs, sampleFrames, [this](auto... block) {
-        static_cast<Effect*>(this)->template run<false>(block...);
+        if (this->rateScale().atDesignRate()) {
+            static_cast<Effect*>(this)->template run<false, true>(block...);
+        } else {
+            static_cast<Effect*>(this)->template run<false, false>(block...);
+        }
     });
 }
 
@@ -25,7 +29,11 @@ void SinglePathEffect<Effect, State>::processReplacing(float** inputs, float** o
                                                        std::int32_t sampleFrames) {
     this->takeHostRate();
     processStereo(inputs, outputs, sampleFrames, [this](auto... block) {
-        static_cast<Effect*>(this)->template run<true>(block...);
+        if (this->rateScale().atDesignRate()) {
+            static_cast<Effect*>(this)->template run<true, true>(block...);
+        } else {
+            static_cast<Effect*>(this)->template run<true, false>(block...);
+        }
     });
 }
 
