@@ -82,12 +82,12 @@ void EffectCore::getParameterTextOf(std::int32_t index, float parameterValue, ch
     if (!isParameter(index)) {
         return;
     }
-    const ParameterSpec& spec = description.parameters[index];
-    switch (spec.valueText) {
+    const ParameterSpec& parameter = description.parameters[index];
+    switch (parameter.valueText) {
     case ValueText::linear:
     case ValueText::logarithmic:
         // The range says what the text shows; the effect derives nothing else for it.
-        floatToText(mappedNumber(spec.valueText, spec.range, parameterValue), text);
+        floatToText(mappedNumber(parameter.valueText, parameter.range, parameterValue), text);
         break;
     case ValueText::asFloat:
         floatToText(valueForText(index, parameterValue), text);

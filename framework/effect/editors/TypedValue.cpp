@@ -44,7 +44,7 @@ bool typedValue(EditController& controller, std::int32_t parameter, const Slider
 }
 
 bool typedValue(EditController& controller, std::int32_t parameter, const SliderPanelColumn* column,
-                const ParameterSpec* spec, const char* text, float& value) {
+                const ParameterSpec* entry, const char* text, float& value) {
     if (text == nullptr) {
         return false;
     }
@@ -70,7 +70,7 @@ bool typedValue(EditController& controller, std::int32_t parameter, const Slider
 
     double result = 0.0;
     if (suffix.empty()) {
-        result = valueOfDisplayNumber(column, spec, number);
+        result = valueOfDisplayNumber(column, entry, number);
     } else if (suffix == "%") {
         result = number / 100.0;
     } else if (isUnit(suffix)) {

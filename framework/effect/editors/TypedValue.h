@@ -18,6 +18,6 @@ bool typedValue(EditController& controller, std::int32_t parameter, const Slider
                 const char* text, float& value);
 // The same, with the parameter's entry (or none) where the layout gives it.
 bool typedValue(EditController& controller, std::int32_t parameter, const SliderPanelColumn* column,
-                const ParameterSpec* spec, const char* text, float& value);
+                const ParameterSpec* entry, const char* text, float& value);
 
 } // namespace effect
