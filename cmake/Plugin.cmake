@@ -1,8 +1,11 @@
 # One plug-in, every face, from its name, its sources and its bitmaps:
 #
-#   add_plugin(NAME CORE_SOURCES ... [DSP_SOURCES ...] [BITMAPS ID FILE ...])
+#   add_plugin(NAME SUMMARY "one line" CORE_SOURCES ... [DSP_SOURCES ...] [BITMAPS ID FILE ...]
+#              [EXAMPLE])
 #
-# makes, from the plug-in's folder,
+# enters the plug-in in the build's one list of effects (cmake/EffectList.cmake), from which the
+# player, the tools, the install rules, the packages, the web page, the manual, the benchmarks
+# and the tests take it, and makes, from the plug-in's folder,
 # - the static core NAME_core (lower case; effect, editor, bitmaps), which tests and tools link;
 # - the VST 2 library NAME (NAME.so, NAME.dll on Windows) around Entry.cpp, exporting only the
 #   entry point under its two names;
@@ -17,16 +20,21 @@
 # Windows builds compile them through a resource script the build writes from that one list;
 # elsewhere they are embedded in the core, and plugins::registerNAMEBitmaps (a
 # void (HINSTANCE) function the build generates) registers them with the platform layer.
-# DSP_SOURCES are compiled for exact 32-bit float arithmetic.
+# DSP_SOURCES are compiled for exact 32-bit float arithmetic. SUMMARY says in one line what the
+# effect does (the web page, the manual and the packages show it). EXAMPLE marks one of the
+# framework's examples: built and tested in every face like the rest, never installed, packaged
+# or shown on the public page.
 if(WIN32)
     enable_language(RC)
 endif()
-set(QMT_EMBED_BITMAPS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/EmbedBitmaps.cmake)
+set(QMT_EMBED_BITMAPS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/EmbedBitmaps.cmake CACHE INTERNAL
+    "The script that embeds a plug-in's bitmaps")
 include(${CMAKE_CURRENT_LIST_DIR}/Lv2Plugin.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/ClapPlugin.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/EffectList.cmake)
 
 # The larger factors' file suffixes, in the order of their ids' thousands.
-set(QMT_BITMAP_FACTORS 125 150 175 200 250 300)
+set(QMT_BITMAP_FACTORS 125 150 175 200 250 300 CACHE INTERNAL "The larger factors' suffixes")
 
 # Every bitmap of the plug-in, as "id|absolute file" items, from BITMAPS' factor-1 pairs.
 function(qmt_plugin_bitmaps out)
@@ -61,10 +69,16 @@ function(qmt_plugin_bitmaps out)
 endfunction()
 
 function(add_plugin name)
-    cmake_parse_arguments(PLUGIN "" "" "CORE_SOURCES;DSP_SOURCES;BITMAPS" ${ARGN})
+    cmake_parse_arguments(PLUGIN "EXAMPLE" "SUMMARY" "CORE_SOURCES;DSP_SOURCES;BITMAPS" ${ARGN})
     if(PLUGIN_UNPARSED_ARGUMENTS)
-        message(FATAL_ERROR "add_plugin(${name}): unknown arguments ${PLUGIN_UNPARSED_ARGUMENTS}")
+        message(FATAL_ERROR "add_plugin(${name}): unknown arguments ${PLUGIN_UNPARSED_ARGUMENTS} "
+                            "(a SUMMARY is one line without a semicolon)")
     endif()
+    set(example "")
+    if(PLUGIN_EXAMPLE)
+        set(example EXAMPLE)
+    endif()
+    qmt_list_effect(${name} SUMMARY "${PLUGIN_SUMMARY}" ${example})
     string(TOLOWER ${name} lower)
     set(core ${lower}_core)
     qmt_plugin_bitmaps(bitmaps ${PLUGIN_BITMAPS})

@@ -49,6 +49,7 @@ function(qmt_add_web_modules name core)
     set(modules ${CMAKE_BINARY_DIR}/web/modules)
     set(NAME ${name})
     set(LOWER ${lower})
+    qmt_effect_property(FOLDER ${name} FOLDER)
 
     set(KIND processor)
     set(WITH_EDITOR 0)
