@@ -83,7 +83,7 @@ inline void parse(const Bytes& file, BitmapFile& out) {
 }
 
 // An effect whose editor bitmaps are checked: its name in lower case and its source folder
-// from the project root ("plugins/quisel").
+// from the project root ("plugins/<name>").
 struct Effect {
     std::string lower;
     std::string folder;

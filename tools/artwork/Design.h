@@ -40,12 +40,12 @@ struct Palette {
 // 23 + 34 k.
 //
 // Each effect writes its design in its own folder, as resources/Design.cpp beside the bitmaps
-// drawn from it: a function artwork::<lower-case name>Design() (artwork::quiselDesign()) that
-// fills in everything from the title on. The build finds those files through the list of the
-// effects and fills in the first three members from it.
+// drawn from it: a function artwork::<lower-case name>Design() that fills in everything from
+// the title on. The build finds those files through the list of the effects and fills in the
+// first three members from it.
 struct Design {
     std::string id;      // the effect's name in lower case: the previews' file names
-    std::string folder;  // its source folder from the project root ("plugins/quisel")
+    std::string folder;  // its source folder from the project root ("plugins/<name>")
     bool shipped = true; // false for the framework's examples, which have no preview in docs/
     std::string title;   // painted across the top
     std::string tagline; // the small line beside the title

@@ -5,7 +5,7 @@
 //
 // writes ROOT/<folder>/resources/{background,track,handle}.bmp for the factor 1 and
 // {background,track,handle}-<percent>.bmp for the others (-125 to -300), each drawn
-// at its own resolution (<folder> is the effect's source folder, "plugins/quisel"). With
+// at its own resolution (<folder> is the effect's source folder, "plugins/<name>"). With
 // --preview it writes DIR/<name>.png, magnified N times, and DIR/<name>-200.png, the editor
 // drawn at 2; --detail adds DIR/<name>-detail.png, a cut-out of the 1x preview for a close look
 // at the slider seats. The framework's examples get no previews: their golden editor pictures
