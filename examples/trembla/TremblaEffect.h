@@ -68,10 +68,6 @@ public:
 
     TremblaEffect();
 
-    // The gain one side takes at a point of its cycle (0 up to 1) at a depth (0 to 1): 1 at the
-    // top of the cycle, 1 - depth half a cycle later, a raised cosine between.
-    static float gainAt(double phase, float depth);
-
 protected:
     void rateChanged(const effect::RateScale& newScale) override;
 
@@ -81,6 +77,10 @@ private:
     // The same at every rate: the rate's hertz become cycles per sample of the host's rate.
     template <bool replacing, bool designRate>
     void run(const float* input, float* left, float* right, std::int32_t sampleFrames);
+
+    // The gain one side takes at a point of its cycle (0 up to 1) at a depth (0 to 1): 1 at the
+    // top of the cycle, 1 - depth half a cycle later, a raised cosine between.
+    static float gainAt(double phase, float depth);
 };
 
 } // namespace plugins
