@@ -148,7 +148,7 @@ def info(plugin):
 class EachEffectHasItsPage(unittest.TestCase):
     def test_each_listed_effect_has_its_manual_page(self):
         missing = [f"{e['folder']}/manual.md is missing: write {e['name']}'s manual page there "
-                   f"(docs/manual's pages show the form), then build the manual target"
+                   f"(another effect's manual.md shows the form), then build the manual target"
                    for e in LISTED if not has_page(e["lower"])]
         self.assertEqual(missing, [], "\n".join(missing))
 
