@@ -75,7 +75,8 @@ std::string number(double value) {
     return text;
 }
 
-// The anchor of a parameter's section on its plug-in's page: "tarvik-filter-freq".
+// The anchor of a parameter's section on its plug-in's page: "<name>-<section>-<label>", as
+// "echo-delay-time".
 std::string anchor(const std::string& plugin, const std::string& section,
                    const std::string& label) {
     std::string out = plugin;
