@@ -90,11 +90,10 @@ void registerAll(const ListedEffect& listed, const char* setting, const Settings
                                                       {Signal::impulse, "silence"}};
     for (const auto& [call, callName] : calls) {
         for (const auto& [signal, signalName] : signals) {
-            const std::string title = std::string(listed.name) + "/" + setting + "/" + callName +
-                                      "/" + signalName;
+            const std::string title =
+                std::string(listed.name) + "/" + setting + "/" + callName + "/" + signalName;
             auto* benchmark = benchmark::RegisterBenchmark(
-                title.c_str(),
-                [&listed, call = call, signal = signal, s](benchmark::State& state) {
+                title.c_str(), [&listed, call = call, signal = signal, s](benchmark::State& state) {
                     runEffect(state, listed, call, signal, s);
                 });
             benchmark->ArgName("rate");
@@ -110,7 +109,8 @@ void registerAll(const ListedEffect& listed, const char* setting, const Settings
 int main(int argc, char** argv) {
     try {
         for (const ListedEffect& listed : listedEffects()) {
-            for (const bench::BenchSetting& setting : bench::benchSettings(listed, QMT_SOURCE_ROOT)) {
+            for (const bench::BenchSetting& setting :
+                 bench::benchSettings(listed, QMT_SOURCE_ROOT)) {
                 registerAll(listed, setting.name.c_str(), setting.values);
             }
         }
