@@ -499,7 +499,7 @@ std::string gestureName(const ::testing::TestParamInfo<std::tuple<std::string, d
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, GestureTest,
-                         ::testing::Combine(::testing::Values("tarvik", "ombrel", "quisel"),
+                         ::testing::Combine(::testing::ValuesIn(editortest::listedPlugins()),
                                             ::testing::Values(1.0, 2.0)),
                          gestureName);
 
