@@ -37,7 +37,11 @@ struct PluginCase {
     const char* library;
 };
 
-extern const PluginCase pluginCases[3];
+// Every listed effect's VST 2 library, in the list's order.
+const std::vector<PluginCase>& pluginCases();
+
+// The library of the listed effect of that lower-case name (a test about one effect's editor).
+const char* libraryOf(const char* name);
 
 // What the same editor draws headless, with the same parameter values.
 Picture headlessPicture(const char* name, const std::vector<float>& values);
