@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "framework/effect/editors/ColumnDisplay.h"
 #include "framework/gui/Bitmap.h"
 #include "tests/editors/EditorFixture.h"
 
@@ -58,7 +59,10 @@ TEST_P(EditorTest, AClosedEditorIsLeftAloneAndOpeningShowsTheCurrentValues) {
             }
         }
         ASSERT_NE(column, nullptr);
-        EXPECT_EQ(editor()->getDisplay(p)->getValue(), value * column->displayScale) << p;
+        // The value times the column's scale, or the number of the range of a mapped parameter.
+        const ParameterSpec& spec =
+            editortest::listedNamed(GetParam()).parts.info.parameters[std::size_t(p)];
+        EXPECT_EQ(editor()->getDisplay(p)->getValue(), displayNumber(*column, &spec, value)) << p;
     }
 }
 

@@ -33,6 +33,8 @@
 #include <vector>
 
 #include "fileformats/Png.h"
+#include "framework/effect/editors/ColumnDisplay.h"
+#include "framework/effect/editors/EffectList.h"
 #include "framework/effect/editors/SliderPanelEditor.h"
 #include "framework/gui/Bitmap.h"
 #include "framework/gui/Frame.h"
@@ -748,6 +750,13 @@ void playGestures(const char* name, const Ardour::Editor& editor,
             typed = text;
         });
     ASSERT_FALSE(typed.empty());
+    // What the text stands for: a quarter, or near it where the display rounds a mapped range.
+    const EffectInfo& info = effect::findListedEffect(name)->parts.info;
+    const auto column = std::find_if(info.columns.begin(), info.columns.end(),
+                                     [](const auto& c) { return c.parameter == draggedParameter; });
+    ASSERT_NE(column, info.columns.end());
+    const double typedValue = float(valueOfDisplayNumber(
+        &*column, &info.parameters[std::size_t(draggedParameter)], std::stod(typed)));
     // The field opens, and shows what is typed, in the editor's idle: a while later on a busy
     // machine. The text goes once the field shows, Return once the field shows the text.
     // xdotool's type takes the rest of its command line as the text: each text is a command of
@@ -774,7 +783,7 @@ void playGestures(const char* name, const Ardour::Editor& editor,
     typeIntoDisplay("abc");
     expectSaved(reset, "typed abc");
     typeIntoDisplay(typed);
-    expectSaved(0.25, "typed " + typed);
+    expectSaved(typedValue, "typed " + typed);
     ASSERT_TRUE(Ardour::xdotool(pointerAway));
 }
 

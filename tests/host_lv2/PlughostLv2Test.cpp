@@ -162,10 +162,17 @@ TEST_P(Lv2Plughost, RenderEqualsTheVst2BuildSampleForSample) {
     const std::string folder = freshOutputFolder(std::string("lv2-render-") + p.golden);
     const std::string input = folder + "/in.wav";
     ASSERT_TRUE(writeNoise(input, 44100));
-    const std::vector<std::string> values{"--set", "0=0.2", "--set", "1=0.85", "--set", "3=0.1"};
-    const std::vector<std::string> changes{"--block", "512",        "--at", "512:0=0.9",
-                                           "--at",    "1024:2=0.3", "--at", "1024:1=0.05",
-                                           "--at",    "8192:0=0.35"};
+    // Parameter k, or the last where the effect has fewer.
+    const auto at = [&](std::int32_t k) {
+        return std::to_string(std::min(k, p.listed->parts.info.parameterCount() - 1));
+    };
+    const std::vector<std::string> values{"--set",         at(0) + "=0.2", "--set",
+                                          at(1) + "=0.85", "--set",        at(3) + "=0.1"};
+    const std::vector<std::string> changes{"--block", "512",
+                                           "--at",    "512:" + at(0) + "=0.9",
+                                           "--at",    "1024:" + at(2) + "=0.3",
+                                           "--at",    "1024:" + at(1) + "=0.05",
+                                           "--at",    "8192:" + at(0) + "=0.35"};
     const RenderCase cases[] = {
         {"defaults", {}, {}},
         {"values set", values, values},

@@ -227,7 +227,7 @@ def run_case(case, effect, build, root, output):
     golden = os.path.join(effect.folder, "golden", effect.lower + case.golden + ".png")
     if not os.path.isfile(os.path.join(root, golden)):
         return (f"no golden picture {golden}: make it with `cmake --build {build} --target snapshot"
-                f" && {build}/tools/snapshot/snapshot /tmp/pictures && cp /tmp/pictures/"
+                f" && {build}/tools/snapshot/snapshot /tmp/pictures {effect.lower} && cp /tmp/pictures/"
                 f"{os.path.basename(golden)} {os.path.join(root, effect.folder, 'golden')}/`")
     home = os.path.join(output, effect.lower + "-" + re.sub(r"[^a-z0-9]+", "-", case.name.lower()))
     shutil.rmtree(home, ignore_errors=True)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ struct PluginCase {
     const char* name; // as snapshot::editorPlugins names it
     const char* library;
 };
+
+inline void PrintTo(const PluginCase& plugin, std::ostream* out) {
+    *out << plugin.name;
+}
 
 // Every listed effect's VST 2 library, in the list's order.
 const std::vector<PluginCase>& pluginCases();
