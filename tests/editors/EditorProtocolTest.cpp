@@ -29,6 +29,13 @@ TEST_P(EditorTest, TheRecordAnnouncesTheEditor) {
             EXPECT_NE(editortest::uniqueIdOf(other), record()->uniqueID) << other.name;
         }
     }
+    // The identifiers hosts' saved sessions already hold never change.
+    const std::map<std::string, std::int32_t> published{{"tarvik", fourCharCode("QmtT")},
+                                                        {"ombrel", fourCharCode("QmtO")},
+                                                        {"quisel", fourCharCode("QmtQ")}};
+    if (const auto known = published.find(GetParam()); known != published.end()) {
+        EXPECT_EQ(record()->uniqueID, known->second);
+    }
     ERect* rect = nullptr;
     ASSERT_EQ(record()->dispatcher(record(), effEditGetRect, 0, 0, &rect, 0.0f), 1);
     ASSERT_NE(rect, nullptr);
