@@ -18,7 +18,7 @@ namespace {
 
 struct Plugin {
     const char* name;   // the .clap file's name
-    const char* golden; // tests/editors/golden/<golden>.png
+    const char* golden; // plugins/<golden>/golden/<golden>.png
 };
 
 const Plugin plugins[] = {{"Tarvik", "tarvik"}, {"Ombrel", "ombrel"}, {"Quisel", "quisel"}};
@@ -88,7 +88,8 @@ TEST_P(ClapPluginCheck, ShotIsTheGoldenPictureAtTheDefaults) {
     fileformats::Picture shown;
     fileformats::Picture golden;
     ASSERT_TRUE(fileformats::readPng(out, shown));
-    ASSERT_TRUE(fileformats::readPng(std::string(GOLDEN_DIR) + "/" + p.golden + ".png", golden));
+    ASSERT_TRUE(fileformats::readPng(
+        std::string(GOLDEN_DIR) + "/" + p.golden + "/golden/" + p.golden + ".png", golden));
     EXPECT_EQ(shown.width, golden.width);
     EXPECT_EQ(shown.height, golden.height);
     EXPECT_TRUE(shown == golden) << "plughost shot's picture of " << p.name
@@ -107,7 +108,8 @@ TEST(ClapPluginShot, ShowsTheValuesSet) {
     fileformats::Picture shown;
     fileformats::Picture golden;
     ASSERT_TRUE(fileformats::readPng(out, shown));
-    ASSERT_TRUE(fileformats::readPng(std::string(GOLDEN_DIR) + "/" + p.golden + ".png", golden));
+    ASSERT_TRUE(fileformats::readPng(
+        std::string(GOLDEN_DIR) + "/" + p.golden + "/golden/" + p.golden + ".png", golden));
     EXPECT_FALSE(shown == golden);
 }
 

@@ -637,8 +637,9 @@ TEST_P(ClapEditorTest, OpensInAnX11HostWindowAndShowsTheGoldenPicture) {
     ASSERT_TRUE(gui->get_size(a.plugin, &width, &height));
 
     fileformats::Picture golden;
-    ASSERT_TRUE(
-        fileformats::readPng(std::string(QMT_GOLDEN_DIR) + "/" + lower(p.name) + ".png", golden));
+    ASSERT_TRUE(fileformats::readPng(std::string(QMT_GOLDEN_DIR) + "/" + lower(p.name) +
+                                         "/golden/" + lower(p.name) + ".png",
+                                     golden));
     EXPECT_EQ(width, static_cast<std::uint32_t>(golden.width));
     EXPECT_EQ(height, static_cast<std::uint32_t>(golden.height));
 

@@ -141,7 +141,7 @@ protected:
                             environment),
             log);
         golden = headless::readPicture(std::string(QMT_GOLDEN_DIR) + "/" + plugin.name +
-                                       goldenSuffix + ".png");
+                                       "/golden/" + plugin.name + goldenSuffix + ".png");
         ASSERT_GT(golden.width, 0);
         ASSERT_TRUE(waitFor([&] { return (editor = findEditor()) != 0 || !jalv->running(); }, 20))
             << readFile(log);
@@ -416,7 +416,8 @@ TEST_P(JalvEditorTest, ADragWritesBetweenTouchGrabs) {
                                               &widget, features);
     ASSERT_NE(ui, nullptr);
     editor = static_cast<Window>(reinterpret_cast<std::uintptr_t>(widget));
-    golden = headless::readPicture(std::string(QMT_GOLDEN_DIR) + "/" + plugin.name + ".png");
+    golden = headless::readPicture(std::string(QMT_GOLDEN_DIR) + "/" + plugin.name + "/golden/" +
+                                   plugin.name + ".png");
     ASSERT_TRUE(waitFor(
         [&] {
             idle->idle(ui);

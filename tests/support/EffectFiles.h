@@ -5,6 +5,7 @@
 // first).
 #pragma once
 
+#include <ostream>
 #include <span>
 #include <string>
 
@@ -23,6 +24,11 @@ struct EffectFiles {
 
 // Every listed effect's files, in the list's order.
 std::span<const EffectFiles> effectFiles();
+
+// How gtest prints a case's parameter: the effect's name.
+inline void PrintTo(const EffectFiles& files, std::ostream* out) {
+    *out << files.name();
+}
 
 // gtest's name for a case of one effect ("Tarvik"), for INSTANTIATE_TEST_SUITE_P.
 struct EffectFilesName {
