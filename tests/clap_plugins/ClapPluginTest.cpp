@@ -30,6 +30,8 @@
 #include "framework/gui/Scale.h"
 #include "plugins/tarvik/TarvikEffect.h"
 #include "tests/support/ClapTestHost.h"
+#include "tests/support/EffectFiles.h"
+#include "tests/support/EffectFolderData.h"
 #include "tests/support/Spawn.h"
 #include "tests/support/XWindows.h"
 #include "tests/x11/SharedServer.h"
@@ -39,17 +41,35 @@ namespace {
 
 const std::string outputFolder = QMT_TEST_OUTPUT;
 
+// One listed effect as a CLAP plug-in, beside its VST 2 library.
 struct Plugin {
-    const char* name; // file name without extension
+    const char* name; // the name hosts list
     const char* id;   // the CLAP id
     int parameters;
+    const test_support::EffectFiles* files;
 };
 
-const Plugin plugins[] = {
-    {"Tarvik", "qmt-effects.tarvik", 9},
-    {"Ombrel", "qmt-effects.ombrel", 7},
-    {"Quisel", "qmt-effects.quisel", 5},
-};
+const std::vector<Plugin>& plugins() {
+    static const std::vector<Plugin> list = [] {
+        std::vector<Plugin> made;
+        for (const test_support::EffectFiles& files : test_support::effectFiles()) {
+            const effect::EffectInfo& info = files.effect->parts.info;
+            made.push_back({files.name(), info.clapId, info.parameterCount(), &files});
+        }
+        return made;
+    }();
+    return list;
+}
+
+// The listed effect of that name (for the cases of one effect's own editor).
+const Plugin& pluginNamed(const std::string& name) {
+    for (const Plugin& p : plugins()) {
+        if (name == p.name) {
+            return p;
+        }
+    }
+    std::abort();
+}
 
 void PrintTo(const Plugin& plugin, std::ostream* out) {
     *out << plugin.name;
@@ -187,7 +207,7 @@ public:
 };
 
 std::string clapPath(const Plugin& p) {
-    return std::string(QMT_CLAP_FOLDER) + "/" + p.name + ".clap";
+    return p.files->clap;
 }
 
 std::vector<float> noise(std::size_t frames) {
@@ -238,8 +258,7 @@ TEST_P(ClapPluginFileTest, RendersWhatTheVst2LibraryRenders) {
     // One file per plug-in: ctest runs the cases side by side.
     const std::string in = outputFolder + "/noise-" + p.name + ".wav";
     ASSERT_TRUE(fileformats::writeFloatWav(in, noise(3 * 44100), 1, 44100));
-    const std::string vst =
-        std::string(QMT_PLUGIN_FOLDER) + "/" + lower(p.name) + "/" + p.name + ".so";
+    const std::string vst = p.files->vst2;
     const struct {
         const char* name;
         std::vector<std::string> vstOptions;
@@ -281,21 +300,26 @@ TEST_P(ClapPluginTest, PresetKeysNameProgramsAndSounds) {
     const auto* presets = a.extension<clap_plugin_preset_load>(CLAP_EXT_PRESET_LOAD);
     const auto* params = a.extension<clap_plugin_params>(CLAP_EXT_PARAMS);
     ASSERT_NE(presets, nullptr);
-    for (const char* key : {"sound:No Such Sound", "sound:", "sound:dub echo", "Dub Echo", "0",
-                            "17", "sound:Dub Echo "}) {
-        EXPECT_FALSE(
-            presets->from_location(a.plugin, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr, key))
+    const effect::EffectInfo& info = p.files->effect->parts.info;
+    ASSERT_GT(info.soundCount(), 0);
+    const effect::Sound& sound = info.sounds[0];
+    const std::string name = sound.name;
+    std::vector<std::string> refused = {"sound:No Such Sound",
+                                        "sound:",
+                                        name,
+                                        "0",
+                                        std::to_string(effect::EffectCore::kProgramCount + 1),
+                                        "sound:" + name + " "};
+    if (lower(name) != name) {
+        refused.push_back("sound:" + lower(name));
+    }
+    for (const std::string& key : refused) {
+        EXPECT_FALSE(presets->from_location(a.plugin, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN,
+                                            nullptr, key.c_str()))
             << key;
     }
-    if (std::string(p.name) != "Tarvik") {
-        return;
-    }
-    const effect::EffectInfo info = plugins::TarvikEffect::description.info();
-    const std::int32_t index = info.soundIndex("Dub Echo");
-    ASSERT_GE(index, 0);
-    const effect::Sound& sound = info.sounds[static_cast<std::size_t>(index)];
     ASSERT_TRUE(presets->from_location(a.plugin, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr,
-                                       "sound:Dub Echo"));
+                                       ("sound:" + name).c_str()));
     for (clap_id id = 0; id < static_cast<clap_id>(p.parameters); ++id) {
         double value = -1.0;
         ASSERT_TRUE(params->get_value(a.plugin, id, &value));
@@ -340,7 +364,8 @@ TEST_P(ClapPluginTest, AStateNotOursCutShortOrNewerIsRefusedAndChangesNothing) {
     const std::vector<unsigned char> good = a.save();
 
     // Another plug-in's state.
-    const Plugin& other = p.name == std::string("Tarvik") ? plugins[1] : plugins[0];
+    ASSERT_GE(plugins().size(), 2u) << "no other effect to take a state from";
+    const Plugin& other = p.id == std::string(plugins()[0].id) ? plugins()[1] : plugins()[0];
     ClapLibrary otherLibrary(clapPath(other));
     Instance stranger(otherLibrary, host, other.id);
     ASSERT_TRUE(stranger.ready);
@@ -637,8 +662,11 @@ TEST_P(ClapEditorTest, OpensInAnX11HostWindowAndShowsTheGoldenPicture) {
     ASSERT_TRUE(gui->get_size(a.plugin, &width, &height));
 
     fileformats::Picture golden;
-    ASSERT_TRUE(
-        fileformats::readPng(std::string(QMT_GOLDEN_DIR) + "/" + lower(p.name) + ".png", golden));
+    const std::string folder = p.files->effect->folder;
+    const std::string lowerName = p.files->effect->lower;
+    ASSERT_EQ(test_support::missingGoldenPicture(QMT_SOURCE_ROOT, folder, lowerName), "");
+    ASSERT_TRUE(fileformats::readPng(
+        test_support::goldenPicturePath(QMT_SOURCE_ROOT, folder, lowerName), golden));
     EXPECT_EQ(width, static_cast<std::uint32_t>(golden.width));
     EXPECT_EQ(height, static_cast<std::uint32_t>(golden.height));
 
@@ -708,7 +736,7 @@ struct Gestures {
 // slider are one gesture, and so is End once a click gave the editor the keyboard.
 class ClapTarvikEditorTest : public WithAnInstance<OnTheServer<::testing::Test>> {
 protected:
-    const Plugin& plugin() const override { return plugins[0]; }
+    const Plugin& plugin() const override { return pluginNamed("Tarvik"); }
 };
 
 TEST_F(ClapTarvikEditorTest, TheWheelAndAKeyAreEachOneGesture) {
@@ -891,13 +919,13 @@ TEST_P(ClapEditorScaleTest, OpensAtTheHostsScaleAndAsksForRoomWhenItChanges) {
     rmdir(folder);
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, ClapPluginTest, ::testing::ValuesIn(plugins),
+INSTANTIATE_TEST_SUITE_P(Plugins, ClapPluginTest, ::testing::ValuesIn(plugins()),
                          [](const auto& info) { return std::string(info.param.name); });
-INSTANTIATE_TEST_SUITE_P(Plugins, ClapEditorTest, ::testing::ValuesIn(plugins),
+INSTANTIATE_TEST_SUITE_P(Plugins, ClapEditorTest, ::testing::ValuesIn(plugins()),
                          [](const auto& info) { return std::string(info.param.name); });
-INSTANTIATE_TEST_SUITE_P(Plugins, ClapEditorScaleTest, ::testing::ValuesIn(plugins),
+INSTANTIATE_TEST_SUITE_P(Plugins, ClapEditorScaleTest, ::testing::ValuesIn(plugins()),
                          [](const auto& info) { return std::string(info.param.name); });
-INSTANTIATE_TEST_SUITE_P(Plugins, ClapPluginFileTest, ::testing::ValuesIn(plugins),
+INSTANTIATE_TEST_SUITE_P(Plugins, ClapPluginFileTest, ::testing::ValuesIn(plugins()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

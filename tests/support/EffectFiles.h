@@ -5,6 +5,7 @@
 // first).
 #pragma once
 
+#include <ostream>
 #include <span>
 #include <string>
 
@@ -28,5 +29,10 @@ std::span<const EffectFiles> effectFiles();
 struct EffectFilesName {
     std::string operator()(const auto& info) const { return info.param.name(); }
 };
+
+// How gtest prints a case of one effect.
+inline void PrintTo(const EffectFiles& files, std::ostream* out) {
+    *out << files.name();
+}
 
 } // namespace test_support
