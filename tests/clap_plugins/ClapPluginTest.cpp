@@ -259,6 +259,13 @@ TEST_P(ClapPluginFileTest, RendersWhatTheVst2LibraryRenders) {
     const std::string in = outputFolder + "/noise-" + p.name + ".wav";
     ASSERT_TRUE(fileformats::writeFloatWav(in, noise(3 * 44100), 1, 44100));
     const std::string vst = p.files->vst2;
+    // Indices within every effect's parameters (an effect may have as few as two).
+    const auto index = [&](int wanted) {
+        return std::to_string(std::min(wanted, p.parameters - 1));
+    };
+    const std::string values[] = {index(0) + "=0.8", index(1) + "=0.3", index(2) + "=0.1"};
+    const std::string inProgram = index(3) + "=0.9";
+    const std::string change = "30208:" + index(1) + "=0.05";
     const struct {
         const char* name;
         std::vector<std::string> vstOptions;
@@ -266,13 +273,11 @@ TEST_P(ClapPluginFileTest, RendersWhatTheVst2LibraryRenders) {
     } cases[] = {
         {"defaults", {}, {}},
         {"values",
-         {"--set", "0=0.8", "--set", "1=0.3", "--set", "2=0.1"},
-         {"--set", "0=0.8", "--set", "1=0.3", "--set", "2=0.1"}},
-        {"program", {"--program", "5", "--set", "3=0.9"}, {"--preset", "6", "--set", "3=0.9"}},
+         {"--set", values[0], "--set", values[1], "--set", values[2]},
+         {"--set", values[0], "--set", values[1], "--set", values[2]}},
+        {"program", {"--program", "5", "--set", inProgram}, {"--preset", "6", "--set", inProgram}},
         // Changes on block boundaries, where the VST 2 render applies them too.
-        {"changes",
-         {"--at", "1024:0=0.9", "--at", "30208:1=0.05"},
-         {"--at", "1024:0=0.9", "--at", "30208:1=0.05"}},
+        {"changes", {"--at", "1024:0=0.9", "--at", change}, {"--at", "1024:0=0.9", "--at", change}},
     };
     for (const auto& c : cases) {
         const std::string vstOut = outputFolder + "/" + p.name + "-" + c.name + "-vst.wav";
@@ -359,7 +364,7 @@ TEST_P(ClapPluginTest, AStateGivesAFreshInstanceTheSameSound) {
 TEST_P(ClapPluginTest, AStateNotOursCutShortOrNewerIsRefusedAndChangesNothing) {
     const Plugin& p = GetParam();
     EventList changes;
-    changes.set(0, 1, 0.9);
+    changes.set(0, static_cast<clap_id>(std::min(1, p.parameters - 1)), 0.9);
     a.extension<clap_plugin_params>(CLAP_EXT_PARAMS)->flush(a.plugin, &changes.list, &noOutput);
     const std::vector<unsigned char> good = a.save();
 

@@ -73,12 +73,13 @@ TYPED_TEST(ProgramBank, RenamedProgramsKeepTheirName) {
 
 TYPED_TEST(ProgramBank, ValuesStayWithTheirProgram) {
     TypeParam effect;
+    const std::int32_t index = std::min(2, parameterCountOf<TypeParam>() - 1);
     effect.setProgram(3);
-    effect.setParameter(2, 0.3f);
+    effect.setParameter(index, 0.3f);
     effect.setProgram(0);
-    EXPECT_NE(effect.getParameter(2), 0.3f);
+    EXPECT_NE(effect.getParameter(index), 0.3f);
     effect.setProgram(3);
-    EXPECT_EQ(effect.getParameter(2), 0.3f);
+    EXPECT_EQ(effect.getParameter(index), 0.3f);
 }
 
 TYPED_TEST(ProgramBank, ValuesAreStoredUnchangedAndOnlyForParameters) {
