@@ -78,14 +78,16 @@ std::int64_t CLAP_CALL readWhole(const clap_istream* stream, void* buffer, std::
 } // namespace
 
 FuzzClap& fuzzClap(std::uint8_t which) {
-    static std::vector<FuzzClap> instances = [] {
-        std::vector<FuzzClap> made;
+    // Never destroyed, as the instances live to the end of the process: the leak checker then
+    // still finds them at exit.
+    static std::vector<FuzzClap>* const instances = [] {
+        auto* made = new std::vector<FuzzClap>;
         for (const effect::ListedEffect& listed : effect::listedEffects()) {
-            made.push_back(make(listed.parts));
+            made->push_back(make(listed.parts));
         }
         return made;
     }();
-    return instances[which % instances.size()];
+    return (*instances)[which % instances->size()];
 }
 
 std::vector<unsigned char> fuzzSave(const FuzzClap& clap) {
