@@ -1,4 +1,4 @@
-// The three plug-ins as a CLAP host holds them: one instance each, made through the adapter's
+// Every listed effect as a CLAP host holds it: one instance each, made through the adapter's
 // factory, initialised and active, for the fuzz targets that feed them outside bytes.
 #pragma once
 

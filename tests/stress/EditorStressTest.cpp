@@ -1,4 +1,4 @@
-// The shipped libraries, loaded as hosts load them, under three host threads at once:
+// Every listed effect's VST 2 library, loaded as hosts load it, under three host threads at once:
 // - the audio thread processes blocks of 1 to 512 frames with both processing functions and
 //   automates a random parameter every block;
 // - the editor thread opens the editor, idles it for a few milliseconds and closes it, over
