@@ -4,7 +4,7 @@
 #include "fileformats/Png.h"
 #include "tests/host/CommandRunner.h"
 #include "tests/support/EffectFiles.h"
-#include "tests/support/EffectFolderData.h"
+#include "tests/support/GoldenPicture.h"
 #include "tests/support/Spawn.h"
 #include "tests/x11/SharedServer.h"
 
@@ -27,13 +27,13 @@ std::string clapPath(const Plugin& p) {
 // The editor's picture at the defaults, from the effect's folder; the test fails in one line
 // when the effect has none.
 bool readGolden(const Plugin& p, fileformats::Picture& golden) {
-    const std::string missing =
-        test_support::missingGoldenPicture(SOURCE_ROOT, p.effect->folder, p.effect->lower);
-    EXPECT_EQ(missing, "");
-    return missing.empty() &&
-           fileformats::readPng(
-               test_support::goldenPicturePath(SOURCE_ROOT, p.effect->folder, p.effect->lower),
-               golden);
+    std::string why;
+    const std::string path = test_support::goldenPictureOrWhy(*p.effect, "", why);
+    if (path.empty()) {
+        ADD_FAILURE() << why;
+        return false;
+    }
+    return fileformats::readPng(path, golden);
 }
 
 class ClapPluginCheck : public testing::TestWithParam<Plugin> {

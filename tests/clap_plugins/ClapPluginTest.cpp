@@ -31,7 +31,7 @@
 #include "plugins/tarvik/TarvikEffect.h"
 #include "tests/support/ClapTestHost.h"
 #include "tests/support/EffectFiles.h"
-#include "tests/support/EffectFolderData.h"
+#include "tests/support/GoldenPicture.h"
 #include "tests/support/Spawn.h"
 #include "tests/support/XWindows.h"
 #include "tests/x11/SharedServer.h"
@@ -667,11 +667,10 @@ TEST_P(ClapEditorTest, OpensInAnX11HostWindowAndShowsTheGoldenPicture) {
     ASSERT_TRUE(gui->get_size(a.plugin, &width, &height));
 
     fileformats::Picture golden;
-    const std::string folder = p.files->effect->folder;
-    const std::string lowerName = p.files->effect->lower;
-    ASSERT_EQ(test_support::missingGoldenPicture(QMT_SOURCE_ROOT, folder, lowerName), "");
-    ASSERT_TRUE(fileformats::readPng(
-        test_support::goldenPicturePath(QMT_SOURCE_ROOT, folder, lowerName), golden));
+    std::string why;
+    const std::string path = test_support::goldenPictureOrWhy(*p.files->effect, "", why);
+    ASSERT_FALSE(path.empty()) << why;
+    ASSERT_TRUE(fileformats::readPng(path, golden));
     EXPECT_EQ(width, static_cast<std::uint32_t>(golden.width));
     EXPECT_EQ(height, static_cast<std::uint32_t>(golden.height));
 

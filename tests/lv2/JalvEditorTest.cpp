@@ -37,7 +37,7 @@
 #include "platform/WinApi.h"
 #include "platform/testing/Testing.h"
 #include "tests/support/EffectFiles.h"
-#include "tests/support/EffectFolderData.h"
+#include "tests/support/GoldenPicture.h"
 #include "tests/support/HeadlessEditor.h"
 #include "tests/support/Spawn.h"
 #include "tests/support/WaitFor.h"
@@ -51,8 +51,8 @@ namespace {
 using platform::testing::Image;
 
 struct Plugin {
-    std::string name;   // lower case, as the effect's golden pictures
-    std::string folder; // the effect's source folder, from the project root
+    const effect::ListedEffect* effect;
+    std::string name; // lower case
     std::string uri;
     std::string library; // the LV2 library in its bundle
     std::vector<std::string> symbols;
@@ -70,7 +70,7 @@ std::vector<Plugin> everyPlugin() {
         for (const effect::ParameterSpec& parameter : info.parameters) {
             symbols.emplace_back(parameter.symbol);
         }
-        plugins.push_back({files.effect->lower, files.effect->folder, info.lv2Uri,
+        plugins.push_back({files.effect, files.effect->lower, info.lv2Uri,
                            std::string(files.lv2Bundle) + "/" + files.name() + ".so", symbols});
     }
     return plugins;
@@ -78,14 +78,13 @@ std::vector<Plugin> everyPlugin() {
 
 // The effect's golden picture; a missing one fails the test in one line.
 Image goldenPicture(const Plugin& plugin, const std::string& suffix = "") {
-    const std::string missing =
-        test_support::missingGoldenPicture(QMT_SOURCE_ROOT, plugin.folder, plugin.name, suffix);
-    EXPECT_EQ(missing, "");
-    if (!missing.empty()) {
+    std::string why;
+    const std::string path = test_support::goldenPictureOrWhy(*plugin.effect, suffix, why);
+    if (path.empty()) {
+        ADD_FAILURE() << why;
         return {};
     }
-    return headless::readPicture(
-        test_support::goldenPicturePath(QMT_SOURCE_ROOT, plugin.folder, plugin.name, suffix));
+    return headless::readPicture(path);
 }
 
 const std::string outputFolder = QMT_TEST_OUTPUT;

@@ -25,14 +25,14 @@ struct EffectFiles {
 // Every listed effect's files, in the list's order.
 std::span<const EffectFiles> effectFiles();
 
+// How gtest prints a case's parameter: the effect's name.
+inline void PrintTo(const EffectFiles& files, std::ostream* out) {
+    *out << files.name();
+}
+
 // gtest's name for a case of one effect ("Tarvik"), for INSTANTIATE_TEST_SUITE_P.
 struct EffectFilesName {
     std::string operator()(const auto& info) const { return info.param.name(); }
 };
-
-// How gtest prints a case of one effect.
-inline void PrintTo(const EffectFiles& files, std::ostream* out) {
-    *out << files.name();
-}
 
 } // namespace test_support
