@@ -447,6 +447,21 @@ TEST_P(ClapPluginTest, ValueTextsBothWays) {
                                        sizeof text));
 }
 
+// Where a number lies in a mapped parameter's range, 0..1, taken at the ends beyond it.
+double mappedValue(const effect::ParameterSpec& spec, double number) {
+    const double low = spec.range.low;
+    const double high = spec.range.high;
+    if (number <= low) {
+        return 0.0;
+    }
+    if (number >= high) {
+        return 1.0;
+    }
+    return spec.valueText == effect::ValueText::logarithmic
+               ? std::log(number / low) / std::log(high / low)
+               : (number - low) / (high - low);
+}
+
 // A typed text gives a finite value within the parameter's range, 0..1: a finite number
 // beyond it is taken at the end, and a text whose value is not finite (as a float, or once
 // raised from decibels) is refused.
@@ -485,10 +500,16 @@ TEST_P(ClapPluginTest, TextsGiveOnlyFiniteValuesInRange) {
         char half[64] = {};
         ASSERT_TRUE(params->value_to_text(a.plugin, id, 0.5, half, sizeof half));
         const bool wholeNumber = std::strchr(half, '.') == nullptr;
+        const effect::ParameterSpec& spec = p.files->effect->parts.info.parameters[id];
         for (const auto& c : cases) {
             double value = -3.0;
             const bool taken = params->text_to_value(a.plugin, id, c.text, &value);
-            const double expected = decibels ? c.decibels : c.number;
+            double expected = decibels ? c.decibels : c.number;
+            if (effect::isMapped(spec.valueText) && expected >= 0.0) {
+                // A mapped parameter's text is a number of its range: the value is where the
+                // number lies in it, at the end beyond it.
+                expected = mappedValue(spec, std::strtod(c.text, nullptr));
+            }
             if (expected == refused) {
                 EXPECT_FALSE(taken)
                     << "parameter " << id << ": \"" << c.text << "\" gave " << value;
@@ -499,7 +520,8 @@ TEST_P(ClapPluginTest, TextsGiveOnlyFiniteValuesInRange) {
                 << "parameter " << id << ": \"" << c.text << "\" gave " << value;
             // A whole-number parameter may count in other units (samples of delay).
             if (expected != any && !wholeNumber) {
-                EXPECT_EQ(value, expected) << "parameter " << id << ": \"" << c.text << "\"";
+                EXPECT_NEAR(value, expected, 1e-6)
+                    << "parameter " << id << ": \"" << c.text << "\"";
             }
         }
     }

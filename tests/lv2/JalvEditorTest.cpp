@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -370,9 +371,17 @@ TEST_P(JalvEditorTest, TheWheelADoubleClickATypedValueAndAKeyReachThePort) {
     // A double-click on the track: the resting value.
     ASSERT_TRUE(xdotool(at(slider.centre, slider.top + 8) + "click --repeat 2 --delay 60 1"));
     EXPECT_TRUE(shows(showing(column.defaultValue), "double-click"));
-    // A quarter of the range, typed as the display shows it.
+    // A quarter of the range, typed as the display shows it (a mapped parameter's display shows
+    // the number of its range that the value stands for).
+    const effect::ParameterSpec& spec = plugin.effect->parts.info.parameters[0];
+    double quarter = column.percent ? 25.0 : 0.25 * column.displayScale;
+    if (spec.valueText == effect::ValueText::logarithmic) {
+        quarter = spec.range.low * std::pow(spec.range.high / spec.range.low, 0.25);
+    } else if (spec.valueText == effect::ValueText::linear) {
+        quarter = spec.range.low + 0.25 * (spec.range.high - spec.range.low);
+    }
     char typed[32];
-    std::snprintf(typed, sizeof typed, "%g", (column.percent ? 25.0 : 0.25 * column.displayScale));
+    std::snprintf(typed, sizeof typed, "%g", quarter);
     // (xdotool's type takes every argument after it as text.)
     ASSERT_TRUE(xdotool(at((box.left + box.right) / 2, (box.top + box.bottom) / 2) +
                         "click --repeat 2 --delay 60 1 sleep 0.3"));
