@@ -24,9 +24,9 @@ inline std::string missingGoldenPicture(const effect::ListedEffect& effect,
     const std::string file = std::string(effect.lower) + suffix + ".png";
     return "no golden picture " + std::string(effect.folder) + "/golden/" + file +
            ": make it with `cmake --build " QMT_BUILD_ROOT " --target snapshot && " QMT_BUILD_ROOT
-           "/tools/snapshot/snapshot /tmp/pictures && cp /tmp/pictures/" +
-           file + " " + QMT_SOURCE_ROOT + "/" + effect.folder +
-           "/golden/` and look at it before committing it";
+           "/tools/snapshot/snapshot /tmp/pictures " +
+           effect.lower + " && cp /tmp/pictures/" + file + " " + QMT_SOURCE_ROOT + "/" +
+           effect.folder + "/golden/` and look at it before committing it";
 }
 
 // The path of the picture, or empty with the missing line in why.
