@@ -3,14 +3,14 @@
 # and packages, the web page, the manual, the benchmarks and the tests) reads this list instead
 # of naming the effects:
 #
-#   qmt_effects(out [SHIPPED])            the names ("Tarvik"), in the order they were added;
+#   qmt_effects(out [SHIPPED])            the names ("Echo"), in the order they were added;
 #                                         SHIPPED leaves out the framework's examples
-#   qmt_effect_property(out NAME KEY)     KEY: LOWER ("tarvik"), FOLDER (the source folder,
-#                                         relative to the root: "plugins/tarvik"), SUMMARY (the
+#   qmt_effect_property(out NAME KEY)     KEY: LOWER ("echo"), FOLDER (the source folder,
+#                                         relative to the root: "plugins/echo"), SUMMARY (the
 #                                         effect's one line), SHIPPED (ON or OFF)
 #   qmt_effect_targets(out KIND [SHIPPED]) the targets of one kind that this build makes:
-#                                         CORE (tarvik_core), VST2 (Tarvik), LV2 (the bundle,
-#                                         tarvik_lv2_bundle), CLAP (tarvik_clap)
+#                                         CORE (echo_core), VST2 (Echo), LV2 (the bundle,
+#                                         echo_lv2_bundle), CLAP (echo_clap)
 #   qmt_link_effect_files(target [PATHS_ONLY]) a test program: links effect_files (every
 #                                         effect's built files, tests/support/EffectFiles.h;
 #                                         PATHS_ONLY: effect_paths, EffectPaths.h, their paths

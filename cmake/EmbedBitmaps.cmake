@@ -20,7 +20,7 @@ foreach(variable OUTPUT FUNCTION BITMAPS)
     endif()
 endforeach()
 
-# A qualified FUNCTION (plugins::registerTarvikBitmaps) is defined in its namespace.
+# A qualified FUNCTION (plugins::register<Name>Bitmaps) is defined in its namespace.
 set(open_namespace "")
 set(close_namespace "")
 set(function "${FUNCTION}")

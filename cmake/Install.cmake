@@ -27,12 +27,32 @@ else()
     set(QMT_INSTALL_DOC_DIR share/doc/${QMT_PACKAGE_NAME})
 endif()
 
-set(installed_plugins "")
-foreach(plugin Tarvik Ombrel Quisel)
-    if(TARGET ${plugin})
-        list(APPEND installed_plugins ${plugin})
-    endif()
+# The shipped effects of the list (cmake/EffectList.cmake) only: the framework's examples are
+# built and tested like the others, but never installed or packaged.
+qmt_effect_targets(installed_plugins VST2 SHIPPED)
+# The names in a list of built plug-ins (every effect's) that are shipped.
+function(qmt_shipped_only list)
+    set(kept "")
+    foreach(name IN LISTS ${list})
+        qmt_effect_property(shipped ${name} SHIPPED)
+        if(shipped)
+            list(APPEND kept ${name})
+        endif()
+    endforeach()
+    set(${list} ${kept} PARENT_SCOPE)
+endfunction()
+# Every listed effect's plug-in files of this build (VST 2, LV2, CLAP), examples too: what the
+# Windows build presets and the scripts build, without naming the effects.
+set(plugin_targets "")
+foreach(kind VST2 LV2 CLAP)
+    qmt_effect_targets(built ${kind})
+    list(APPEND plugin_targets ${built})
 endforeach()
+add_custom_target(effect_plugins)
+if(plugin_targets)
+    add_dependencies(effect_plugins ${plugin_targets})
+endif()
+
 if(installed_plugins)
     install(TARGETS ${installed_plugins}
             LIBRARY DESTINATION ${QMT_INSTALL_PLUGIN_DIR} COMPONENT plugins
@@ -41,6 +61,7 @@ endif()
 # The LV2 bundles, each a folder of its library and description files, where LV2 hosts look:
 # lib/lv2 below the usual prefixes (and ~/.lv2, where a user may copy a bundle by hand).
 get_property(lv2_bundles GLOBAL PROPERTY QMT_LV2_BUNDLES)
+qmt_shipped_only(lv2_bundles)
 foreach(bundle IN LISTS lv2_bundles)
     string(TOLOWER ${bundle} lower)
     install(TARGETS ${lower}_lv2 LIBRARY DESTINATION lib/lv2/${bundle}.lv2 COMPONENT plugins)
@@ -52,6 +73,7 @@ endforeach()
 # The CLAP plug-ins, where CLAP hosts look: lib/clap below the usual prefixes (~/.clap for the
 # user); on Windows beside the DLLs.
 get_property(clap_plugins GLOBAL PROPERTY QMT_CLAP_PLUGINS)
+qmt_shipped_only(clap_plugins)
 if(WIN32)
     set(QMT_INSTALL_CLAP_DIR .)
 else()
@@ -66,8 +88,17 @@ endforeach()
 # sounds/<Plugin>/<Sound>.fxp and sounds/<Plugin>/<Plugin> factory.fxb, for a host's "load
 # program" and "load bank". Native builds write them; a Windows package takes them from there.
 if(TARGET sound_files)
+    # The examples' sounds stay out, as their plug-ins do.
+    set(unshipped_sounds "")
+    qmt_effects(every_effect)
+    foreach(name IN LISTS every_effect)
+        qmt_effect_property(shipped ${name} SHIPPED)
+        if(NOT shipped)
+            list(APPEND unshipped_sounds PATTERN ${name} EXCLUDE)
+        endif()
+    endforeach()
     install(DIRECTORY ${QMT_SOUNDS_DIR}/vst2/ DESTINATION ${QMT_INSTALL_PLUGIN_DIR}/sounds
-            COMPONENT plugins)
+            COMPONENT plugins ${unshipped_sounds})
 endif()
 if(TARGET plughost)
     install(TARGETS plughost RUNTIME DESTINATION ${QMT_INSTALL_BIN_DIR} COMPONENT tools)

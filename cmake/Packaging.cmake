@@ -58,13 +58,48 @@ set(CPACK_PACKAGE_NAME ${QMT_PACKAGE_NAME})
 set(CPACK_PACKAGE_VENDOR "QMT effects")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${QMT_PACKAGE_MAINTAINER})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "audio effect plug-ins Tarvik, Ombrel and Quisel")
+# What the packages carry, from the list of shipped effects (cmake/EffectList.cmake).
+qmt_effects(packaged_effects SHIPPED)
+list(LENGTH packaged_effects packaged_count)
+qmt_join_names(packaged_names ${packaged_effects})
+if(packaged_count EQUAL 1)
+    set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "audio effect plug-in ${packaged_names}")
+else()
+    set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "audio effect plug-ins ${packaged_names}")
+endif()
+# The long description: a paragraph, then one per effect with its one line (CPack marks the
+# empty lines between them as Debian wants).
 set(CPACK_PACKAGE_DESCRIPTION
-    "Three real-time audio effect plug-ins with their editors, for Linux hosts\n"
-    "that load plug-ins from /usr/lib/vst or LV2 bundles from /usr/lib/lv2, and\n"
-    "plughost, a command-line host that reports on, renders audio through,\n"
-    "measures and checks a plug-in.")
+    "Real-time audio effect plug-ins with their editors, for Linux hosts that load\n"
+    "plug-ins from /usr/lib/vst, LV2 bundles from /usr/lib/lv2 or CLAP files from\n"
+    "/usr/lib/clap, and plughost, a command-line host that reports on, renders\n"
+    "audio through, measures and checks a plug-in.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+# Words into lines of at most 78 characters (79 with the space CPack puts before each line of
+# the description, within Debian's limit of 80; a longer word stands alone on its line).
+function(qmt_wrap_words out text)
+    string(REPLACE ";" "\\;" text "${text}")
+    string(REGEX REPLACE "[ ]+" ";" words "${text}")
+    set(wrapped "")
+    set(line "")
+    foreach(word IN LISTS words)
+        string(LENGTH "${line} ${word}" length)
+        if(line STREQUAL "")
+            set(line "${word}")
+        elseif(length GREATER 78)
+            string(APPEND wrapped "${line}\n")
+            set(line "${word}")
+        else()
+            string(APPEND line " ${word}")
+        endif()
+    endforeach()
+    set(${out} "${wrapped}${line}" PARENT_SCOPE)
+endfunction()
+foreach(name IN LISTS packaged_effects)
+    qmt_effect_property(summary ${name} SUMMARY)
+    qmt_wrap_words(paragraph "${name}: ${summary}")
+    string(APPEND CPACK_PACKAGE_DESCRIPTION "\n\n${paragraph}")
+endforeach()
 set(CPACK_RESOURCE_FILE_LICENSE ${QMT_ROOT}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${QMT_ROOT}/README.md)
 set(CPACK_GENERATOR DEB TGZ)

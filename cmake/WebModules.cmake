@@ -87,3 +87,29 @@ function(qmt_add_web_modules name core)
         VERBATIM)
     add_custom_target(${lower}-editor ALL DEPENDS ${editor})
 endfunction()
+
+# The page's list of the effects, beside their modules: <build>/web/modules/effects.json, an
+# array of {"name", "id" (the lower-case name, the modules' and the address's), "summary",
+# "shipped"} in the list's order (cmake/EffectList.cmake). scripts/web keeps the shipped ones
+# for the public site. A summary is plain text without quotes or backslashes (add_plugin
+# checks), so it goes into the JSON as it is.
+function(qmt_write_web_effect_list)
+    qmt_effects(names)
+    set(body "")
+    set(separator "")
+    foreach(name IN LISTS names)
+        qmt_effect_property(lower ${name} LOWER)
+        qmt_effect_property(summary ${name} SUMMARY)
+        qmt_effect_property(shipped ${name} SHIPPED)
+        if(shipped)
+            set(shipped true)
+        else()
+            set(shipped false)
+        endif()
+        string(APPEND body "${separator}  {\"name\": \"${name}\", \"id\": \"${lower}\", "
+                           "\"summary\": \"${summary}\", \"shipped\": ${shipped}}")
+        set(separator ",\n")
+    endforeach()
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/web/modules/effects.json CONTENT "[\n${body}\n]\n"
+         @ONLY)
+endfunction()

@@ -3,9 +3,14 @@
 # (WindowsInstaller.nsi) includes, and runs makensis.
 #
 #   cmake -DVERSION=1.0 -DX64=build/mingw-x64 -DX86=build/mingw-x86 -DOUTPUT=<folder>
-#         [-DMANUAL=<folder of the manual's index.html>] [-DSOUNDS=<folder of <Plugin>/*.fxb>]
-#         [-DWORK=<staging folder>] [-DMAKENSIS=makensis] [-DCOMPRESSOR=lzma|zlib]
+#         [-DEFFECTS=<names, ;-separated>] [-DMANUAL=<folder of the manual's index.html>]
+#         [-DSOUNDS=<folder of <Plugin>/*.fxb>] [-DWORK=<staging folder>]
+#         [-DMAKENSIS=makensis] [-DCOMPRESSOR=lzma|zlib]
 #         -P cmake/WindowsInstaller.cmake
+#
+# The effects are those EFFECTS names (scripts/package passes the shipped ones of its build's
+# list), or else the shipped effects of the x64 build's list (<build>/effects/effects.tsv);
+# each build's list says where the effect's DLL is.
 #
 # Without MANUAL the installer has no manual and no Start-menu entry; without SOUNDS no
 # factory sounds.
@@ -48,7 +53,37 @@ endforeach()
 # clap-x86 (Common Files\CLAP), tool-x64, tool-x86 (plughost.exe) and program (the program
 # folder). Add a file here and the installer carries it and its uninstaller removes it.
 set(components vst2-x64 vst2-x86 clap-x64 clap-x86 tool-x64 tool-x86 program)
-set(plugins Tarvik Ombrel Quisel)
+
+# A build's list of effects: for each name, <var>_<Name>_FOLDER (the source folder, which the
+# build folder repeats) and <var>_<Name>_SHIPPED; <var> the names in order.
+function(read_effect_list build var)
+    set(table ${build}/effects/effects.tsv)
+    if(NOT EXISTS ${table})
+        message(FATAL_ERROR "WindowsInstaller.cmake: ${table} is missing (configure and build "
+                            "the mingw-x64 and mingw-x86 presets)")
+    endif()
+    file(STRINGS ${table} lines)
+    set(names "")
+    foreach(line IN LISTS lines)
+        string(REPLACE "\t" ";" fields "${line}")
+        list(LENGTH fields count)
+        if(count LESS 4)
+            message(FATAL_ERROR "WindowsInstaller.cmake: ${table} has a line that is not "
+                                "name, lower, kind, folder, summary: ${line}")
+        endif()
+        list(GET fields 0 name)
+        list(GET fields 2 kind)
+        list(GET fields 3 folder)
+        list(APPEND names ${name})
+        set(${var}_${name}_FOLDER ${folder} PARENT_SCOPE)
+        if(kind STREQUAL "shipped")
+            set(${var}_${name}_SHIPPED ON PARENT_SCOPE)
+        else()
+            set(${var}_${name}_SHIPPED OFF PARENT_SCOPE)
+        endif()
+    endforeach()
+    set(${var} ${names} PARENT_SCOPE)
+endfunction()
 
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${OUTPUT})
@@ -86,12 +121,32 @@ function(stage_tree component folder to)
     endforeach()
 endfunction()
 
+read_effect_list(${X64} effects_x64)
+read_effect_list(${X86} effects_x86)
+if(DEFINED EFFECTS AND NOT "${EFFECTS}" STREQUAL "")
+    set(plugins ${EFFECTS})
+else()
+    set(plugins "")
+    foreach(name IN LISTS effects_x64)
+        if(effects_x64_${name}_SHIPPED)
+            list(APPEND plugins ${name})
+        endif()
+    endforeach()
+endif()
+if(NOT plugins)
+    message(FATAL_ERROR "WindowsInstaller.cmake: no effect to install")
+endif()
+
 foreach(machine x64 x86)
     string(TOUPPER ${machine} build)
     set(build ${${build}})
     foreach(plugin IN LISTS plugins)
-        string(TOLOWER ${plugin} lower)
-        stage(vst2-${machine} ${build}/plugins/${lower}/${plugin}.dll STRIP ${STRIP_${machine}})
+        if(NOT DEFINED effects_${machine}_${plugin}_FOLDER)
+            message(FATAL_ERROR "WindowsInstaller.cmake: the ${machine} build (${build}) lists "
+                                "no effect called ${plugin}")
+        endif()
+        set(folder ${effects_${machine}_${plugin}_FOLDER})
+        stage(vst2-${machine} ${build}/${folder}/${plugin}.dll STRIP ${STRIP_${machine}})
         stage(clap-${machine} ${build}/clap/${plugin}.clap STRIP ${STRIP_${machine}})
         # The factory sounds beside the DLLs, a folder per plug-in.
         if(SOUNDS AND IS_DIRECTORY ${SOUNDS}/${plugin})

@@ -1,6 +1,6 @@
 // The page's address holds the effect, its program and the values that differ from the
-// program's: ?plugin=tarvik&program=K&set=I:V,I:V (values 0 to 1, programs from 0), so that
-// a sound can be shared as a link.
+// program's: ?plugin=NAME&program=K&set=I:V,I:V (NAME the effect's lower-case name, values 0
+// to 1, programs from 0), so that a sound can be shared as a link.
 
 // The shortest decimal text that reads back as the same 32-bit float: what a host parsing the
 // text as a float gets is the value the page holds.

@@ -1,4 +1,4 @@
-// The page: the index of the three effects, or one effect (?plugin=) with its editor, the
+// The page: the index of the effects, or one effect (?plugin=) with its editor, the
 // program menu, the input, the player and Render to WAV. The page's main thread holds the
 // effect's values (a processor instance of its own, which no audio passes through); the
 // audio thread's processor and the editor follow it.
@@ -8,7 +8,9 @@ import {formatAddress, parseAddress} from './address.js';
 import {DecodeError, decodeInput} from './input.js';
 import {writeFloatWav} from './wav.js';
 
-const EFFECTS = {tarvik: 'Tarvik', ombrel: 'Ombrel', quisel: 'Quisel'};
+// The site's effects, from the list the build writes beside their modules: [{name, id,
+// summary}], in menu order.
+const LIST_URL = 'modules/effects.json';
 // The rate of the instances that only hold values (a render makes its own at the input's).
 const HOLDING_RATE = 48000;
 // Frames per processing call of a render, as the native host's render command uses.
@@ -49,10 +51,51 @@ function hasAudioWorklet() {
            'audioWorklet' in AudioContext.prototype;
 }
 
+// "A, B and C".
+function joinNames(names) {
+    return names.length < 2 ? names.join('') : `${names.slice(0, -1).join(', ')} and ${names.at(-1)}`;
+}
+
+async function loadList() {
+    const response = await fetch(LIST_URL);
+    if (!response.ok) {
+        throw new Error(`${LIST_URL}: HTTP ${response.status}`);
+    }
+    const list = await response.json();
+    if (!Array.isArray(list) || list.length === 0 ||
+        !list.every((e) => typeof e?.name === 'string' && typeof e?.id === 'string' &&
+                           typeof e?.summary === 'string')) {
+        throw new Error(`${LIST_URL} is not a list of effects`);
+    }
+    return list;
+}
+
+// The site's name in the title and the header, and the index's items.
+function showList(list) {
+    const siteName = joinNames(list.map((e) => e.name));
+    document.title = siteName;
+    $('site-name').textContent = siteName;
+    const items = list.map((effect) => {
+        const item = document.createElement('li');
+        const link = document.createElement('a');
+        link.href = `?plugin=${encodeURIComponent(effect.id)}`;
+        const name = document.createElement('strong');
+        name.textContent = effect.name;
+        link.append(name);
+        const summary = document.createElement('span');
+        summary.textContent = effect.summary;
+        item.append(link, ' ', summary);
+        return item;
+    });
+    $('effects').replaceChildren(...items);
+    return siteName;
+}
+
 class EffectPage {
-    constructor(id, modules, model, factory, editorModule) {
-        this.id = id;
-        this.name = EFFECTS[id];
+    constructor(effect, siteName, modules, model, factory, editorModule) {
+        this.id = effect.id;
+        this.name = effect.name;
+        this.siteName = siteName;
         this.modules = modules;
         this.model = model;
         // A second instance that is never edited: the programs as they come.
@@ -123,7 +166,7 @@ class EffectPage {
     }
 
     async start(address) {
-        document.title = `${this.name} — Tarvik, Ombrel and Quisel`;
+        document.title = `${this.name} — ${this.siteName}`;
         $('effect-name').textContent = this.name;
         $('effect').hidden = false;
         this.applyAddress(address);
@@ -502,15 +545,24 @@ class EffectPage {
 }
 
 async function main() {
+    let list;
+    try {
+        list = await loadList();
+    } catch (error) {
+        say(`The list of effects could not be loaded: ${error.message}`);
+        return;
+    }
+    const siteName = showList(list);
     const address = parseAddress(location.search);
     if (address.plugin === null) {
         $('index').hidden = false;
         return;
     }
     const id = address.plugin.toLowerCase();
-    if (!(id in EFFECTS)) {
+    const effect = list.find((e) => e.id === id);
+    if (effect === undefined) {
         $('index').hidden = false;
-        say(`There is no effect called “${address.plugin}” here: choose one of the three.`);
+        say(`There is no effect called “${address.plugin}” here: choose one from the list.`);
         return;
     }
     let modules;
@@ -524,7 +576,7 @@ async function main() {
     }
     const model = await createProcessor(modules.processor, HOLDING_RATE);
     const factory = await createProcessor(modules.processor, HOLDING_RATE);
-    const page = new EffectPage(id, modules, model, factory, modules.editor);
+    const page = new EffectPage(effect, siteName, modules, model, factory, modules.editor);
     // The page's state for the browser's console (and the tests, which read it there).
     window.effectPage = page;
     await page.start(address);

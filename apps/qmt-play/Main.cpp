@@ -56,11 +56,13 @@ struct Options {
 };
 
 void usage(std::FILE* to) {
-    std::fprintf(to, "usage: qmt-play NAME [--program N] [--sound NAME] [--connect] [--no-editor]\n"
-                     "                [--seconds S] [--client NAME] [--no-settings] [--verbose]\n"
-                     "       qmt-play --list | --help\n"
-                     "  NAME           tarvik, ombrel or quisel\n"
-                     "  --program N    start on program N (1 to 16)\n"
+    std::fprintf(to,
+                 "usage: qmt-play NAME [--program N] [--sound NAME] [--connect] [--no-editor]\n"
+                 "                [--seconds S] [--client NAME] [--no-settings] [--verbose]\n"
+                 "       qmt-play --list | --help\n"
+                 "  NAME           one of: %s\n",
+                 play::playerNames().c_str());
+    std::fprintf(to, "  --program N    start on program N (1 to 16)\n"
                      "  --sound NAME   start with the factory sound NAME (see --list)\n"
                      "  --connect      connect to the system's capture and playback ports\n"
                      "  --no-editor    no window: run until Ctrl-C (or --seconds)\n"
@@ -131,13 +133,13 @@ bool parse(int argc, char** argv, Options& options) {
 
 // Every effect by its name on the command line, with its programs.
 int list() {
-    for (const play::Player& player : play::players()) {
-        std::unique_ptr<EffectCore> core(player.parts.makeCore());
+    for (const ListedEffect& listed : listedEffects()) {
+        std::unique_ptr<EffectCore> core(listed.parts.makeCore());
         if (core == nullptr) {
             std::fprintf(stderr, "qmt-play: the effect could not be made (out of memory)\n");
             return 1;
         }
-        std::printf("%s (%s)\n", player.name, core->info().name);
+        std::printf("%s (%s)\n", listed.lower, core->info().name);
         for (std::int32_t p = 0; p < EffectCore::kProgramCount; ++p) {
             char name[EffectCore::kProgramNameSize] = {};
             core->getProgramNameAt(p, name);
@@ -264,13 +266,13 @@ int main(int argc, char** argv) {
         jack_set_error_function(quiet);
         jack_set_info_function(quiet);
     }
-    const play::Player* player = play::findPlayer(options.name);
+    const ListedEffect* player = play::findPlayer(options.name);
     if (player == nullptr) {
-        std::fprintf(stderr, "qmt-play: no effect called %s (tarvik, ombrel or quisel)\n",
-                     options.name.c_str());
+        std::fprintf(stderr, "qmt-play: no effect called %s (one of: %s)\n", options.name.c_str(),
+                     play::playerNames().c_str());
         return 1;
     }
-    player->registerBitmaps();
+    play::registerBitmaps(*player);
     std::unique_ptr<EffectCore> core(player->parts.makeCore());
     if (core == nullptr || !core->ready()) {
         std::fprintf(stderr, "qmt-play: the effect could not be made (out of memory)\n");

@@ -1,52 +1,27 @@
 #include "apps/qmt-play/Players.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "platform/ModuleHandle.h"
 #include "platform/WinApi.h"
-#include "plugins/ombrel/OmbrelBitmaps.h"
-#include "plugins/ombrel/OmbrelEditor.h"
-#include "plugins/quisel/QuiselBitmaps.h"
-#include "plugins/quisel/QuiselEditor.h"
-#include "plugins/tarvik/TarvikBitmaps.h"
-#include "plugins/tarvik/TarvikEditor.h"
-
-using namespace gui;
-using namespace effect;
-using namespace plugins;
 
 namespace play {
-namespace {
 
-template <void (*registerBitmaps)(HINSTANCE)> void registerWithProgram() {
-    registerBitmaps(static_cast<HINSTANCE>(moduleHandle));
+const effect::ListedEffect* findPlayer(std::string_view name) {
+    return effect::findListedEffect(name);
 }
 
-} // namespace
-
-const std::vector<Player>& players() {
-    static const std::vector<Player> all = {
-        {"tarvik", pluginParts<TarvikEffect, TarvikEditor>(),
-         &registerWithProgram<registerTarvikBitmaps>},
-        {"ombrel", pluginParts<OmbrelEffect, OmbrelEditor>(),
-         &registerWithProgram<registerOmbrelBitmaps>},
-        {"quisel", pluginParts<QuiselEffect, QuiselEditor>(),
-         &registerWithProgram<registerQuiselBitmaps>},
-    };
-    return all;
-}
-
-const Player* findPlayer(const std::string& name) {
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    for (const Player& player : players()) {
-        if (lower == player.name) {
-            return &player;
-        }
+std::string playerNames() {
+    std::string names;
+    for (const effect::ListedEffect& listed : effect::listedEffects()) {
+        names += names.empty() ? "" : ", ";
+        names += listed.lower;
     }
-    return nullptr;
+    return names;
+}
+
+void registerBitmaps(const effect::ListedEffect& listed) {
+    if (listed.registerBitmaps != nullptr) {
+        listed.registerBitmaps(static_cast<HINSTANCE>(moduleHandle));
+    }
 }
 
 } // namespace play

@@ -1,22 +1,20 @@
-// The effects the player knows, by name.
+// The effects the player plays: every effect of the build's list, by its lower-case name.
 #pragma once
 
 #include <string>
-#include <vector>
+#include <string_view>
 
-#include "framework/effect/editors/PluginParts.h"
+#include "framework/effect/editors/EffectList.h"
 
 namespace play {
 
-struct Player {
-    const char* name; // lower case, as on the command line
-    effect::PluginParts parts;
-    // Registers the editor's bitmaps with the program, as a plug-in library does at load.
-    void (*registerBitmaps)();
-};
+// The effect of this name in any letter case, or none.
+const effect::ListedEffect* findPlayer(std::string_view name);
 
-const std::vector<Player>& players();
-// The player of this name in any letter case, or none.
-const Player* findPlayer(const std::string& name);
+// The names the command line takes, for the usage and the error texts: "a, b, c".
+std::string playerNames();
+
+// Registers the effect's editor bitmaps with the program, as a plug-in library does at load.
+void registerBitmaps(const effect::ListedEffect& listed);
 
 } // namespace play

@@ -1,22 +1,24 @@
-// Cost per sample of each effect's two processing operations on 512-frame blocks, called
-// directly on the effect classes. Noise keeps every path busy; an impulse followed by silence
+// Cost per sample of each listed effect's two processing operations on 512-frame blocks, called
+// directly on the effect's core, at each setting of its folder's bench.txt (program 0 without
+// it). Noise keeps every path busy; an impulse followed by silence
 // shows whether decaying state slows the processing down (it must not, by more than 10 %).
 // Each runs at 44.1, 48 and 96 kHz (the last part of its name), side by side: the cost per
 // host sample at each rate.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <exception>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "bench/effects/BenchSettings.h"
 #include "bench/effects/RunBenchmarks.h"
-#include "plugins/ombrel/OmbrelEffect.h"
-#include "plugins/quisel/QuiselEffect.h"
-#include "plugins/tarvik/TarvikEffect.h"
+#include "framework/effect/editors/EffectList.h"
 
 using namespace effect;
-using namespace plugins;
 
 namespace {
 
@@ -30,9 +32,13 @@ using Settings = std::vector<std::pair<std::int32_t, float>>;
 
 constexpr std::int64_t kRates[] = {44100, 48000, 96000};
 
-template <typename Effect>
-void runEffect(benchmark::State& state, Call call, Signal signal, Settings settings) {
-    auto effect = std::make_unique<Effect>();
+void runEffect(benchmark::State& state, const ListedEffect& listed, Call call, Signal signal,
+               const Settings& settings) {
+    std::unique_ptr<EffectCore> effect(listed.parts.makeCore());
+    if (!effect) {
+        state.SkipWithError("the effect could not be made");
+        return;
+    }
     for (const auto& [index, value] : settings) {
         effect->setParameter(index, value);
     }
@@ -77,11 +83,7 @@ void runEffect(benchmark::State& state, Call call, Signal signal, Settings setti
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-const Settings programZero{};
-// Both resonators between 0.2 and 0.5 cycles per sample, moving with the sweep.
-const Settings ombrelBothAway{{OmbrelEffect::filterFreq, 1.0f}, {OmbrelEffect::sweepDepth, 0.3f}};
-
-template <typename Effect> void registerAll(const char* name, const char* setting, Settings s) {
+void registerAll(const ListedEffect& listed, const char* setting, const Settings& s) {
     const std::pair<Call, const char*> calls[] = {{Call::replacing, "processReplacing"},
                                                   {Call::adding, "process"}};
     const std::pair<Signal, const char*> signals[] = {{Signal::noise, "noise"},
@@ -89,10 +91,10 @@ template <typename Effect> void registerAll(const char* name, const char* settin
     for (const auto& [call, callName] : calls) {
         for (const auto& [signal, signalName] : signals) {
             const std::string title =
-                std::string(name) + "/" + setting + "/" + callName + "/" + signalName;
+                std::string(listed.name) + "/" + setting + "/" + callName + "/" + signalName;
             auto* benchmark = benchmark::RegisterBenchmark(
-                title.c_str(), [call = call, signal = signal, s](benchmark::State& state) {
-                    runEffect<Effect>(state, call, signal, s);
+                title.c_str(), [&listed, call = call, signal = signal, s](benchmark::State& state) {
+                    runEffect(state, listed, call, signal, s);
                 });
             benchmark->ArgName("rate");
             for (const std::int64_t rate : kRates) {
@@ -105,9 +107,16 @@ template <typename Effect> void registerAll(const char* name, const char* settin
 } // namespace
 
 int main(int argc, char** argv) {
-    registerAll<TarvikEffect>("Tarvik", "program0", programZero);
-    registerAll<OmbrelEffect>("Ombrel", "program0", programZero);
-    registerAll<OmbrelEffect>("Ombrel", "bothAway", ombrelBothAway);
-    registerAll<QuiselEffect>("Quisel", "program0", programZero);
+    try {
+        for (const ListedEffect& listed : listedEffects()) {
+            for (const bench::BenchSetting& setting :
+                 bench::benchSettings(listed, QMT_SOURCE_ROOT)) {
+                registerAll(listed, setting.name.c_str(), setting.values);
+            }
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "effectsBench: %s\n", error.what());
+        return 1;
+    }
     return bench::runRegisteredBenchmarks(argc, argv);
 }

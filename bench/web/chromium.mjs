@@ -4,7 +4,7 @@
 // A measurement, not a test: run by scripts/bench-web, which sets what it needs.
 //
 //   node bench/web/chromium.mjs [SECONDS]   (scripts/bench-web sets up and runs it)
-import {statSync} from 'node:fs';
+import {readFileSync, statSync} from 'node:fs';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 
@@ -15,8 +15,17 @@ const {serveFolder} = await import(path.join(source, 'scripts/web-serve.mjs'));
 const seconds = Number(process.argv[2] ?? 5);
 const site = setting('QMT_WEB_SITE');
 const plughost = setting('QMT_PLUGHOST');
-const EFFECTS = [['tarvik', setting('QMT_PLUGIN_TARVIK')], ['ombrel', setting('QMT_PLUGIN_OMBREL')],
-                 ['quisel', setting('QMT_PLUGIN_QUISEL')]];
+// Every effect of the site's list, with its native library from the table QMT_WEB_EFFECTS
+// names (name, lower-case name, shipped or example, library; scripts/bench-web writes it).
+const libraries = new Map(readFileSync(setting('QMT_WEB_EFFECTS'), 'utf8').split('\n').filter(Boolean)
+    .map((line) => line.split('\t')).map(([, id, , library]) => [id, library]));
+const EFFECTS = JSON.parse(readFileSync(path.join(site, 'modules/effects.json'), 'utf8'))
+    .map(({id}) => {
+        if (!libraries.has(id)) {
+            throw new Error(`QMT_WEB_EFFECTS names no native library of ${id}`);
+        }
+        return [id, libraries.get(id)];
+    });
 
 const server = await serveFolder(site, 0);
 const origin = `http://127.0.0.1:${server.address().port}`;
@@ -52,7 +61,7 @@ async function processing(page, id, library) {
             quanta.push(noise.subarray(at, at + 128));
         }
         // Quanta copied in and processed, as the worklet does, for a time (the page's clock is
-        // coarse: a count of samples would take Quisel a fraction of a millisecond);
+        // coarse: a count of samples would take a light effect a fraction of a millisecond);
         // nanoseconds per sample.
         const blocks = (milliseconds) => {
             let done = 0;

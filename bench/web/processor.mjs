@@ -6,9 +6,9 @@
 //
 //   node bench/web/processor.mjs [--seconds S] [--rounds N]
 //
-// It reads the modules of the wasm preset (build/wasm/web/modules) and the native release
-// build (build/release), or the folders QMT_WEB_MODULES, QMT_PLUGHOST and QMT_TARVIK (...)
-// name.
+// It reads the modules of the wasm preset (build/wasm/web/modules, every effect of their
+// effects.json) and the native release build (build/release), or the folder QMT_WEB_MODULES,
+// the plughost QMT_PLUGHOST and the table of native libraries QMT_WEB_EFFECTS name.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';

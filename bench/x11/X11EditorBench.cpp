@@ -1,8 +1,9 @@
 // What the editor's idle costs on the host's user-interface thread when the editor lies inside
-// an X11 window of the host (the Tarvik library loaded as a host loads it, on a virtual X server
-// of the benchmark's own): an idle with nothing to do, which must read the connection without
-// waiting and send nothing, and an idle that answers an exposure of a small part of the editor
-// (a host's menu closing over it), which repaints and puts the whole editor.
+// an X11 window of the host (each effect's VST 2 library loaded as a host loads it, on a virtual
+// X server of the benchmark's own; each benchmark named after its effect): an idle with nothing to
+// do, which must read the connection without waiting and send nothing, and an idle that answers an
+// exposure of a small part of the editor (a host's menu closing over it), which repaints and puts
+// the whole editor.
 #include <benchmark/benchmark.h>
 
 #include <X11/Xlib.h>
@@ -19,16 +20,26 @@
 
 namespace {
 
+struct EffectLibrary {
+    const char* name;
+    const char* path;
+};
+
+// Every listed effect's library of this build.
+constexpr EffectLibrary kLibraries[] = {
+#include "EffectLibraries.inc"
+};
+
 XvfbServer& server() {
     static XvfbServer instance;
     return instance;
 }
 
-// The Tarvik editor open and painted inside a top-level window of the host's.
+// An effect's editor open and painted inside a top-level window of the host's.
 class OpenEditor {
 public:
-    bool open(std::string& error) {
-        auto library = vsthost::PluginLibrary::load(QMT_TARVIK, error);
+    bool open(const char* path, std::string& error) {
+        auto library = vsthost::PluginLibrary::load(path, error);
         if (library == nullptr) {
             return false;
         }
@@ -84,7 +95,7 @@ public:
     unsigned long editor = 0; // the editor's own window
 };
 
-bool withEditor(benchmark::State& state, OpenEditor& editor) {
+bool withEditor(benchmark::State& state, const EffectLibrary& library, OpenEditor& editor) {
     std::string error;
     if (!server().running()) {
         if (!server().start(error)) {
@@ -93,27 +104,26 @@ bool withEditor(benchmark::State& state, OpenEditor& editor) {
         }
         setenv("DISPLAY", server().display().c_str(), 1);
     }
-    if (!editor.open(error)) {
+    if (!editor.open(library.path, error)) {
         state.SkipWithError(error.c_str());
         return false;
     }
     return true;
 }
 
-void x11IdleWithNothingPending(benchmark::State& state) {
+void x11IdleWithNothingPending(benchmark::State& state, const EffectLibrary& library) {
     OpenEditor editor;
-    if (!withEditor(state, editor)) {
+    if (!withEditor(state, library, editor)) {
         return;
     }
     for (auto _ : state) {
         editor.instance->dispatch(effEditIdle);
     }
 }
-BENCHMARK(x11IdleWithNothingPending)->Unit(benchmark::kMicrosecond);
 
-void x11IdleAfterASmallExposure(benchmark::State& state) {
+void x11IdleAfterASmallExposure(benchmark::State& state, const EffectLibrary& library) {
     OpenEditor editor;
-    if (!withEditor(state, editor)) {
+    if (!withEditor(state, library, editor)) {
         return;
     }
     Display* display = editor.window.display();
@@ -127,11 +137,21 @@ void x11IdleAfterASmallExposure(benchmark::State& state) {
         editor.instance->dispatch(effEditIdle);
     }
 }
-BENCHMARK(x11IdleAfterASmallExposure)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
+    for (const EffectLibrary& library : kLibraries) {
+        const std::string name = library.name;
+        benchmark::RegisterBenchmark(
+            (name + "/x11IdleWithNothingPending").c_str(),
+            [&library](benchmark::State& state) { x11IdleWithNothingPending(state, library); })
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(
+            (name + "/x11IdleAfterASmallExposure").c_str(),
+            [&library](benchmark::State& state) { x11IdleAfterASmallExposure(state, library); })
+            ->Unit(benchmark::kMicrosecond);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

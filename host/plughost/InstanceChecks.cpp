@@ -233,6 +233,36 @@ std::vector<Settings> settingsOf(const Instance& plugin,
     return sets;
 }
 
+// What a check sweeps: a fresh instance's presets and the settings over them. The settings point
+// into the presets, so the two travel together: moved, never copied.
+struct SettingsSweep {
+    std::vector<pluginhost::Preset> presets;
+    std::vector<Settings> sets;
+
+    SettingsSweep() = default;
+    SettingsSweep(SettingsSweep&&) = default;
+    SettingsSweep& operator=(SettingsSweep&&) = default;
+    SettingsSweep(const SettingsSweep&) = delete;
+    SettingsSweep& operator=(const SettingsSweep&) = delete;
+};
+
+// Opens a probe instance for the plan's settings and closes it again; `alsoRead` reads what
+// else the check wants of it. False, with the error, when no instance opens.
+bool probeSettings(const Target& target, const sweep::Plan& plan, SettingsSweep& sweep,
+                   std::string& error,
+                   const std::function<void(const Instance&)>& alsoRead = nullptr) {
+    auto probe = fresh(target, error);
+    if (probe == nullptr) {
+        return false;
+    }
+    sweep.presets = probe->presets();
+    sweep.sets = settingsOf(*probe, sweep.presets, plan);
+    if (alsoRead) {
+        alsoRead(*probe);
+    }
+    return true;
+}
+
 bool applySet(Instance& plugin, const Settings& set, std::string& error) {
     if (set.preset != nullptr && !plugin.loadPreset(*set.preset, error)) {
         return false;
@@ -369,13 +399,11 @@ std::vector<float> loudTone(int frames, float rate) {
 CheckOutcome finiteOutput(const Target& target) {
     const sweep::Plan plan = sweep::planFor(target.options.level);
     std::string error;
-    auto probe = fresh(target, error);
-    if (probe == nullptr) {
+    SettingsSweep sweep;
+    if (!probeSettings(target, plan, sweep, error)) {
         return fail(error);
     }
-    const std::vector<pluginhost::Preset> presets = probe->presets();
-    const std::vector<Settings> sets = settingsOf(*probe, presets, plan);
-    probe.reset();
+    const std::vector<Settings>& sets = sweep.sets;
     int runs = 0;
     float largest = 0.0f;
     std::size_t sizeIndex = 0;
@@ -559,13 +587,11 @@ CheckOutcome reportedLatency(const Target& target) {
     sweep::Plan plan = sweep::planFor(target.options.level);
     plan.randomSets = std::max(plan.randomSets, 8);
     std::string error;
-    auto probe = fresh(target, error);
-    if (probe == nullptr) {
+    SettingsSweep sweep;
+    if (!probeSettings(target, plan, sweep, error)) {
         return fail(error);
     }
-    const std::vector<pluginhost::Preset> presets = probe->presets();
-    const std::vector<Settings> sets = settingsOf(*probe, presets, plan);
-    probe.reset();
+    const std::vector<Settings>& sets = sweep.sets;
     // What each rate told, rates that told alike together.
     std::vector<std::pair<std::string, std::string>> told;
     std::string firstUntold;
@@ -685,14 +711,13 @@ bool saveForCopy(Instance& plugin, std::vector<std::uint8_t>& state, Values& val
 CheckOutcome stateIntoFreshInstance(const Target& target) {
     const sweep::Plan plan = sweep::narrowed(sweep::planFor(target.options.level), 2, true);
     std::string error;
-    auto probe = fresh(target, error);
-    if (probe == nullptr) {
+    SettingsSweep sweep;
+    bool ownState = false;
+    if (!probeSettings(target, plan, sweep, error,
+                       [&](const Instance& probe) { ownState = probe.hasState(); })) {
         return fail(error);
     }
-    const bool ownState = probe->hasState();
-    const std::vector<pluginhost::Preset> presets = probe->presets();
-    const std::vector<Settings> sets = settingsOf(*probe, presets, plan);
-    probe.reset();
+    const std::vector<Settings>& sets = sweep.sets;
     const std::vector<float> signal = sweep::signalOf(sweep::Input::noise, 4096, 44100.0f);
     for (const Settings& set : sets) {
         auto source = fresh(target, error);

@@ -82,30 +82,35 @@ inline void parse(const Bytes& file, BitmapFile& out) {
     }
 }
 
-// One bitmap at its logical size: the background's size is the editor's size; track and
-// handle set the slider geometry.
+// An effect whose editor bitmaps are checked: its name in lower case and its source folder
+// from the project root ("plugins/<name>").
+struct Effect {
+    std::string lower;
+    std::string folder;
+};
+
+// One bitmap at its logical size: the background's size is the editor's size, which each
+// effect's design chooses; track and handle set the slider geometry, the same for all.
 struct Picture {
-    const char* plugin;
     const char* name;
     int resourceId; // at the factor 1
-    int width;
+    int width;      // 0: the effect's background, as its factor-1 file says
     int height;
     int bitsPerPixel;
 };
 
 inline const Picture pictures[] = {
-    {"tarvik", "background", 128, 350, 290, 24}, {"tarvik", "track", 129, 16, 160, 8},
-    {"tarvik", "handle", 130, 14, 12, 8},        {"ombrel", "background", 128, 285, 290, 24},
-    {"ombrel", "track", 129, 16, 160, 8},        {"ombrel", "handle", 130, 14, 12, 8},
-    {"quisel", "background", 128, 215, 270, 24}, {"quisel", "track", 129, 16, 160, 8},
-    {"quisel", "handle", 130, 14, 12, 8},
+    {"background", 128, 0, 0, 24},
+    {"track", 129, 16, 160, 8},
+    {"handle", 130, 14, 12, 8},
 };
 
 // The file of each picture at each editor factor, at the size the editor draws it:
 // background.bmp at 1, background-125.bmp at 1.25 and so on, toDevice of the logical size, and
 // its resource id, the picture's own plus 1000 for each step of the factor.
 struct Case {
-    std::string plugin;
+    std::string plugin; // lower case
+    std::string folder;
     std::string file;
     int width;
     int height;
@@ -114,27 +119,52 @@ struct Case {
     int resourceId;
 };
 
-inline std::vector<Case> allCases() {
+inline std::filesystem::path resources(const std::string& folder) {
+    return std::filesystem::path(SOURCE_ROOT) / folder / "resources";
+}
+
+// What an effect without its bitmaps is told: where its design goes and what draws them.
+inline std::string missingArtwork(const Effect& effect) {
+    return "no editor bitmaps in " + effect.folder + "/resources: write its design as " +
+           effect.folder +
+           "/resources/Design.cpp (as the other effects do) and draw them with "
+           "cmake --build <build folder> --target regenerate_artwork";
+}
+
+// Every picture of the effects at every scale; an effect whose factor-1 background cannot be
+// read fails the calling test with missingArtwork.
+inline std::vector<Case> allCases(const std::vector<Effect>& effects) {
     std::vector<Case> cases;
-    for (const double scale : gui::editorScales) {
-        const std::string suffix =
-            scale == 1 ? "" : "-" + std::to_string(static_cast<int>(scale * 100));
-        for (const Picture& p : pictures) {
-            cases.push_back({p.plugin, std::string(p.name) + suffix + ".bmp",
-                             gui::toDevice(p.width, scale), gui::toDevice(p.height, scale),
-                             p.bitsPerPixel, std::string(p.name) == "handle",
-                             p.resourceId + 1000 * gui::scaleIndex(scale)});
+    for (const Effect& effect : effects) {
+        const Bytes background = readFile(resources(effect.folder) / "background.bmp");
+        if (background.size() < 54) {
+            ADD_FAILURE() << missingArtwork(effect);
+            continue;
+        }
+        const auto width = static_cast<int>(le32(background, 18));
+        const auto height = static_cast<int>(le32(background, 22));
+        for (const double scale : gui::editorScales) {
+            const std::string suffix =
+                scale == 1 ? "" : "-" + std::to_string(static_cast<int>(scale * 100));
+            for (const Picture& p : pictures) {
+                const int w = p.width == 0 ? width : p.width;
+                const int h = p.height == 0 ? height : p.height;
+                cases.push_back({effect.lower, effect.folder, std::string(p.name) + suffix + ".bmp",
+                                 gui::toDevice(w, scale), gui::toDevice(h, scale), p.bitsPerPixel,
+                                 std::string(p.name) == "handle",
+                                 p.resourceId + 1000 * gui::scaleIndex(scale)});
+            }
         }
     }
     return cases;
 }
 
 inline std::filesystem::path committed(const Case& c) {
-    return std::filesystem::path(SOURCE_ROOT) / "plugins" / c.plugin / "resources" / c.file;
+    return resources(c.folder) / c.file;
 }
 
 inline std::string name(const Case& c) {
-    return c.plugin + "/" + c.file;
+    return c.folder + "/" + c.file;
 }
 
 } // namespace artwork_tests

@@ -1,12 +1,10 @@
-// Every plug-in library holds its editor's bitmaps at every scale under the agreed ids: the
+// Every listed effect's library holds its editor's bitmaps at every scale under the agreed ids: the
 // build embeds them in the plug-in's core (which the VST 2, LV2 and CLAP libraries all link),
 // and the platform layer loads them by module and id, each at its size and with the pixels of
 // its committed file.
+#include "framework/effect/editors/EffectList.h"
 #include "platform/Resources.h"
 #include "platform/testing/Testing.h"
-#include "plugins/ombrel/OmbrelBitmaps.h"
-#include "plugins/quisel/QuiselBitmaps.h"
-#include "plugins/tarvik/TarvikBitmaps.h"
 #include "tests/artwork/BitmapFiles.h"
 
 #include <gtest/gtest.h>
@@ -17,27 +15,20 @@
 namespace artwork_tests {
 namespace {
 
-struct Library {
-    const char* plugin;
-    void (*registerBitmaps)(HINSTANCE);
-    std::uintptr_t module; // a stand-in module handle of its own
-};
-
-const Library libraries[] = {
-    {"tarvik", &plugins::registerTarvikBitmaps, 0x7A0000},
-    {"ombrel", &plugins::registerOmbrelBitmaps, 0x0B0000},
-    {"quisel", &plugins::registerQuiselBitmaps, 0x9E0000},
-};
-
 TEST(EmbeddedBitmaps, EveryLibraryHoldsAllItsBitmapsAtEveryScale) {
-    int checked = 0;
-    for (const Library& library : libraries) {
-        const auto module = reinterpret_cast<HINSTANCE>(library.module);
-        library.registerBitmaps(module);
-        for (const Case& c : allCases()) {
-            if (c.plugin != library.plugin) {
-                continue;
-            }
+    std::size_t checked = 0;
+    std::size_t files = 0;
+    std::uintptr_t handle = 0;
+    for (const effect::ListedEffect& listed : effect::listedEffects()) {
+        SCOPED_TRACE(listed.name);
+        ASSERT_NE(listed.registerBitmaps, nullptr);
+        const std::vector<Case> cases = allCases({{listed.lower, listed.folder}});
+        files += 3 * gui::editorScales.size();
+        // A stand-in module handle of the effect's own.
+        handle += 0x100000;
+        const auto module = reinterpret_cast<HINSTANCE>(handle);
+        listed.registerBitmaps(module);
+        for (const Case& c : cases) {
             SCOPED_TRACE(name(c) + " as " + std::to_string(c.resourceId));
             HBITMAP bitmap = LoadBitmapA(module, MAKEINTRESOURCEA(c.resourceId));
             ASSERT_NE(bitmap, nullptr);
@@ -61,7 +52,7 @@ TEST(EmbeddedBitmaps, EveryLibraryHoldsAllItsBitmapsAtEveryScale) {
         }
         unregisterBitmapResources(module);
     }
-    EXPECT_EQ(checked, 63);
+    EXPECT_EQ(checked, files);
 }
 
 } // namespace

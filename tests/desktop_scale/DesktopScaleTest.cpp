@@ -17,23 +17,32 @@
 #include <vector>
 
 #include "fileformats/Png.h"
+#include "tests/support/EffectFiles.h"
+#include "tests/support/GoldenPicture.h"
 #include "tests/support/Spawn.h"
 #include "tests/support/XWindows.h"
 #include "tests/x11/XvfbServer.h"
 
 namespace {
 
+// Every listed effect's VST 2 library and CLAP file.
 struct Plugin {
-    const char* name;
-    const char* vst2;
-    const char* clap;
+    std::string name; // lower case, as its pictures
+    std::string vst2;
+    std::string clap;
+    const effect::ListedEffect* listed;
 };
 
-const Plugin plugins[] = {
-    {"tarvik", QMT_TARVIK, QMT_TARVIK_CLAP},
-    {"ombrel", QMT_OMBREL, QMT_OMBREL_CLAP},
-    {"quisel", QMT_QUISEL, QMT_QUISEL_CLAP},
-};
+const std::vector<Plugin>& plugins() {
+    static const std::vector<Plugin> listed = [] {
+        std::vector<Plugin> all;
+        for (const test_support::EffectFiles& files : test_support::effectFiles()) {
+            all.push_back({files.effect->lower, files.vst2, files.clap, files.effect});
+        }
+        return all;
+    }();
+    return listed;
+}
 
 // This program's own folder of pictures, logs and settings (two runs at once keep apart).
 const std::string& output() {
@@ -119,11 +128,13 @@ protected:
         return shot;
     }
 
-    static fileformats::Picture golden(const std::string& name, const char* suffix) {
+    // The effect's golden picture at that factor, from its folder.
+    static fileformats::Picture golden(const Plugin& plugin, const char* suffix) {
         fileformats::Picture picture;
-        EXPECT_TRUE(fileformats::readPng(std::string(QMT_GOLDEN_DIR) + "/" + name + suffix + ".png",
-                                         picture))
-            << name << suffix;
+        std::string missing;
+        const std::string path = test_support::goldenPictureOrWhy(*plugin.listed, suffix, missing);
+        EXPECT_FALSE(path.empty()) << missing;
+        EXPECT_TRUE(path.empty() || fileformats::readPng(path, picture)) << path;
         return picture;
     }
 
@@ -160,8 +171,8 @@ TEST_F(DesktopScaleTest, EditorsOpenAtTheDesktopsFactor) {
     };
     for (const DesktopCase& c : cases) {
         loadResources(c.resources);
-        for (const Plugin& p : plugins) {
-            const fileformats::Picture expected = golden(p.name, c.suffix);
+        for (const Plugin& p : plugins()) {
+            const fileformats::Picture expected = golden(p, c.suffix);
             const std::string what = std::string(p.name) + " at '" + c.resources + "'";
             expectGolden(shoot(p.vst2, std::string(p.name) + c.suffix), expected, "VST 2 " + what);
             expectGolden(shoot(p.clap, std::string(p.name) + c.suffix + "-clap"), expected,
@@ -172,25 +183,26 @@ TEST_F(DesktopScaleTest, EditorsOpenAtTheDesktopsFactor) {
 
 TEST_F(DesktopScaleTest, TheHostsFactorAndTheUsersChoiceComeFirst) {
     loadResources("Xft.dpi:\t192\n");
-    for (const Plugin& p : plugins) {
+    for (const Plugin& p : plugins()) {
         // The host's 1.5 over the desktop's 2.
         expectGolden(shoot(p.vst2, std::string(p.name) + "-host", {"--scale", "1.5"}),
-                     golden(p.name, "-150"), std::string(p.name) + " VST 2, host 1.5");
+                     golden(p, "-150"), std::string(p.name) + " VST 2, host 1.5");
         expectGolden(shoot(p.clap, std::string(p.name) + "-host-clap", {"--scale", "1.5"}),
-                     golden(p.name, "-150"), std::string(p.name) + " CLAP, host 1.5");
+                     golden(p, "-150"), std::string(p.name) + " CLAP, host 1.5");
     }
     // The user's 100 % over both.
     userChooses("scale=1");
-    for (const Plugin& p : plugins) {
+    for (const Plugin& p : plugins()) {
         expectGolden(shoot(p.vst2, std::string(p.name) + "-user", {"--scale", "1.5"}),
-                     golden(p.name, ""), std::string(p.name) + " VST 2, user 1");
+                     golden(p, ""), std::string(p.name) + " VST 2, user 1");
         expectGolden(shoot(p.clap, std::string(p.name) + "-user-clap", {"--scale", "1.5"}),
-                     golden(p.name, ""), std::string(p.name) + " CLAP, user 1");
+                     golden(p, ""), std::string(p.name) + " CLAP, user 1");
     }
     // Auto: the host again.
     userChooses("scale=auto");
-    expectGolden(shoot(plugins[0].vst2, "tarvik-auto", {"--scale", "1.5"}),
-                 golden("tarvik", "-150"), "tarvik VST 2, user auto, host 1.5");
+    const Plugin& first = plugins().front();
+    expectGolden(shoot(first.vst2, first.name + "-auto", {"--scale", "1.5"}), golden(first, "-150"),
+                 first.name + " VST 2, user auto, host 1.5");
 }
 
 } // namespace

@@ -180,6 +180,6 @@ TEST_P(AllocationFailureTest, AnEditorWithoutItsBackgroundDoesNotOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, AllocationFailureTest,
-                         ::testing::Values("tarvik", "ombrel", "quisel"), editortest::pluginName);
+                         ::testing::ValuesIn(editortest::listedPlugins()), editortest::pluginName);
 
 } // namespace

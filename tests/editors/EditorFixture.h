@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/effect/editors/EffectList.h"
 #include "framework/effect/editors/SliderPanelEditor.h"
 #include "framework/gui/Frame.h"
 #include "framework/gui/controls/ValueDisplay.h"
@@ -123,6 +124,34 @@ protected:
 
 inline std::string pluginName(const ::testing::TestParamInfo<std::string>& info) {
     return info.param;
+}
+
+// Every effect of the build's list, by its lower-case name: the cases of the suites that go
+// over each editor.
+inline std::vector<std::string> listedPlugins() {
+    std::vector<std::string> names;
+    for (const effect::ListedEffect& listed : effect::listedEffects()) {
+        names.emplace_back(listed.lower);
+    }
+    return names;
+}
+
+// The VST 2 identifier its description gives, from the four characters.
+inline std::int32_t uniqueIdOf(const effect::ListedEffect& listed) {
+    const char* code = listed.parts.info.uniqueId;
+    return static_cast<std::int32_t>((std::uint32_t(std::uint8_t(code[0])) << 24) |
+                                     (std::uint32_t(std::uint8_t(code[1])) << 16) |
+                                     (std::uint32_t(std::uint8_t(code[2])) << 8) |
+                                     std::uint32_t(std::uint8_t(code[3])));
+}
+
+inline const effect::ListedEffect& listedNamed(const std::string& name) {
+    const effect::ListedEffect* listed = effect::findListedEffect(name);
+    if (listed == nullptr) {
+        ADD_FAILURE() << "no effect " << name << " in the build's list";
+        return effect::listedEffects().front();
+    }
+    return *listed;
 }
 
 } // namespace editortest

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "framework/effect/editors/ColumnDisplay.h"
 #include "framework/gui/Bitmap.h"
 #include "tests/editors/EditorFixture.h"
 
@@ -19,11 +20,22 @@ using editortest::pointer;
 
 TEST_P(EditorTest, TheRecordAnnouncesTheEditor) {
     EXPECT_EQ(record()->flags, 21); // editor, meter, replacing
-    // Each plug-in its own identifier: hosts key their plug-in lists and sessions by it.
-    const std::map<std::string, std::int32_t> identifiers{{"tarvik", fourCharCode("QmtT")},
-                                                          {"ombrel", fourCharCode("QmtO")},
-                                                          {"quisel", fourCharCode("QmtQ")}};
-    EXPECT_EQ(record()->uniqueID, identifiers.at(GetParam()));
+    // Each plug-in its own identifier, the one its description gives: hosts key their plug-in
+    // lists and sessions by it, so no two effects of the list may share it.
+    const effect::ListedEffect& listed = editortest::listedNamed(GetParam());
+    EXPECT_EQ(record()->uniqueID, editortest::uniqueIdOf(listed));
+    for (const effect::ListedEffect& other : effect::listedEffects()) {
+        if (&other != &listed) {
+            EXPECT_NE(editortest::uniqueIdOf(other), record()->uniqueID) << other.name;
+        }
+    }
+    // The identifiers hosts' saved sessions already hold never change.
+    const std::map<std::string, std::int32_t> published{{"tarvik", fourCharCode("QmtT")},
+                                                        {"ombrel", fourCharCode("QmtO")},
+                                                        {"quisel", fourCharCode("QmtQ")}};
+    if (const auto known = published.find(GetParam()); known != published.end()) {
+        EXPECT_EQ(record()->uniqueID, known->second);
+    }
     ERect* rect = nullptr;
     ASSERT_EQ(record()->dispatcher(record(), effEditGetRect, 0, 0, &rect, 0.0f), 1);
     ASSERT_NE(rect, nullptr);
@@ -54,7 +66,10 @@ TEST_P(EditorTest, AClosedEditorIsLeftAloneAndOpeningShowsTheCurrentValues) {
             }
         }
         ASSERT_NE(column, nullptr);
-        EXPECT_EQ(editor()->getDisplay(p)->getValue(), value * column->displayScale) << p;
+        // The value times the column's scale, or the number of the range of a mapped parameter.
+        const ParameterSpec& spec =
+            editortest::listedNamed(GetParam()).parts.info.parameters[std::size_t(p)];
+        EXPECT_EQ(editor()->getDisplay(p)->getValue(), displayNumber(*column, &spec, value)) << p;
     }
 }
 
@@ -401,7 +416,7 @@ TEST_P(EditorTest, AHostSettingTheValueBackDuringADragNeitherBlocksNorDiverts) {
     EXPECT_NE(textOf(display), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, EditorTest, ::testing::Values("tarvik", "ombrel", "quisel"),
+INSTANTIATE_TEST_SUITE_P(Plugins, EditorTest, ::testing::ValuesIn(editortest::listedPlugins()),
                          editortest::pluginName);
 
 } // namespace

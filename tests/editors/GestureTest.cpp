@@ -10,6 +10,8 @@
 #include <tuple>
 #include <vector>
 
+#include "framework/effect/core/ValueTexts.h"
+#include "framework/effect/editors/ColumnDisplay.h"
 #include "framework/gui/Scale.h"
 #include "framework/gui/controls/TextField.h"
 #include "platform/testing/Keystrokes.h"
@@ -273,14 +275,21 @@ TEST_P(GestureTest, ADoubleClickAnywhereOnASliderResetsIt) {
     }
 }
 
-// Texts in the display's own terms, for whichever column: a display number, percent of the
-// range, values beyond the range.
+// Texts in the display's own terms, for whichever column: a display number (of the range, for
+// a mapped parameter), percent of the range, values beyond the range.
 TEST_P(GestureTest, ATypedValueIsOneEdit) {
+    const EffectInfo& info = editortest::listedNamed(std::get<0>(GetParam())).parts.info;
     for (int k = 0; k < editor()->getLayout().columnCount; ++k) {
         const SliderPanelColumn& c = column(k);
-        const double perUnit = c.percent ? 100.0 : static_cast<double>(c.displayScale);
+        const ParameterSpec& spec = info.parameters[std::size_t(c.parameter)];
         char quarter[32];
-        std::snprintf(quarter, sizeof quarter, "%g", 0.25 * perUnit);
+        if (isMapped(spec.valueText)) {
+            std::snprintf(quarter, sizeof quarter, "%.9g",
+                          double(mappedNumber(spec.valueText, spec.range, 0.25)));
+        } else {
+            const double perUnit = c.percent ? 100.0 : static_cast<double>(c.displayScale);
+            std::snprintf(quarter, sizeof quarter, "%g", 0.25 * perUnit);
+        }
         struct Case {
             std::string text;
             float value;
@@ -299,7 +308,7 @@ TEST_P(GestureTest, ATypedValueIsOneEdit) {
             idle(); // the entry goes, the display shows the value
             EXPECT_EQ(editor()->getValueEntry(), nullptr);
             EXPECT_FLOAT_EQ(editor()->getDisplay(c.parameter)->getValue(),
-                            typed.value * c.displayScale);
+                            displayNumber(c, &spec, typed.value));
         }
     }
 }
@@ -499,7 +508,7 @@ std::string gestureName(const ::testing::TestParamInfo<std::tuple<std::string, d
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, GestureTest,
-                         ::testing::Combine(::testing::Values("tarvik", "ombrel", "quisel"),
+                         ::testing::Combine(::testing::ValuesIn(editortest::listedPlugins()),
                                             ::testing::Values(1.0, 2.0)),
                          gestureName);
 

@@ -4,12 +4,13 @@
 // where, outside them it compares pixels.
 //
 // Each editor is compared at 1 (<name>.png), 1.5 (<name>-150.png), 2 (<name>-200.png) and 3
-// (<name>-300.png).
+// (<name>-300.png), which the effect keeps in its own folder's golden/.
 //
-// To renew the pictures after an intended change: build the snapshot tool and run
+// To renew the pictures after an intended change (or to make a new effect's): build the
+// snapshot tool and run
 //   <build>/tools/snapshot/snapshot /tmp/pictures
 // then copy /tmp/pictures/<name>.png, <name>-150.png, <name>-200.png and <name>-300.png into
-// tests/editors/golden/ and look at them first.
+// the effect's golden/ folder and look at them first.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,6 +21,7 @@
 
 #include "framework/gui/Scale.h"
 #include "tests/editors/EditorFixture.h"
+#include "tests/support/GoldenPicture.h"
 #include "tests/support/HeadlessEditor.h"
 
 namespace {
@@ -67,9 +69,12 @@ TEST_P(GoldenPictureTest, TheNewEditorLooksAsCommitted) {
     const GoldenCase cases[] = {{1.0, ""}, {1.5, "-150"}, {2.0, "-200"}, {3.0, "-300"}};
     for (const GoldenCase& c : cases) {
         const std::string name = GetParam() + c.suffix;
-        const Image golden =
-            headless::readPicture(std::string(EDITOR_GOLDEN_DIR) + "/" + name + ".png");
-        ASSERT_GT(golden.width, 0) << "no golden picture for " << name;
+        std::string missing;
+        const std::string path = test_support::goldenPictureOrWhy(
+            editortest::listedNamed(GetParam()), c.suffix, missing);
+        ASSERT_FALSE(path.empty()) << missing;
+        const Image golden = headless::readPicture(path);
+        ASSERT_GT(golden.width, 0) << "cannot read " << path;
 
         const Image actual = snapshot::pictureOfEditor(*effect, c.scale);
         platform::testing::savePng(actual,
@@ -110,6 +115,6 @@ TEST_P(GoldenPictureTest, TheNewEditorLooksAsCommitted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, GoldenPictureTest,
-                         ::testing::Values("tarvik", "ombrel", "quisel"), editortest::pluginName);
+                         ::testing::ValuesIn(editortest::listedPlugins()), editortest::pluginName);
 
 } // namespace

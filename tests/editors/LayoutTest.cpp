@@ -1,67 +1,63 @@
-// The three layouts as the host's user sees them: which parameter each slider moves, where
-// the controls are, what the displays read and where the reset gesture returns.
+// Each editor's layout as the host's user sees it: which parameter each slider moves, where
+// the controls are (the description's columns and rows, the frame the size of the effect's
+// golden picture), what the displays read and where the reset gesture returns.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "tests/editors/EditorFixture.h"
+#include "tests/support/GoldenPicture.h"
+#include "tests/support/HeadlessEditor.h"
 
 namespace {
 
 struct Layout {
-    std::string plugin;
-    int width;
-    int height;
-    int sliderTop;
-    int displayTop;
+    int width = 0;
+    int height = 0;
+    int sliderTop = 0;
+    int displayTop = 0;
     // Left to right.
     std::vector<std::int32_t> parameters;
     std::vector<float> resetValues;
-    std::vector<std::string> textsAtHalf;
 };
 
-const Layout layouts[] = {
-    {"tarvik",
-     350,
-     290,
-     79,
-     255,
-     {0, 1, 3, 4, 2, 5, 6, 7, 8},
-     {0.5f, 0.5f, 0.75f, 0.75f, 0.75f, 0.75f, 0.75f, 0.75f, 0.75f},
-     {"0.50", "50%", "50%", "50%", "50%", "5.00", "50%", "250.0", "50%"}},
-    {"ombrel",
-     285,
-     290,
-     79,
-     255,
-     {5, 6, 2, 0, 1, 3, 4},
-     {0.75f, 0.75f, 0.75f, 0.5f, 0.5f, 0.75f, 0.75f},
-     {"250.0", "50%", "50%", "0.50", "50%", "5.00", "50%"}},
-    {"quisel",
-     215,
-     270,
-     60,
-     238,
-     {0, 1, 3, 4, 2},
-     {0.5f, 0.5f, 0.75f, 0.75f, 0.75f},
-     {"20.00", "50%", "5.00", "50%", "50%"}},
+// What the displays of these editors read with every value at 0.5, left to right: their units
+// and scales as their users know them.
+const std::map<std::string, std::vector<std::string>> textsAtHalf{
+    {"tarvik", {"0.50", "50%", "50%", "50%", "50%", "5.00", "50%", "250.0", "50%"}},
+    {"ombrel", {"250.0", "50%", "50%", "0.50", "50%", "5.00", "50%"}},
+    {"quisel", {"20.00", "50%", "5.00", "50%", "50%"}},
 };
 
 class LayoutTest : public editortest::EditorTest {
 protected:
-    const Layout& expected() {
-        for (const Layout& layout : layouts) {
-            if (layout.plugin == GetParam()) {
-                return layout;
-            }
+    // The layout the effect's description and its picture at 1 give.
+    Layout expected() {
+        const effect::ListedEffect& listed = editortest::listedNamed(GetParam());
+        const effect::EffectInfo& info = listed.parts.info;
+        Layout layout;
+        layout.sliderTop = info.sliderTop;
+        layout.displayTop = info.displayTop;
+        for (const effect::SliderPanelColumn& column : info.columns) {
+            layout.parameters.push_back(column.parameter);
+            layout.resetValues.push_back(column.defaultValue);
         }
-        return layouts[0];
+        std::string missing;
+        const std::string picture = test_support::goldenPictureOrWhy(listed, "", missing);
+        EXPECT_FALSE(picture.empty()) << missing;
+        if (!picture.empty()) {
+            const platform::testing::Image golden = headless::readPicture(picture);
+            layout.width = golden.width;
+            layout.height = golden.height;
+        }
+        return layout;
     }
 };
 
 TEST_P(LayoutTest, ControlsSitInTheirColumnsInScreenOrder) {
-    const Layout& layout = expected();
+    const Layout layout = expected();
     ASSERT_EQ(open(), 1);
     EXPECT_EQ(editor()->getFrame()->getSize(), Rect(0, 0, layout.width, layout.height));
 
@@ -83,7 +79,7 @@ TEST_P(LayoutTest, ControlsSitInTheirColumnsInScreenOrder) {
 }
 
 TEST_P(LayoutTest, SlidersTravelTheWholeTrack) {
-    const Layout& layout = expected();
+    const Layout layout = expected();
     ASSERT_EQ(open(), 1);
     paint();
     for (VerticalSlider* slider : slidersLeftToRight()) {
@@ -99,22 +95,24 @@ TEST_P(LayoutTest, SlidersTravelTheWholeTrack) {
 TEST_P(LayoutTest, DisplaysReadTheirUnitsAtHalf) {
     snapshot::setAllParameters(*effect, 0.5f);
     ASSERT_EQ(open(), 1);
-    std::vector<std::string> texts;
+    std::vector<std::string> opened;
     for (ValueDisplay* display : displaysLeftToRight()) {
-        texts.push_back(textOf(display));
+        opened.push_back(textOf(display));
     }
-    EXPECT_EQ(texts, expected().textsAtHalf);
+    if (const auto known = textsAtHalf.find(GetParam()); known != textsAtHalf.end()) {
+        EXPECT_EQ(opened, known->second);
+    }
 
     // The same scale when the host changes a value with the editor open.
     snapshot::setAllParameters(*effect, 0.0f);
     idle();
     snapshot::setAllParameters(*effect, 0.5f);
     idle();
-    texts.clear();
+    std::vector<std::string> texts;
     for (ValueDisplay* display : displaysLeftToRight()) {
         texts.push_back(textOf(display));
     }
-    EXPECT_EQ(texts, expected().textsAtHalf);
+    EXPECT_EQ(texts, opened);
 }
 
 // Every text a display can show fits inside its border: across each parameter's whole range,
@@ -162,7 +160,7 @@ TEST_P(LayoutTest, EveryValueTextFitsItsDisplay) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, LayoutTest, ::testing::Values("tarvik", "ombrel", "quisel"),
+INSTANTIATE_TEST_SUITE_P(Plugins, LayoutTest, ::testing::ValuesIn(editortest::listedPlugins()),
                          editortest::pluginName);
 
 class TarvikEditorTest : public editortest::EditorTest {};

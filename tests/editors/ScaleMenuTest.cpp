@@ -147,7 +147,7 @@ TEST_P(ScaleMenuTest, TheMenuIsDrawnAtTheEditorsScale) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, ScaleMenuTest, ::testing::Values("tarvik", "ombrel", "quisel"),
+INSTANTIATE_TEST_SUITE_P(Plugins, ScaleMenuTest, ::testing::ValuesIn(editortest::listedPlugins()),
                          pluginName);
 
 } // namespace

@@ -353,7 +353,7 @@ TEST_P(EditorScaleTest, ThePictureAt2IsThe1xPictureInDetailDrawnAt2NotEnlarged) 
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, EditorScaleTest, ::testing::Values("tarvik", "ombrel", "quisel"),
+INSTANTIATE_TEST_SUITE_P(Plugins, EditorScaleTest, ::testing::ValuesIn(editortest::listedPlugins()),
                          editortest::pluginName);
 
 } // namespace

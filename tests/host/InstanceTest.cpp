@@ -3,6 +3,7 @@
 // to the samples they render with values set, programs or presets loaded and values changed
 // inside a block.
 #include "host/Instance.h"
+#include "tests/support/EffectFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LoaderCase{"vst2Library", FIXTURE_GOOD, Format::vst2},
                     LoaderCase{"missingLibrary", "/nonexistent/Plugin.so", Format::vst2},
                     LoaderCase{"clapByExtension", "/nonexistent/Plugin.CLAP", Format::clap},
-                    LoaderCase{"urn", "urn:qmt-effects:tarvik", Format::lv2},
+                    LoaderCase{"urn", "urn:qmt-effects:gain", Format::lv2},
                     LoaderCase{"httpUri", "http://example.org/plugins/gain", Format::lv2},
                     LoaderCase{"bundleByName", scratchFolder("Gain.lv2", false), Format::lv2},
                     LoaderCase{"bundleByManifest", scratchFolder("gain", true), Format::lv2},
@@ -116,22 +117,15 @@ std::vector<std::vector<float>> render(pluginhost::Instance& plugin,
     return output;
 }
 
-struct Face {
-    const char* label;
-    const char* vst2;
-    const char* clap;
-};
-
-void PrintTo(const Face& f, std::ostream* out) {
-    *out << f.label;
-}
+// Each listed effect's VST 2 library and CLAP file.
+using Face = test_support::EffectFiles;
 
 class BothFaces : public testing::TestWithParam<Face> {
 protected:
     void SetUp() override {
         const Face& f = GetParam();
-        if (std::string(f.vst2).empty()) {
-            GTEST_SKIP() << f.label << " is not part of this build";
+        if (std::string(f.vst2).empty() || std::string(f.clap).empty()) {
+            GTEST_SKIP() << f.name() << ": this build makes no VST 2 library or no CLAP file";
         }
     }
     static std::unique_ptr<pluginhost::Instance> open(const std::string& location) {
@@ -140,7 +134,7 @@ protected:
         EXPECT_NE(instance, nullptr) << error;
         return instance;
     }
-    std::string clapPath() const { return std::string(CLAP_FOLDER) + "/" + GetParam().clap; }
+    std::string clapPath() const { return GetParam().clap; }
 };
 
 TEST_P(BothFaces, DescribeThePluginAlike) {
@@ -222,12 +216,7 @@ TEST_P(BothFaces, RenderTheSameSamples) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, BothFaces,
-                         testing::Values(Face{"Tarvik", PLUGIN_TARVIK, "Tarvik.clap"},
-                                         Face{"Ombrel", PLUGIN_OMBREL, "Ombrel.clap"},
-                                         Face{"Quisel", PLUGIN_QUISEL, "Quisel.clap"}),
-                         [](const testing::TestParamInfo<Face>& info) {
-                             return std::string(info.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(Plugins, BothFaces, testing::ValuesIn(test_support::effectFiles()),
+                         test_support::EffectFilesName());
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "tests/host/CommandRunner.h"
+#include "tests/support/EffectFiles.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -10,9 +11,18 @@
 namespace {
 
 struct CheckedPlugin {
-    const char* label;
-    const char* path;
+    std::string label;
+    std::string path;
 };
+
+// The fixture and every listed effect's VST 2 library (empty where this build makes none).
+std::vector<CheckedPlugin> checkedPlugins() {
+    std::vector<CheckedPlugin> plugins{{"fixture", FIXTURE_GOOD}};
+    for (const test_support::EffectFiles& files : test_support::effectFiles()) {
+        plugins.push_back({files.name(), files.vst2});
+    }
+    return plugins;
+}
 
 void PrintTo(const CheckedPlugin& c, std::ostream* out) {
     *out << c.label;
@@ -53,7 +63,7 @@ class PlughostCheckPasses : public testing::TestWithParam<CheckedPlugin> {};
 
 TEST_P(PlughostCheckPasses, EveryCheckOnItsOwnLineThenTheCount) {
     const CheckedPlugin& c = GetParam();
-    if (std::string(c.path).empty()) {
+    if (c.path.empty()) {
         GTEST_SKIP() << c.label << " is not part of this build";
     }
     const CommandResult result = runPlughost(checkArguments({"check", c.path}), {{"DISPLAY", ""}});
@@ -79,13 +89,9 @@ TEST_P(PlughostCheckPasses, EveryCheckOnItsOwnLineThenTheCount) {
     EXPECT_EQ(counts.passed + counts.skipped, lines.size() - 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Libraries, PlughostCheckPasses,
-                         testing::Values(CheckedPlugin{"fixture", FIXTURE_GOOD},
-                                         CheckedPlugin{"Tarvik", PLUGIN_TARVIK},
-                                         CheckedPlugin{"Ombrel", PLUGIN_OMBREL},
-                                         CheckedPlugin{"Quisel", PLUGIN_QUISEL}),
+INSTANTIATE_TEST_SUITE_P(Libraries, PlughostCheckPasses, testing::ValuesIn(checkedPlugins()),
                          [](const testing::TestParamInfo<CheckedPlugin>& info) {
-                             return std::string(info.param.label);
+                             return info.param.label;
                          });
 
 // A check that cannot run is counted apart; --strict makes it a failure.

@@ -2,6 +2,7 @@
 // before effOpen, a suspend without a resume, a second load without closing the first)
 // and must report what the library is.
 #include "tests/host/CommandRunner.h"
+#include "tests/support/EffectFiles.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -13,10 +14,19 @@
 namespace {
 
 struct ScannedPlugin {
-    const char* label;
-    const char* path;
+    std::string label;
+    std::string path;
     int parameters;
 };
+
+// The fixture and every listed effect's VST 2 library (empty where this build makes none).
+std::vector<ScannedPlugin> scannedPlugins() {
+    std::vector<ScannedPlugin> plugins{{"fixture", FIXTURE_GOOD, 3}};
+    for (const test_support::EffectFiles& files : test_support::effectFiles()) {
+        plugins.push_back({files.name(), files.vst2, files.effect->parts.info.parameterCount()});
+    }
+    return plugins;
+}
 
 void PrintTo(const ScannedPlugin& c, std::ostream* out) {
     *out << c.label;
@@ -39,7 +49,7 @@ protected:
 #ifdef SANITIZED_BUILD
         GTEST_SKIP() << "the scanners cannot load libraries built with sanitizers";
 #endif
-        if (std::string(GetParam().path).empty()) {
+        if (GetParam().path.empty()) {
             GTEST_SKIP() << GetParam().label << " is not part of this build";
         }
     }
@@ -94,13 +104,9 @@ TEST_P(Scanners, ArdourReportsIdAndChannels) {
     EXPECT_EQ(report.find("ERROR"), std::string::npos) << report;
 }
 
-INSTANTIATE_TEST_SUITE_P(Libraries, Scanners,
-                         testing::Values(ScannedPlugin{"fixture", FIXTURE_GOOD, 3},
-                                         ScannedPlugin{"Tarvik", PLUGIN_TARVIK, 9},
-                                         ScannedPlugin{"Ombrel", PLUGIN_OMBREL, 7},
-                                         ScannedPlugin{"Quisel", PLUGIN_QUISEL, 5}),
+INSTANTIATE_TEST_SUITE_P(Libraries, Scanners, testing::ValuesIn(scannedPlugins()),
                          [](const testing::TestParamInfo<ScannedPlugin>& info) {
-                             return std::string(info.param.label);
+                             return info.param.label;
                          });
 
 } // namespace

@@ -1,4 +1,4 @@
-// Our three plug-ins in Ardour 7's GUI, as a user meets them: each on a track of its own with its
+// Every listed effect in Ardour 7's GUI, as a user meets them: each on a track of its own with its
 // own editor open (not the host's slider page), on a virtual X server. What the server shows in
 // each editor's window is compared with the committed picture and with what the same editor
 // draws headless; a slider is dragged with the server's real pointer and the value is read back
@@ -6,7 +6,7 @@
 // editor must show the new program; the wheel, Ctrl-click, a double-click, keys and a typed value
 // reach the saved session as well.
 //
-// One Ardour for the three plug-ins, started once: the cases share it and run in order.
+// One Ardour for all the plug-ins, started once: the cases share it and run in order.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -32,6 +33,8 @@
 #include <vector>
 
 #include "fileformats/Png.h"
+#include "framework/effect/editors/ColumnDisplay.h"
+#include "framework/effect/editors/EffectList.h"
 #include "framework/effect/editors/SliderPanelEditor.h"
 #include "framework/gui/Bitmap.h"
 #include "framework/gui/Frame.h"
@@ -40,6 +43,8 @@
 #include "framework/gui/controls/VerticalSlider.h"
 #include "plugins/tarvik/TarvikEffect.h"
 #include "tests/host_editors/ArdourSession.h"
+#include "tests/support/EffectFiles.h"
+#include "tests/support/GoldenPicture.h"
 #include "tests/support/HeadlessEditor.h"
 #include "tests/support/Spawn.h"
 #include "tests/support/WaitFor.h"
@@ -55,26 +60,66 @@ using Clock = std::chrono::steady_clock;
 using platform::testing::Image;
 
 struct PluginCase {
-    const char* name;  // as snapshot::editorPlugins names it
+    const char* name;  // lower case, as snapshot::editorPlugins names it
     const char* title; // the track's and the plug-in's name in the host
     const char* library;
-    int x, y; // the plug-in window's place on the 1024 x 768 screen, clear of the others
+    const effect::ListedEffect* listed;
+    int x, y; // the plug-in window's place on the screen, clear of the others
 };
 
 void PrintTo(const PluginCase& plugin, std::ostream* out) {
     *out << plugin.name;
 }
 
-const PluginCase pluginCases[] = {
-    {"tarvik", "Tarvik", QMT_TARVIK, 0, 60},
-    {"ombrel", "Ombrel", QMT_OMBREL, 400, 60},
-    {"quisel", "Quisel", QMT_QUISEL, 0, 410},
-};
+// The plug-in windows stand in a grid of cells of this size below Ardour's menu bar, two to a
+// row while four windows fit the 1024 x 768 screen, and the screen grows for more.
+constexpr int cellWidth = 400, cellHeight = 350, gridTop = 60;
 
-// Tarvik as an LV2 plug-in too, on a track of its own: the gestures only.
+// How many windows: every listed effect's, and the LV2 one.
+std::size_t windowCount() {
+    return test_support::effectFiles().size() + 1;
+}
+
+int gridColumns() {
+    int columns = 2;
+    while (std::size_t(columns * columns) < windowCount()) {
+        ++columns;
+    }
+    return columns;
+}
+
+int screenWidth() {
+    return std::max(1024, cellWidth * gridColumns());
+}
+
+int screenHeight() {
+    const int rows =
+        int((windowCount() + std::size_t(gridColumns()) - 1) / std::size_t(gridColumns()));
+    return std::max(768, gridTop + cellHeight * rows);
+}
+
+void placeWindow(std::size_t index, int& x, int& y) {
+    x = cellWidth * int(index % std::size_t(gridColumns()));
+    y = gridTop + cellHeight * int(index / std::size_t(gridColumns()));
+}
+
+// Every listed effect as a VST 2 plug-in on a track of its own.
+const std::vector<PluginCase>& pluginCases() {
+    static const std::vector<PluginCase> cases = [] {
+        std::vector<PluginCase> all;
+        for (const test_support::EffectFiles& files : test_support::effectFiles()) {
+            PluginCase plugin{files.effect->lower, files.name(), files.vst2, files.effect, 0, 0};
+            placeWindow(all.size(), plugin.x, plugin.y);
+            all.push_back(plugin);
+        }
+        return all;
+    }();
+    return cases;
+}
+
+// Tarvik as an LV2 plug-in too, on a track of its own, in the last place: the gestures only.
 constexpr const char* lv2Track = "Tarvik LV2";
 constexpr const char* lv2Name = "tarvik-lv2";
-constexpr int lv2X = 400, lv2Y = 410;
 
 // The preset box sits in the tool bar above the editor, at this place of the plug-in window
 // (Debian's Ardour 7.3 with its default theme).
@@ -84,7 +129,8 @@ constexpr int presetBoxY = 17;
 constexpr int menuRow = 18;
 // After a switch the pointer leaves the tool bar: a tooltip of the preset box would cover the
 // top of the editor in the server's picture.
-constexpr const char* pointerAway = "mousemove 1020 765";
+const std::string pointerAway =
+    "mousemove " + std::to_string(screenWidth() - 4) + " " + std::to_string(screenHeight() - 3);
 
 // The run's scratch folders and, for a look afterwards, its pictures; emptied at the start.
 const std::string outputFolder = QMT_TEST_OUTPUT;
@@ -151,7 +197,8 @@ std::uint32_t uniqueIdOf(const char* name) {
 // ---- the host
 
 XvfbServer& server() {
-    static XvfbServer instance;
+    static XvfbServer instance(std::to_string(screenWidth()) + "x" +
+                               std::to_string(screenHeight()) + "x24");
     return instance;
 }
 
@@ -169,7 +216,7 @@ public:
         std::filesystem::remove_all(outputFolder, ignored);
         std::filesystem::create_directories(plugins, ignored);
         std::vector<hosttest::TrackPlugin> tracks;
-        for (const PluginCase& plugin : pluginCases) {
+        for (const PluginCase& plugin : pluginCases()) {
             // Copies, made now: the scanner's cache of an older scan must not stand in.
             const std::string copy = plugins + "/" + plugin.title + ".so";
             std::error_code failed;
@@ -179,6 +226,8 @@ public:
             }
             tracks.push_back({plugin.title, uniqueIdOf(plugin.name), plugin.x, plugin.y});
         }
+        int lv2X = 0, lv2Y = 0;
+        placeWindow(pluginCases().size(), lv2X, lv2Y);
         tracks.push_back({lv2Track, 0, lv2X, lv2Y, plugins::TarvikEffect::description.lv2Uri});
         // For the interpreter that makes the session and for Ardour: the build's bundles.
         setenv("LV2_PATH", QMT_LV2_PATH, 1);
@@ -372,7 +421,7 @@ private:
     // window inside it of the editor's size.
     bool findEditors() {
         editors.clear();
-        for (const PluginCase& plugin : pluginCases) {
+        for (const PluginCase& plugin : pluginCases()) {
             const Image& expected = openingPicture(plugin.name);
             const std::string title = std::string(plugin.title) + ": " + plugin.title + " ";
             Window found = 0, topLevel = 0;
@@ -523,15 +572,7 @@ protected:
 
 // The parameter the drag moves, and the values it leaves in program 0 (for the program cases).
 constexpr std::int32_t draggedParameter = 0;
-std::vector<std::vector<double>> editedProgram(std::size(pluginCases));
-
-std::size_t caseIndex(const PluginCase& plugin) {
-    std::size_t index = 0;
-    while (std::string(pluginCases[index].name) != plugin.name) {
-        ++index;
-    }
-    return index;
-}
+std::map<std::string, std::vector<double>> editedProgram;
 
 TEST_P(ArdourEditorTest, ShowsItsOwnEditorAsCommitted) {
     const PluginCase& plugin = GetParam();
@@ -541,8 +582,10 @@ TEST_P(ArdourEditorTest, ShowsItsOwnEditorAsCommitted) {
     // own test judges by their ink): the host's window holds the editor, not its slider page.
     Image shown;
     ASSERT_TRUE(ardour().grab(found->window, shown));
-    const Image golden =
-        headless::readPicture(std::string(QMT_GOLDEN_DIR) + "/" + plugin.name + ".png");
+    std::string missing;
+    const std::string path = test_support::goldenPictureOrWhy(*plugin.listed, "", missing);
+    ASSERT_FALSE(path.empty()) << missing;
+    const Image golden = headless::readPicture(path);
     ASSERT_EQ(shown.width, golden.width);
     ASSERT_EQ(shown.height, golden.height);
     const std::vector<Rect> displays = displayPlaces(plugin.name);
@@ -588,7 +631,7 @@ TEST_P(ArdourEditorTest, DraggingASliderReachesTheHost) {
         EXPECT_EQ(after[p], before[p]) << "parameter " << p;
     }
     EXPECT_TRUE(shows(headlessPicture(plugin.name, after), "dragged"));
-    editedProgram[caseIndex(plugin)] = after;
+    editedProgram[plugin.name] = after;
 }
 
 // Program 0 holds the dragged value, program 1 the factory values: each switch changes the
@@ -596,7 +639,7 @@ TEST_P(ArdourEditorTest, DraggingASliderReachesTheHost) {
 // exposes a small part of the editor while the switch's repaint is pending.
 TEST_P(ArdourEditorTest, ProgramSwitchFromThePresetBoxShows) {
     const PluginCase& plugin = GetParam();
-    const std::vector<double>& edited = editedProgram[caseIndex(plugin)];
+    const std::vector<double>& edited = editedProgram[plugin.name];
     ASSERT_FALSE(edited.empty()) << "needs the drag case's edit of program 0";
     const std::vector<double> factory = programValues(plugin.name, 1);
     ASSERT_NE(edited, factory);
@@ -611,7 +654,7 @@ TEST_P(ArdourEditorTest, ProgramSwitchFromThePresetBoxShows) {
 
 TEST_P(ArdourEditorTest, ProgramSwitchFromThePresetMenuShows) {
     const PluginCase& plugin = GetParam();
-    const std::vector<double>& edited = editedProgram[caseIndex(plugin)];
+    const std::vector<double>& edited = editedProgram[plugin.name];
     ASSERT_FALSE(edited.empty()) << "needs the drag case's edit of program 0";
     const std::vector<double> factory = programValues(plugin.name, 1);
 
@@ -696,8 +739,24 @@ void playGestures(const char* name, const Ardour::Editor& editor,
     ASSERT_TRUE(Ardour::xdotool(atSlider + "click --repeat 2 --delay 80 1"));
     expectSaved(reset, "a double-click on the slider");
 
-    // The display's own terms: a quarter of the range as each first column shows it.
-    const std::string typed = std::string(name) == "quisel" ? "10" : "0.25";
+    // The display's own terms: a quarter of the range as the display shows it ("0.25", or
+    // "10.00" of a display that shows 0 to 40).
+    std::string typed;
+    headless::withEditor(
+        name, [](EffectBase& effect) { effect.setParameter(draggedParameter, 0.25f); },
+        [&](SliderPanelEditor& shown) {
+            char text[valueTextCapacity];
+            shown.getDisplay(draggedParameter)->makeText(text);
+            typed = text;
+        });
+    ASSERT_FALSE(typed.empty());
+    // What the text stands for: a quarter, or near it where the display rounds a mapped range.
+    const EffectInfo& info = effect::findListedEffect(name)->parts.info;
+    const auto column = std::find_if(info.columns.begin(), info.columns.end(),
+                                     [](const auto& c) { return c.parameter == draggedParameter; });
+    ASSERT_NE(column, info.columns.end());
+    const double typedValue = float(valueOfDisplayNumber(
+        &*column, &info.parameters[std::size_t(draggedParameter)], std::stod(typed)));
     // The field opens, and shows what is typed, in the editor's idle: a while later on a busy
     // machine. The text goes once the field shows, Return once the field shows the text.
     // xdotool's type takes the rest of its command line as the text: each text is a command of
@@ -724,7 +783,7 @@ void playGestures(const char* name, const Ardour::Editor& editor,
     typeIntoDisplay("abc");
     expectSaved(reset, "typed abc");
     typeIntoDisplay(typed);
-    expectSaved(0.25, "typed " + typed);
+    expectSaved(typedValue, "typed " + typed);
     ASSERT_TRUE(Ardour::xdotool(pointerAway));
 }
 
@@ -733,7 +792,7 @@ TEST_P(ArdourEditorTest, WheelResetKeysAndTypedValueReachTheHost) {
     playGestures(GetParam().name, *found, [this] { return saved().parameters; });
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, ArdourEditorTest, ::testing::ValuesIn(pluginCases),
+INSTANTIATE_TEST_SUITE_P(Plugins, ArdourEditorTest, ::testing::ValuesIn(pluginCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ArdourLv2EditorTest, WheelResetKeysAndTypedValueReachTheHost) {

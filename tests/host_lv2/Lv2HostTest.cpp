@@ -19,26 +19,26 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/EffectFiles.h"
 #include "tests/support/XWindows.h"
 
 using namespace pluginhost;
 
 namespace {
 
-struct Plugin {
-    const char* name;
-    const char* vst2;
-};
+// Every listed effect: its VST 2 library, LV2 bundle and CLAP file.
+using Plugin = test_support::EffectFiles;
 
-const Plugin plugins[] = {
-    {"Tarvik", VST2_TARVIK}, {"Ombrel", VST2_OMBREL}, {"Quisel", VST2_QUISEL}};
-
-std::string bundle(const char* name) {
-    return std::string(LV2_FOLDER) + "/" + name + ".lv2";
+std::span<const Plugin> plugins() {
+    return test_support::effectFiles();
 }
 
-std::string clapFile(const char* name) {
-    return std::string(CLAP_FOLDER) + "/" + name + ".clap";
+std::string bundle(const Plugin& plugin) {
+    return plugin.lv2Bundle;
+}
+
+std::string uriOf(const Plugin& plugin) {
+    return plugin.effect->parts.info.lv2Uri;
 }
 
 std::string trimmed(const std::string& text) {
@@ -66,15 +66,19 @@ struct Opening {
 
 TEST(Lv2Loading, FindsPluginsByBundleOrUriAndSaysWhyNot) {
     ASSERT_EQ(setenv("LV2_PATH", LV2_FOLDER, 1), 0);
+    // The first and the last of the list: two bundles when the list has two effects or more.
+    const Plugin& first = plugins().front();
+    const Plugin& last = plugins().back();
+    const std::string otherUri = &first != &last ? uriOf(last) : "urn:qmt-tests:nothing";
     const Opening cases[] = {
-        {"bundle", bundle("Tarvik"), "", "Tarvik", ""},
-        {"bundle with a trailing slash", bundle("Ombrel") + "/", "", "Ombrel", ""},
-        {"bundle and its plug-in's URI", bundle("Quisel"), "urn:qmt-effects:quisel", "Quisel", ""},
-        {"URI in LV2_PATH", "urn:qmt-effects:tarvik", "", "Tarvik", ""},
+        {"bundle", bundle(first), "", first.name(), ""},
+        {"bundle with a trailing slash", bundle(last) + "/", "", last.name(), ""},
+        {"bundle and its plug-in's URI", bundle(last), uriOf(last), last.name(), ""},
+        {"URI in LV2_PATH", uriOf(first), "", first.name(), ""},
         {"fixture bundle", LV2_FIXTURE, "", "LV2 Gain", ""},
         {"URI nowhere", "urn:qmt-tests:nothing", "", "", "LV2_PATH"},
-        {"bundle without that plug-in", bundle("Tarvik"), "urn:qmt-effects:ombrel", "",
-         "holds no LV2 plug-in urn:qmt-effects:ombrel"},
+        {"bundle without that plug-in", bundle(first), otherUri, "",
+         "holds no LV2 plug-in " + otherUri},
         {"folder that is no bundle", LV2_FOLDER, "", "", "not an LV2 bundle"},
     };
     for (const Opening& c : cases) {
@@ -178,11 +182,11 @@ TEST(Lv2Rendering, EqualsTheVst2BuildSampleForSample) {
         {"changes at block starts", Setup::changesAtBlockStarts},
         {"changes within blocks", Setup::changesWithinBlocks},
     };
-    for (const Plugin& plugin : plugins) {
+    for (const Plugin& plugin : plugins()) {
         for (const RenderCase& c : cases) {
-            SCOPED_TRACE(std::string(plugin.name) + ", " + c.label);
+            SCOPED_TRACE(std::string(plugin.name()) + ", " + c.label);
             auto vst2 = opened(plugin.vst2);
-            auto lv2 = opened(bundle(plugin.name));
+            auto lv2 = opened(bundle(plugin));
             ASSERT_TRUE(vst2 && lv2);
             const std::vector<float> expected = render(*vst2, c.setup);
             const std::vector<float> got = render(*lv2, c.setup);
@@ -199,11 +203,11 @@ TEST(Lv2Rendering, EqualsTheVst2BuildSampleForSample) {
 // ---- What the plug-in is
 
 TEST(Lv2Description, AgreesWithTheOtherFormats) {
-    for (const Plugin& plugin : plugins) {
-        SCOPED_TRACE(plugin.name);
+    for (const Plugin& plugin : plugins()) {
+        SCOPED_TRACE(plugin.name());
         auto vst2 = opened(plugin.vst2);
-        auto clap = opened(clapFile(plugin.name));
-        auto lv2 = opened(bundle(plugin.name));
+        auto clap = opened(plugin.clap);
+        auto lv2 = opened(bundle(plugin));
         ASSERT_TRUE(vst2 && clap && lv2);
         EXPECT_EQ(lv2->name(), vst2->name());
         EXPECT_EQ(lv2->name(), clap->name());
@@ -333,8 +337,8 @@ TEST(Lv2Fixture, StateCarriesControlsAndThePluginsOwnDataAcrossInstancesAndRates
     } refused[] = {
         {"not Turtle", "this is no state", "could not read"},
         {"another plug-in's", R"(<urn:x> a <http://lv2plug.in/ns/ext/presets#Preset> ;
-            <http://lv2plug.in/ns/lv2core#appliesTo> <urn:qmt-effects:tarvik> .)",
-         "is for urn:qmt-effects:tarvik"},
+            <http://lv2plug.in/ns/lv2core#appliesTo> <urn:qmt-tests:another> .)",
+         "is for urn:qmt-tests:another"},
         {"a zero byte", std::string("@prefix a: <urn:a#> .\0", 22), "zero byte"},
     };
     for (const auto& c : refused) {
@@ -359,7 +363,7 @@ struct CheckCase {
 };
 
 TEST(Lv2Checks, FailExactlyWhereTheDataIsBroken) {
-    const CheckCase cases[] = {
+    std::vector<CheckCase> cases = {
         {"sound ports", LV2_FIXTURE, "lv2 ports", CheckStatus::pass, "3 ports"},
         {"sound features", LV2_FIXTURE, "lv2 features", CheckStatus::pass, ""},
         {"sound presets", LV2_FIXTURE, "lv2 presets", CheckStatus::pass, "1 presets"},
@@ -369,14 +373,28 @@ TEST(Lv2Checks, FailExactlyWhereTheDataIsBroken) {
          "the editor requires urn:qmt-tests:a-feature-no-host-gives"},
         {"preset setting no port", LV2_FIXTURE_BROKEN, "lv2 presets", CheckStatus::fail,
          "Half: sets volume"},
-        {"Tarvik ports", bundle("Tarvik"), "lv2 ports", CheckStatus::pass, "12 ports"},
-        {"Ombrel features", bundle("Ombrel"), "lv2 features", CheckStatus::pass, "editor"},
-        // The 16 programs and the 9 factory sounds.
-        {"Quisel presets", bundle("Quisel"), "lv2 presets", CheckStatus::pass, "25 presets"},
     };
+    // Each listed effect's bundle passes: a port for each parameter and the three audio ports,
+    // the editor among the features, a preset for each of the 16 programs and each sound.
+    std::vector<std::string> details;
+    details.reserve(plugins().size() * 2);
+    for (const Plugin& plugin : plugins()) {
+        const effect::EffectInfo& info = plugin.effect->parts.info;
+        details.push_back(std::to_string(info.parameterCount() + 3) + " ports");
+        details.push_back(std::to_string(16 + info.soundCount()) + " presets");
+    }
+    for (std::size_t k = 0; k < plugins().size(); ++k) {
+        const Plugin& plugin = plugins()[k];
+        cases.push_back({plugin.name(), bundle(plugin), "lv2 ports", CheckStatus::pass,
+                         details[2 * k].c_str()});
+        cases.push_back(
+            {plugin.name(), bundle(plugin), "lv2 features", CheckStatus::pass, "editor"});
+        cases.push_back({plugin.name(), bundle(plugin), "lv2 presets", CheckStatus::pass,
+                         details[2 * k + 1].c_str()});
+    }
     const std::vector<Check> checks = lv2::checks();
     for (const CheckCase& c : cases) {
-        SCOPED_TRACE(c.label);
+        SCOPED_TRACE(std::string(c.label) + ", " + c.check);
         const auto check = std::find_if(checks.begin(), checks.end(),
                                         [&](const Check& k) { return k.name == c.check; });
         ASSERT_NE(check, checks.end());
@@ -530,10 +548,10 @@ TEST(Lv2Editor, RulesTheEditorBreaksAreReportedNotFollowed) {
 TEST(Lv2Editor, OpensAtTheHostsFactorInTheHostsWindowAndLeavesNothing) {
     Display* display = connected();
     ASSERT_NE(display, nullptr);
-    for (const Plugin& plugin : plugins) {
-        SCOPED_TRACE(plugin.name);
+    for (const Plugin& plugin : plugins()) {
+        SCOPED_TRACE(plugin.name());
         auto vst2 = opened(plugin.vst2);
-        auto lv2 = opened(bundle(plugin.name));
+        auto lv2 = opened(bundle(plugin));
         ASSERT_TRUE(vst2 && lv2);
         ASSERT_TRUE(lv2->hasEditor());
         std::string error;

@@ -1,9 +1,12 @@
-// plughost on our LV2 bundles, on a virtual X server of the program's own: check passes with
-// its default settings, render gives the VST 2 build's samples, info describes the plug-in as
-// for the other formats, shot's pictures are the golden ones at 1 and 2, and the broken fixture
-// bundle fails exactly the checks that cover its faults.
+// plughost on every listed effect's LV2 bundle, on a virtual X server of the program's own:
+// check passes with its default settings, render gives the VST 2 build's samples, info
+// describes the plug-in as for the other formats, shot's pictures are the golden ones (from
+// the effect's folder) at 1 and 2, and the broken fixture bundle fails exactly the checks that
+// cover its faults.
 #include "fileformats/Png.h"
 #include "tests/host/CommandRunner.h"
+#include "tests/support/EffectFiles.h"
+#include "tests/support/GoldenPicture.h"
 #include "tests/support/Spawn.h"
 #include "tests/x11/SharedServer.h"
 
@@ -20,26 +23,36 @@
 namespace {
 
 struct Plugin {
-    const char* name;
-    const char* golden; // tests/editors/golden/<golden>.png, <golden>-200.png
-    const char* vst2;
-    const char* uri;
+    std::string name;
+    std::string golden; // <folder>/golden/<golden>.png, <golden>-200.png
+    std::string vst2;
+    std::string uri;
+    std::string lv2Bundle;
+    std::string clap;
+    const effect::ListedEffect* listed;
 };
 
-const Plugin plugins[] = {{"Tarvik", "tarvik", VST2_TARVIK, "urn:qmt-effects:tarvik"},
-                          {"Ombrel", "ombrel", VST2_OMBREL, "urn:qmt-effects:ombrel"},
-                          {"Quisel", "quisel", VST2_QUISEL, "urn:qmt-effects:quisel"}};
+// Every listed effect's files.
+std::vector<Plugin> plugins() {
+    std::vector<Plugin> listed;
+    for (const test_support::EffectFiles& files : test_support::effectFiles()) {
+        listed.push_back({files.name(), files.effect->lower, files.vst2,
+                          files.effect->parts.info.lv2Uri, files.lv2Bundle, files.clap,
+                          files.effect});
+    }
+    return listed;
+}
 
 void PrintTo(const Plugin& p, std::ostream* out) {
     *out << p.name;
 }
 
 std::string bundle(const Plugin& p) {
-    return std::string(LV2_FOLDER) + "/" + p.name + ".lv2";
+    return p.lv2Bundle;
 }
 
 std::string clapFile(const Plugin& p) {
-    return std::string(CLAP_FOLDER) + "/" + p.name + ".clap";
+    return p.clap;
 }
 
 // plughost with its leak checker quiet where it shows an editor: the editor's text loads
@@ -81,9 +94,14 @@ TEST_P(Lv2Plughost, ShotIsTheGoldenPictureAtOneAndTwo) {
     const struct {
         std::vector<std::string> scale;
         std::string golden;
-    } cases[] = {{{}, p.golden}, {{"--scale", "2"}, std::string(p.golden) + "-200"}};
+        std::string suffix;
+    } cases[] = {{{}, p.golden, ""}, {{"--scale", "2"}, p.golden + "-200", "-200"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.golden);
+        std::string missing;
+        const std::string goldenPath =
+            test_support::goldenPictureOrWhy(*p.listed, c.suffix, missing);
+        ASSERT_FALSE(goldenPath.empty()) << missing;
         const std::string out = folder + "/" + c.golden + ".png";
         std::vector<std::string> arguments{"shot", bundle(p), out};
         arguments.insert(arguments.end(), c.scale.begin(), c.scale.end());
@@ -92,8 +110,7 @@ TEST_P(Lv2Plughost, ShotIsTheGoldenPictureAtOneAndTwo) {
         fileformats::Picture shown;
         fileformats::Picture golden;
         ASSERT_TRUE(fileformats::readPng(out, shown));
-        ASSERT_TRUE(
-            fileformats::readPng(std::string(GOLDEN_DIR) + "/" + c.golden + ".png", golden));
+        ASSERT_TRUE(fileformats::readPng(goldenPath, golden)) << goldenPath;
         EXPECT_EQ(shown.width, golden.width);
         EXPECT_EQ(shown.height, golden.height);
         EXPECT_TRUE(shown == golden) << out << " differs from the golden picture";
@@ -145,10 +162,17 @@ TEST_P(Lv2Plughost, RenderEqualsTheVst2BuildSampleForSample) {
     const std::string folder = freshOutputFolder(std::string("lv2-render-") + p.golden);
     const std::string input = folder + "/in.wav";
     ASSERT_TRUE(writeNoise(input, 44100));
-    const std::vector<std::string> values{"--set", "0=0.2", "--set", "1=0.85", "--set", "3=0.1"};
-    const std::vector<std::string> changes{"--block", "512",        "--at", "512:0=0.9",
-                                           "--at",    "1024:2=0.3", "--at", "1024:1=0.05",
-                                           "--at",    "8192:0=0.35"};
+    // Parameter k, or the last where the effect has fewer.
+    const auto at = [&](std::int32_t k) {
+        return std::to_string(std::min(k, p.listed->parts.info.parameterCount() - 1));
+    };
+    const std::vector<std::string> values{"--set",         at(0) + "=0.2", "--set",
+                                          at(1) + "=0.85", "--set",        at(3) + "=0.1"};
+    const std::vector<std::string> changes{"--block", "512",
+                                           "--at",    "512:" + at(0) + "=0.9",
+                                           "--at",    "1024:" + at(2) + "=0.3",
+                                           "--at",    "1024:" + at(1) + "=0.05",
+                                           "--at",    "8192:" + at(0) + "=0.35"};
     const RenderCase cases[] = {
         {"defaults", {}, {}},
         {"values set", values, values},
@@ -284,8 +308,8 @@ TEST_P(Lv2Plughost, InfoOfTheBundleDescribesThePluginAsTheOtherFormatsDo) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, Lv2Plughost, testing::ValuesIn(plugins),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Plugins, Lv2Plughost, testing::ValuesIn(plugins()),
+                         [](const auto& info) { return info.param.name; });
 
 // ---- The fixtures: each fails exactly the checks that cover its faults.
 

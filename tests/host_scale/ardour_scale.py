@@ -1,17 +1,20 @@
 #!/usr/bin/env python3
 """The editors' factor in Ardour 7's GUI, on a virtual X server of the test's own.
 
-  ardour_scale.py BUILD GOLDEN OUTPUT
+  ardour_scale.py BUILD ROOT PLUGHOST OUTPUT NAME=LIBRARY...
 
-For each case Ardour starts on a session with Tarvik on a track and its own editor open: as
-an LV2 plug-in at Ardour's interface scale of 150 % and 200 % (Ardour hands LV2 editors its
-scale as ui:scaleFactor), and as a VST 2 plug-in at 100 % on a desktop whose Xft.dpi is 192
-(Ardour tells VST 2 editors nothing: the desktop decides). The editor's window must have the
-size of the golden picture at that factor and show it, pixel for pixel.
+For every effect of the build's list (BUILD/effects/effects.tsv), given with its VST 2 library,
+and for each case, Ardour starts on a session with the effect on a track and its own editor
+open: as an LV2 plug-in (BUILD/lv2/NAME.lv2) at Ardour's interface scale of 150 % and 200 %
+(Ardour hands LV2 editors its scale as ui:scaleFactor), and as a VST 2 plug-in at 100 % on a
+desktop whose Xft.dpi is 192 (Ardour tells VST 2 editors nothing: the desktop decides). The
+editor's window must have the size of the effect's golden picture at that factor (in its
+source folder's golden/) and show it, pixel for pixel.
 
 Exit status 0 when every case passes, 1 otherwise, 77 (skipped) when Ardour, Xvfb, xrdb,
 xwininfo or xwd is missing and CI is not true.
 """
+import json
 import os
 import re
 import shutil
@@ -29,10 +32,36 @@ TOOLS = {
     "xwininfo": "xwininfo (Debian package x11-utils)",
     "xwd": "xwd (Debian package x11-apps)",
 }
-TARVIK_ID = 0x516D7454  # 'QmtT'
 ARDOUR_CONFIG = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
                              "ardour7-config.xml")
-LV2_URI = "urn:qmt-effects:tarvik"
+
+
+class Effect:
+    """A listed effect: its names, source folder, VST 2 library, LV2 bundle, the VST 2 unique
+    identifier and the LV2 URI (as plughost reads them)."""
+
+    def __init__(self, name, lower, folder, library, bundle, plughost):
+        self.name, self.lower, self.folder = name, lower, folder
+        self.library, self.bundle = library, bundle
+        vst2 = json.loads(subprocess.run([plughost, "info", "--json", library], check=True,
+                                         capture_output=True, text=True).stdout)
+        self.unique_id = int(vst2["vst2"]["uniqueIDHex"], 16)
+        lv2 = json.loads(subprocess.run([plughost, "info", "--json", bundle], check=True,
+                                        capture_output=True, text=True).stdout)
+        self.lv2_uri = lv2["id"]
+
+
+def listed_effects(build, plughost, libraries):
+    """The effects of the build's list, in its order, each with the library given for it."""
+    effects = []
+    with open(os.path.join(build, "effects", "effects.tsv")) as table:
+        for line in table:
+            name, lower, _, folder, _ = line.rstrip("\n").split("\t", 4)
+            if name not in libraries:
+                raise RuntimeError(f"no library given for {name} (NAME=LIBRARY)")
+            effects.append(Effect(name, lower, folder, libraries[name],
+                                  os.path.join(build, "lv2", name + ".lv2"), plughost))
+    return effects
 
 
 def read_png(path):
@@ -100,14 +129,15 @@ def read_xwd(data):
 
 class Case:
     def __init__(self, name, kind, ui_scale, dpi, golden):
+        # golden: the suffix of the picture's name ("-200" for <lower>-200.png)
         self.name, self.kind, self.ui_scale, self.dpi, self.golden = name, kind, ui_scale, dpi, golden
 
 
 CASES = [
-    Case("LV2 at Ardour's 200 %", "lv2", 2.0, None, "tarvik-200.png"),
-    Case("LV2 at Ardour's 150 %", "lv2", 1.5, None, "tarvik-150.png"),
-    Case("LV2 at Ardour's 100 %", "lv2", 1.0, None, "tarvik.png"),
-    Case("VST 2 at 100 % on a desktop of Xft.dpi 192", "vst", 1.0, 192, "tarvik-200.png"),
+    Case("LV2 at Ardour's 200 %", "lv2", 2.0, None, "-200"),
+    Case("LV2 at Ardour's 150 %", "lv2", 1.5, None, "-150"),
+    Case("LV2 at Ardour's 100 %", "lv2", 1.0, None, ""),
+    Case("VST 2 at 100 % on a desktop of Xft.dpi 192", "vst", 1.0, 192, "-200"),
 ]
 
 
@@ -128,17 +158,17 @@ def settings(home, vst_folder, ui_scale):
 """)
 
 
-def make_session(home, env, kind):
-    """The session, made by the headless interpreter, with Tarvik before the fader and its
+def make_session(home, env, kind, effect):
+    """The session, made by the headless interpreter, with the effect before the fader and its
     own editor open."""
     folder = os.path.join(home, "session")
-    add = (f'local p = ARDOUR.LuaAPI.new_plugin(Session, "{LV2_URI}", ARDOUR.PluginType.LV2, "")\n'
+    add = (f'local p = ARDOUR.LuaAPI.new_plugin(Session, "{effect.lv2_uri}", ARDOUR.PluginType.LV2, "")\n'
            "  t:add_processor_by_index(p, 0, nil, true)\n" if kind == "lv2" else "")
     script = os.path.join(home, "make.lua")
     open(script, "w").write(f"""AudioEngine:set_backend("None (Dummy)", "", "")
 AudioEngine:start(false)
 Session = create_session("{folder}", "scale", 48000)
-local tracks = Session:new_audio_track(1, 2, nil, 1, "Tarvik", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
+local tracks = Session:new_audio_track(1, 2, nil, 1, "{effect.name}", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
 for t in tracks:iter() do
   {add}end
 Session:save_state("", false, false, false, false, false)
@@ -150,14 +180,16 @@ close_session()
     session = open(path).read()
     # The interpreter's engine hints would stop the GUI on a dialog.
     session = re.sub(r"\n[ \t]*<EngineHints[^>]*/>", "", session)
-    route = re.search(r'<Route [^>]*id="(\d+)" name="Tarvik"', session)
+    route = re.search(r'<Route [^>]*id="(\d+)" name="' + re.escape(effect.name) + '"', session)
     if kind == "vst":
         fader = session.find('type="amp"', route.end())
         at = session.rfind("<Processor", 0, fader)
-        session = (session[:at] + '<Processor id="900001" name="Tarvik" active="1" user-latency="0" '
-                   f'use-user-latency="0" type="lxvst" unique-id="{TARVIK_ID}" count="1" '
+        session = (session[:at] + f'<Processor id="900001" name="{effect.name}" active="1" '
+                   f'user-latency="0" use-user-latency="0" type="lxvst" '
+                   f'unique-id="{effect.unique_id}" count="1" '
                    'custom="0"><lxvst/></Processor>\n      ' + session[at:])
-    processor = re.search(r'<Processor id="(\d+)" name="Tarvik"[^>]*type="(lv2|lxvst)"', session)
+    processor = re.search(r'<Processor id="(\d+)" name="' + re.escape(effect.name) +
+                          r'"[^>]*type="(lv2|lxvst)"', session)
     if route is None or processor is None:
         raise RuntimeError("no track or plug-in in the session the interpreter made")
     window = (f'<Window name="P-{route.group(1)}-{processor.group(1)}" visible="1" x-off="0" '
@@ -168,14 +200,15 @@ close_session()
     return path
 
 
-def editor_window(env, width, height):
+def editor_window(env, name, width, height):
     """The window without children of at least the editor's size inside Ardour's window of the
-    plug-in ("Tarvik: Tarvik (by ...) [LV2]" or "[VST]"), or None. Ardour widens the editor's
+    plug-in ("<track>: <name> (by ...) [LV2]" or "[VST]", the track named as the plug-in), or
+    None. Ardour widens the editor's
     window to its own toolbar's width (392 at 100 %): the editor draws its top-left part."""
     tree = subprocess.run(["xwininfo", "-root", "-tree"], env=env, capture_output=True,
                           text=True).stdout.splitlines()
     for k, line in enumerate(tree):
-        if '"Tarvik: Tarvik' not in line:
+        if f'"{name}: {name}' not in line:
             continue
         indent = len(line) - len(line.lstrip())
         for inner in tree[k + 1 :]:
@@ -190,12 +223,17 @@ def editor_window(env, width, height):
     return None
 
 
-def run_case(case, build, golden_folder, output):
-    home = os.path.join(output, re.sub(r"[^a-z0-9]+", "-", case.name.lower()))
+def run_case(case, effect, build, root, output):
+    golden = os.path.join(effect.folder, "golden", effect.lower + case.golden + ".png")
+    if not os.path.isfile(os.path.join(root, golden)):
+        return (f"no golden picture {golden}: make it with `cmake --build {build} --target snapshot"
+                f" && {build}/tools/snapshot/snapshot /tmp/pictures {effect.lower} && cp /tmp/pictures/"
+                f"{os.path.basename(golden)} {os.path.join(root, effect.folder, 'golden')}/`")
+    home = os.path.join(output, effect.lower + "-" + re.sub(r"[^a-z0-9]+", "-", case.name.lower()))
     shutil.rmtree(home, ignore_errors=True)
     vst_folder = os.path.join(home, "vst")
     os.makedirs(vst_folder)
-    shutil.copy(os.path.join(build, "plugins", "tarvik", "Tarvik.so"), vst_folder)
+    shutil.copy(effect.library, vst_folder)
     settings(home, vst_folder, case.ui_scale)
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                XDG_CACHE_HOME=os.path.join(home, ".cache"),
@@ -203,8 +241,8 @@ def run_case(case, build, golden_folder, output):
                LV2_PATH=os.path.join(build, "lv2"))
     env.pop("GDK_SCALE", None)
     env.pop("LXVST_PATH", None)
-    session = make_session(home, env, case.kind)
-    width, height, expected = read_png(os.path.join(golden_folder, case.golden))
+    session = make_session(home, env, case.kind, effect)
+    width, height, expected = read_png(os.path.join(root, golden))
 
     read_end, write_end = os.pipe()
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1200x24",
@@ -232,7 +270,7 @@ def run_case(case, build, golden_folder, output):
         shown = None
         while time.monotonic() < deadline and ardour.poll() is None:
             time.sleep(1)
-            window = editor_window(env, width, height)
+            window = editor_window(env, effect.name, width, height)
             if window is None:
                 continue
             dump = subprocess.run(["xwd", "-silent", "-id", window], env=env,
@@ -247,7 +285,7 @@ def run_case(case, build, golden_folder, output):
         if shown is None:
             return f"no editor window of {width} x {height} or more in Ardour's window of the plug-in"
         wrong = sum(a != b for row, erow in zip(shown[2], expected) for a, b in zip(row, erow))
-        return f"the editor's {width} x {height} window differs from {case.golden} in {wrong} pixels"
+        return f"the editor's {width} x {height} window differs from {golden} in {wrong} pixels"
     finally:
         if ardour is not None:
             if ardour.poll() is None:
@@ -258,18 +296,20 @@ def run_case(case, build, golden_folder, output):
 
 
 def main():
-    build, golden_folder, output = (os.path.abspath(a) for a in sys.argv[1:4])
+    build, root, plughost, output = (os.path.abspath(a) for a in sys.argv[1:5])
+    libraries = dict(pair.split("=", 1) for pair in sys.argv[5:])
     missing = [what for tool, what in TOOLS.items() if shutil.which(tool) is None]
     if missing:
         print("skipped: " + ", ".join(missing) + " not installed")
         return 1 if os.environ.get("CI") == "true" else 77
     os.makedirs(output, exist_ok=True)
     failures = 0
-    for case in CASES:
-        problem = run_case(case, build, golden_folder, output)
-        print(("PASS  " if problem is None else "FAIL  ") + case.name +
-              ("" if problem is None else ": " + problem), flush=True)
-        failures += problem is not None
+    for effect in listed_effects(build, plughost, libraries):
+        for case in CASES:
+            problem = run_case(case, effect, build, root, output)
+            print(("PASS  " if problem is None else "FAIL  ") + effect.name + ", " + case.name +
+                  ("" if problem is None else ": " + problem), flush=True)
+            failures += problem is not None
     return 1 if failures else 0
 
 

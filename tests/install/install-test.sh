@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # cmake --install into a scratch prefix and the per-user install into a scratch HOME; the
-# installed plughost reports on the installed plug-ins, and the hosts' scanners find the
-# three in the installed folder.
+# installed plughost reports on the installed plug-ins, and the hosts' scanners find every
+# shipped effect in the installed folder and no example.
 #   install-test.sh BUILD OUTPUT VERSION QTRACTOR_SCANNER ARDOUR_SCANNER
 set -euo pipefail
 build=$1 output=$2 version=$3 qtractor=$4 ardour=$5
-plugins=(Tarvik Ombrel Quisel)
+# The build's list of effects: the shipped ones are installed, the examples never.
+plugins=() examples=()
+while IFS=$'\t' read -r name _ kind _; do
+    if [[ $kind == shipped ]]; then plugins+=("$name"); else examples+=("$name"); fi
+done <"$build/effects/effects.tsv"
+((${#plugins[@]} > 0)) || { echo "FAILED: no shipped effect in $build/effects/effects.tsv" >&2; exit 1; }
 failures=0
 fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
 
@@ -16,8 +21,18 @@ cmake --install "$build" --prefix "$prefix" >"$output/install.log" ||
     { cat "$output/install.log" >&2; exit 1; }
 
 for file in bin/plughost share/doc/qmt-effects/README.md share/doc/qmt-effects/LICENSE \
-    share/doc/qmt-effects/manual/index.html lib/vst/Tarvik.so lib/vst/Ombrel.so lib/vst/Quisel.so; do
+    share/doc/qmt-effects/manual/index.html; do
     [[ -f "$prefix/$file" ]] || fail "cmake --install left no $file in the prefix"
+done
+for plugin in "${plugins[@]}"; do
+    [[ -f "$prefix/lib/vst/$plugin.so" ]] || fail "cmake --install left no lib/vst/$plugin.so in the prefix"
+done
+# The examples are built and tested, never installed.
+for example in "${examples[@]}"; do
+    for file in "lib/vst/$example.so" "lib/lv2/$example.lv2" "lib/clap/$example.clap" \
+        "lib/vst/sounds/$example"; do
+        [[ ! -e "$prefix/$file" ]] || fail "cmake --install installed the example's $file"
+    done
 done
 [[ -x "$prefix/bin/plughost" ]] || { fail "no installed plughost"; exit 1; }
 
@@ -72,11 +87,16 @@ for plugin in "${plugins[@]}"; do
         fail "plughost info on ~/.vst/$plugin.so failed"
     [[ -f "$home/.clap/$plugin.clap" ]] || fail "install-user left no ~/.clap/$plugin.clap"
 done
+for example in "${examples[@]}"; do
+    [[ ! -e "$home/.vst/$example.so" && ! -e "$home/.clap/$example.clap" ]] ||
+        fail "install-user installed the example $example"
+done
 
 # A host pointed at the installed folder: each scanner is given every library it finds there
-# and must report all three plug-ins.
+# and must report every shipped plug-in.
 mapfile -t libraries < <(find "$prefix/lib/vst" -name '*.so' | sort)
-((${#libraries[@]} == 3)) || fail "${#libraries[@]} libraries in lib/vst, not 3"
+((${#libraries[@]} == ${#plugins[@]})) ||
+    fail "${#libraries[@]} libraries in lib/vst, not ${#plugins[@]} (${plugins[*]})"
 scanned=0
 if [[ -n "$qtractor" && -x "$qtractor" ]]; then
     scanned=1
@@ -106,4 +126,4 @@ if ((scanned == 0)); then
 fi
 
 ((failures == 0)) || exit 1
-echo "installed into $prefix and ~/.vst of $home; plughost and the scanners read all three"
+echo "installed into $prefix and ~/.vst of $home; plughost and the scanners read all ${#plugins[@]}"

@@ -5,7 +5,12 @@
 #   package-test.sh BUILD OUTPUT VERSION
 set -euo pipefail
 build=$1 output=$2 version=$3
-plugins=(Tarvik Ombrel Quisel)
+# The build's list of effects: the packages carry the shipped ones, never an example.
+plugins=() lowers=() examples=()
+while IFS=$'\t' read -r name lower kind _; do
+    if [[ $kind == shipped ]]; then plugins+=("$name") lowers+=("$lower"); else examples+=("$name"); fi
+done <"$build/effects/effects.tsv"
+((${#plugins[@]} > 0)) || { echo "FAILED: no shipped effect in $build/effects/effects.tsv" >&2; exit 1; }
 failures=0
 fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
 
@@ -21,15 +26,22 @@ archive=$output/qmt-effects-$version-Linux.tar.gz
 # What the Debian package holds, where Debian hosts and users look.
 contents=$(dpkg-deb -c "$deb")
 echo "$contents"
-for file in usr/bin/plughost usr/lib/vst/Tarvik.so usr/lib/vst/Ombrel.so usr/lib/vst/Quisel.so \
-    usr/share/doc/qmt-effects/copyright usr/share/doc/qmt-effects/changelog.gz \
-    usr/share/doc/qmt-effects/README.md usr/share/doc/qmt-effects/LICENSE \
-    usr/share/doc/qmt-effects/manual/index.html usr/share/doc/qmt-effects/manual/images/tarvik.png \
-    usr/lib/lv2/Tarvik.lv2/Tarvik.so usr/lib/lv2/Tarvik.lv2/manifest.ttl \
-    usr/lib/lv2/Ombrel.lv2/Ombrel.so usr/lib/lv2/Quisel.lv2/presets.ttl \
-    usr/lib/clap/Tarvik.clap usr/lib/clap/Ombrel.clap usr/lib/clap/Quisel.clap usr/bin/qmt-play \
-    usr/share/man/man1/plughost.1.gz usr/share/man/man1/qmt-play.1.gz; do
+expected=(usr/bin/plughost usr/bin/qmt-play
+    usr/share/doc/qmt-effects/copyright usr/share/doc/qmt-effects/changelog.gz
+    usr/share/doc/qmt-effects/README.md usr/share/doc/qmt-effects/LICENSE
+    usr/share/doc/qmt-effects/manual/index.html "usr/share/doc/qmt-effects/manual/images/${lowers[0]}.png"
+    usr/share/man/man1/plughost.1.gz usr/share/man/man1/qmt-play.1.gz)
+for plugin in "${plugins[@]}"; do
+    expected+=("usr/lib/vst/$plugin.so" "usr/lib/lv2/$plugin.lv2/$plugin.so"
+        "usr/lib/lv2/$plugin.lv2/manifest.ttl" "usr/lib/lv2/$plugin.lv2/presets.ttl"
+        "usr/lib/clap/$plugin.clap")
+done
+for file in "${expected[@]}"; do
     grep -qE " \./$file\$" <<<"$contents" || fail "the Debian package holds no /$file"
+done
+for example in "${examples[@]}"; do
+    ! grep -qE "/$example(\.so|\.lv2/|\.clap)|/sounds/$example/" <<<"$contents" ||
+        fail "the Debian package holds the example $example"
 done
 ! grep -qE ' \./usr/local/|\./lib/vst' <<<"$contents" || fail "the Debian package holds files outside /usr"
 
@@ -84,16 +96,17 @@ cat "$output/lintian.txt"
 # The archive for other Linux systems: the same files below one folder.
 if [[ -f "$archive" ]]; then
     listing=$(tar -tzf "$archive")
-    for file in bin/plughost lib/vst/Tarvik.so lib/vst/Ombrel.so lib/vst/Quisel.so \
+    for file in bin/plughost "${plugins[@]/%/.so}" \
         share/doc/qmt-effects/README.md share/doc/qmt-effects/LICENSE \
         share/doc/qmt-effects/manual/index.html; do
+        [[ $file == *.so ]] && file=lib/vst/$file
         grep -qx "qmt-effects-$version-Linux/$file" <<<"$listing" ||
             fail "the archive holds no qmt-effects-$version-Linux/$file"
     done
     mkdir -p "$output/unpacked"
     tar -xzf "$archive" -C "$output/unpacked"
     unpacked=$output/unpacked/qmt-effects-$version-Linux
-    "$unpacked/bin/plughost" info "$unpacked/lib/vst/Quisel.so" >/dev/null 2>&1 ||
+    "$unpacked/bin/plughost" info "$unpacked/lib/vst/${plugins[-1]}.so" >/dev/null 2>&1 ||
         fail "plughost info from the unpacked archive failed"
 fi
 

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """The manual against what it describes.
 
-  manual_test.py ROOT HTML TABLES PLUGHOST PLUGIN...
+  manual_test.py ROOT HTML EXAMPLES TABLES EFFECTS PLUGHOST PLUGIN...
 
-ROOT is the source tree, HTML the built manual, TABLES the generated Markdown tables, PLUGHOST
-the host tool and each PLUGIN a plug-in file (a VST 2 library or a CLAP file) whose
-`plughost info --json` the tables must equal: names, units, ranges, defaults and texts. Every
-parameter must have its section on its effect's page, and every link and picture of the HTML,
-the README and the Markdown pages must resolve.
+ROOT is the source tree, HTML the built manual (what is installed), EXAMPLES the examples'
+pages built beside it, TABLES the generated Markdown tables, EFFECTS the build's list of effects
+(effects.tsv), PLUGHOST the host tool and each PLUGIN a plug-in file (a VST 2 library or a CLAP
+file) whose `plughost info --json` the tables must equal: names, units, ranges, defaults and
+texts. Every listed effect has its page (manual.md in its folder), every parameter its section
+on it; the installed manual lists the shipped effects and no example; every link and picture of
+the HTML, the README and the Markdown pages must resolve.
 """
 import html
 import html.parser
@@ -20,9 +22,35 @@ import tempfile
 import unittest
 import urllib.parse
 
-ROOT, HTML, TABLES, PLUGHOST = sys.argv[1:5]
-PLUGINS = sys.argv[5:]
+ROOT, HTML, EXAMPLES, TABLES, EFFECTS, PLUGHOST = sys.argv[1:7]
+PLUGINS = sys.argv[7:]
 del sys.argv[1:]
+
+
+def listed_effects():
+    """The build's list: per effect its name, lower-case name, whether it ships, and its
+    source folder."""
+    effects = []
+    with open(EFFECTS, encoding="utf-8") as f:
+        for line in f:
+            name, lower, kind, folder, _summary = line.rstrip("\n").split("\t")
+            effects.append({"name": name, "lower": lower, "shipped": kind == "shipped",
+                            "folder": folder})
+    return effects
+
+
+LISTED = listed_effects()
+BY_LOWER = {e["lower"]: e for e in LISTED}
+
+
+def has_page(lower):
+    return os.path.isfile(os.path.join(ROOT, BY_LOWER[lower]["folder"], "manual.md"))
+
+
+def built_page(lower):
+    """Where the build put an effect's page: the manual for a shipped one, beside it for an
+    example."""
+    return os.path.join(HTML if BY_LOWER[lower]["shipped"] else EXAMPLES, f"{lower}.html")
 
 
 def table_rows(path):
@@ -56,18 +84,25 @@ class Page(html.parser.HTMLParser):
             self.links.append(attrs["href"])
 
 
-def html_faults(folder):
-    """Every link or picture of the HTML pages in folder that does not resolve: a file that
-    is not there (or is empty), or an anchor that its page does not have."""
+def html_faults(*folders):
+    """Every link or picture of the HTML pages in the folders that does not resolve: a file
+    that is not there (or is empty), or an anchor that its page does not have. Links may go
+    from one of the folders into another."""
     pages = {}
-    for name in sorted(os.listdir(folder)):
-        if name.endswith(".html"):
-            page = Page()
-            with open(os.path.join(folder, name), encoding="utf-8") as f:
-                page.feed(f.read())
-            pages[name] = page
+    for folder in folders:
+        if not os.path.isdir(folder):
+            continue
+        for name in sorted(os.listdir(folder)):
+            if name.endswith(".html"):
+                page = Page()
+                path = os.path.realpath(os.path.join(folder, name))
+                with open(path, encoding="utf-8") as f:
+                    page.feed(f.read())
+                pages[path] = page
     faults = []
-    for name, page in pages.items():
+    for at, page in pages.items():
+        name = os.path.basename(at)
+        folder = os.path.dirname(at)
         for src in page.pictures:
             path = os.path.join(folder, urllib.parse.unquote(src))
             if "://" in src or not os.path.isfile(path) or os.path.getsize(path) == 0:
@@ -77,18 +112,17 @@ def html_faults(folder):
                 faults.append(f"{name}: {href} leaves the manual (it must work offline)")
                 continue
             target, _, fragment = href.partition("#")
-            target = target or name
-            path = os.path.join(folder, urllib.parse.unquote(target))
+            path = os.path.realpath(os.path.join(folder, urllib.parse.unquote(target or name)))
             if not os.path.isfile(path):
                 faults.append(f"{name}: link {href}: no {target}")
-            elif fragment and (target not in pages or fragment not in pages[target].ids):
-                faults.append(f"{name}: link {href}: {target} has no #{fragment}")
+            elif fragment and (path not in pages or fragment not in pages[path].ids):
+                faults.append(f"{name}: link {href}: {target or name} has no #{fragment}")
     return faults
 
 
-def markdown_faults(files):
+def markdown_faults(files, made=()):
     """Every relative link or picture of the Markdown files that names a file that is not
-    there (relative to the file)."""
+    there (relative to the file), but for pictures the build draws (file names in made)."""
     faults = []
     for md in files:
         with open(md, encoding="utf-8") as f:
@@ -98,7 +132,8 @@ def markdown_faults(files):
             if re.match(r"^[a-z]+:", target) or target.startswith("#"):
                 continue
             path = os.path.join(os.path.dirname(md), target.partition("#")[0])
-            if not os.path.exists(path):
+            if not os.path.exists(path) and not (target.startswith("images/") and
+                                                 os.path.basename(target) in made):
                 faults.append(f"{os.path.relpath(md, ROOT)}: {target} is not there")
     return faults
 
@@ -108,6 +143,39 @@ def info(plugin):
                          capture_output=True, text=True).stdout
     report = json.loads(out)
     return report[0] if isinstance(report, list) else report
+
+
+class EachEffectHasItsPage(unittest.TestCase):
+    def test_each_listed_effect_has_its_manual_page(self):
+        missing = [f"{e['folder']}/manual.md is missing: write {e['name']}'s manual page there "
+                   f"(another effect's manual.md shows the form), then build the manual target"
+                   for e in LISTED if not has_page(e["lower"])]
+        self.assertEqual(missing, [], "\n".join(missing))
+
+    def test_the_manual_lists_the_shipped_effects_and_no_example(self):
+        index, nav = Page(), Page()
+        with open(os.path.join(HTML, "index.html"), encoding="utf-8") as f:
+            text = f.read()
+        index.feed(text)
+        nav.feed(text[text.index("<nav"):text.index("</nav>")])
+        for e in LISTED:
+            page = f"{e['lower']}.html"
+            with self.subTest(effect=e["name"]):
+                if e["shipped"]:
+                    self.assertIn(page, nav.links)
+                    self.assertIn(page, index.links)
+                    self.assertIn(f"images/{e['lower']}.png", index.pictures)
+                    self.assertTrue(os.path.isfile(built_page(e["lower"])) or
+                                    not has_page(e["lower"]))
+                else:
+                    self.assertNotIn(page, index.links)
+                    self.assertFalse(os.path.exists(os.path.join(HTML, page)),
+                                     "an example's page is not installed")
+                    self.assertFalse(os.path.exists(os.path.join(HTML, "images",
+                                                                 f"{e['lower']}.png")))
+                    if has_page(e["lower"]):
+                        self.assertTrue(os.path.isfile(built_page(e["lower"])),
+                                        "an example's page is made beside the manual")
 
 
 class TablesEqualThePlugins(unittest.TestCase):
@@ -140,8 +208,10 @@ class TablesEqualThePlugins(unittest.TestCase):
             shown = sorted(int(row[-1]) for row in panel)
             self.assertEqual(shown, list(range(len(report["parameters"]))),
                              f"{name}: the panel's table names each parameter once")
+            if not has_page(name):
+                continue  # told once, by the test of the pages
             page = Page()
-            with open(os.path.join(HTML, f"{name}.html"), encoding="utf-8") as f:
+            with open(built_page(name), encoding="utf-8") as f:
                 page.feed(f.read())
             for row in panel:
                 anchor = re.search(r"\(#([^)]+)\)", row[0]).group(1)
@@ -151,8 +221,11 @@ class TablesEqualThePlugins(unittest.TestCase):
         rows = table_rows(os.path.join(TABLES, "plugins.md"))
         reports = {info(p)["name"]: info(p) for p in PLUGINS}
         named = {re.match(r"\[([^\]]+)\]", row[0]).group(1): row for row in rows}
+        shipped = {e["name"] for e in LISTED if e["shipped"]}
+        self.assertEqual(set(named), shipped, "the table names the shipped effects")
         for effect, report in reports.items():
-            self.assertIn(effect, named)
+            if effect not in shipped:
+                continue
             sounds = [p for p in report["presets"] if p["id"].startswith("sound:")]
             self.assertEqual(int(named[effect][-2]), len(report["parameters"]))
             self.assertEqual(int(named[effect][-1]), len(sounds))
@@ -163,9 +236,12 @@ class TablesEqualThePlugins(unittest.TestCase):
             report = info(plugin)
             name = report["name"].lower()
             sounds = [p["name"] for p in report["presets"] if p["id"].startswith("sound:")]
-            self.assertGreater(len(sounds), 0, f"{name} lists no sounds")
+            if BY_LOWER[name]["shipped"]:
+                self.assertGreater(len(sounds), 0, f"{name} lists no sounds")
+            if not has_page(name):
+                continue
             page = Page()
-            with open(os.path.join(HTML, f"{name}.html"), encoding="utf-8") as f:
+            with open(built_page(name), encoding="utf-8") as f:
                 text = f.read()
             page.feed(text)
             for sound in sounds:
@@ -179,14 +255,18 @@ class TablesEqualThePlugins(unittest.TestCase):
 class EveryLinkResolves(unittest.TestCase):
     def test_the_html(self):
         self.assertTrue(os.path.isfile(os.path.join(HTML, "index.html")))
-        self.assertEqual(html_faults(HTML), [])
+        self.assertEqual(html_faults(HTML, EXAMPLES), [])
 
     def test_the_markdown(self):
         files = [os.path.join(ROOT, "README.md")]
         for folder in ("docs", os.path.join("docs", "manual")):
             files += [os.path.join(ROOT, folder, n)
                       for n in sorted(os.listdir(os.path.join(ROOT, folder))) if n.endswith(".md")]
-        self.assertEqual(markdown_faults(files), [])
+        files += [os.path.join(ROOT, e["folder"], "manual.md") for e in LISTED
+                  if has_page(e["lower"])]
+        # The editors' pictures are drawn by the build, not kept in the source.
+        made = {f"{e['lower']}.png" for e in LISTED}
+        self.assertEqual(markdown_faults(files, made), [])
 
     def test_a_broken_page_is_found(self):
         # The checker itself: a missing page, a missing anchor, a missing picture and a link
@@ -196,6 +276,13 @@ class EveryLinkResolves(unittest.TestCase):
                 f.write('<h1 id="top">A</h1><a href="#top">ok</a><a href="b.html">gone</a>'
                         '<a href="#nowhere">x</a><img src="p.png"><a href="https://x.org">o</a>')
             self.assertEqual(len(html_faults(folder)), 4)
+            # A link into another folder of the manual resolves there, anchor and all.
+            os.mkdir(os.path.join(folder, "other"))
+            with open(os.path.join(folder, "other", "b.html"), "w") as f:
+                f.write('<a href="../a.html#top">ok</a><a href="../a.html#gone">x</a>')
+            self.assertEqual(html_faults(folder, os.path.join(folder, "other")),
+                             html_faults(folder) + ["b.html: link ../a.html#gone: ../a.html "
+                                                    "has no #gone"])
 
 
 if __name__ == "__main__":

@@ -4,31 +4,32 @@
 # defaults, with a parameter set through Ardour's parameter controls, and after a parameter
 # change followed by a program switch made through Ardour's preset interface.
 #
-# usage: ardour_render.sh WORK PLUGHOST SIGNAL_TOOL TARVIK.so OMBREL.so QUISEL.so
+# usage: ardour_render.sh WORK PLUGHOST SIGNAL_TOOL NAME=LIBRARY...
 #
-# Ardour runs a track's plug-ins on silence whenever the track is active, and Tarvik's and
-# Ombrel's modulation keeps its phase across suspend and resume, so the reference is
-# plughost render of the input preceded by exactly as many frames of silence as the
-# plug-in ran on in Ardour before it (the test source counts them). The input starts a
-# second into the session, after the ramp Ardour applies when the transport starts.
+# Ardour runs a track's plug-ins on silence whenever the track is active, and a plug-in's
+# modulation may keep its phase across suspend and resume, so the reference is plughost
+# render of the input preceded by exactly as many frames of silence as the plug-in ran on in
+# Ardour before it (the test source counts them). The input starts a second into the session,
+# after the ramp Ardour applies when the transport starts.
 set -euo pipefail
 work=$1 plughost=$2 signal=$3
-declare -A library=([Tarvik]=$4 [Ombrel]=$5 [Quisel]=$6)
+shift 3
 source "$(dirname "$0")/ardour_common.sh"
-ardour_prepare "$work" "$4" "$5" "$6"
+read_plugins "$@"
+ardour_prepare "$work" "${library[@]}"
 
-# NAME PLUGIN | steps in Ardour | the same settings for plughost render
-cases=(
-    "tarvik_defaults Tarvik||"
-    "tarvik_parameter Tarvik|set:5=0.25|--set 5=0.25"
-    "tarvik_program Tarvik|set:1=0.8 program:5|--program 5"
-    "ombrel_defaults Ombrel||"
-    "ombrel_parameter Ombrel|set:3=0.25|--set 3=0.25"
-    "ombrel_program Ombrel|set:1=0.8 program:5|--program 5"
-    "quisel_defaults Quisel||"
-    "quisel_parameter Quisel|set:0=0.3|--set 0=0.3"
-    "quisel_program Quisel|set:1=0.8 program:5|--program 5"
-)
+# NAME PLUGIN | steps in Ardour | the same settings for plughost render. Each plug-in at its
+# defaults, with its first and its last parameter set, and after a change and a program switch.
+cases=()
+for plugin in "${plugins[@]}"; do
+    lower=${plugin,,}
+    last=$(($(parameter_count "$plughost" "${library[$plugin]}") - 1))
+    cases+=(
+        "${lower}_defaults $plugin||"
+        "${lower}_parameter $plugin|set:0=0.3 set:$last=0.25|--set 0=0.3 --set $last=0.25"
+        "${lower}_program $plugin|set:1=0.8 program:5|--program 5"
+    )
+done
 rate=48000
 input_start=$rate   # the session frame where the test source starts the noise
 input_frames=$rate  # how long the noise lasts

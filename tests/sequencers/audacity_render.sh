@@ -3,7 +3,7 @@
 # plug-in to the test input on a mono track and exports the result; it must equal plughost
 # render of the same input sample for sample.
 #
-# usage: audacity_render.sh WORK PLUGHOST SIGNAL_TOOL TARVIK.so OMBREL.so QUISEL.so
+# usage: audacity_render.sh WORK PLUGHOST SIGNAL_TOOL NAME=LIBRARY...
 #
 # Audacity calls the replacing processing only. On a mono track it keeps the plug-in's first
 # output alone and exports it on both sides, so both exported channels are compared with
@@ -11,21 +11,22 @@
 # plug-in can start from the state the earlier application left.
 set -euo pipefail
 work=$1 plughost=$2 signal=$3
-declare -A library=([Tarvik]=$4 [Ombrel]=$5 [Quisel]=$6)
+shift 3
 source "$(dirname "$0")/audacity_common.sh"
+read_plugins "$@"
 audacity_prepare "$work/audacity"
 trap audacity_stop EXIT
 
 mkdir -p "$work/vst"
-cp "$4" "$5" "$6" "$work/vst/"
+cp "${library[@]}" "$work/vst/"
 rate=48000
 frames=$((5 * rate / 2))
 "$signal" make "$work/input.wav" --lead $((rate / 2)) --frames "$rate" --total "$frames"
 
-audacity_register "$work/audacity" "$work/vst" Tarvik Ombrel Quisel
+audacity_register "$work/audacity" "$work/vst" "${plugins[@]}"
 audacity_start "$work/audacity" "$work/vst"
 failed=0
-for plugin in Tarvik Ombrel Quisel; do
+for plugin in "${plugins[@]}"; do
     rendered=$work/$plugin.audacity.wav
     for command in "Import2: Filename=$work/input.wav" "SelectAll:" "$plugin:" \
         "Export2: Filename=$rendered NumChannels=2" "SelectAll:" "RemoveTracks:"; do

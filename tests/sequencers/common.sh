@@ -15,3 +15,24 @@ require_tool() {
         exit 77
     fi
 }
+
+# read_plugins NAME=LIBRARY...: the plug-ins to play, from the build's list of effects:
+# plugins holds their names in the list's order, library[NAME] each one's VST 2 library.
+declare -a plugins=()
+declare -A library=()
+read_plugins() {
+    local pair
+    for pair in "$@"; do
+        plugins+=("${pair%%=*}")
+        library[${pair%%=*}]=${pair#*=}
+    done
+    if [[ ${#plugins[@]} -eq 0 ]]; then
+        echo "FAIL: no plug-ins given"
+        exit 1
+    fi
+}
+
+# parameter_count PLUGHOST LIBRARY: how many parameters the plug-in reports.
+parameter_count() {
+    "$1" info "$2" | awk '$1 == "numParams" { print $2 }'
+}

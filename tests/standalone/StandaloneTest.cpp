@@ -25,12 +25,12 @@
 #include <vector>
 
 #include "fileformats/Wav.h"
+#include "framework/effect/editors/EffectList.h"
 #include "framework/effect/standalone/Settings.h"
-#include "plugins/ombrel/OmbrelEffect.h"
-#include "plugins/quisel/QuiselEffect.h"
 #include "plugins/tarvik/TarvikEffect.h"
 #include "tests/effects/EffectHarness.h"
 #include "tests/standalone/EditorPlaces.h"
+#include "tests/support/EffectFiles.h"
 #include "tests/support/Spawn.h"
 #include "tests/support/WaitFor.h"
 #include "tests/x11/XvfbServer.h"
@@ -154,13 +154,23 @@ private:
     std::atomic<std::size_t> recorded{0};
 };
 
+// The effect the cases that need one, whichever, play: the list's first.
+const effect::ListedEffect& anyEffect() {
+    return effect::listedEffects().front();
+}
+
+// Where the player keeps an effect's settings under a home folder.
+std::string settingsFile(const std::string& home, const effect::ListedEffect& listed) {
+    return home + "/.config/qmt-effects/" + listed.parts.info.name + ".conf";
+}
+
 std::size_t firstNonZero(const std::vector<float>& samples) {
     return static_cast<std::size_t>(
         std::find_if(samples.begin(), samples.end(), [](float s) { return s != 0.0f; }) -
         samples.begin());
 }
 
-class StandaloneTest : public ::testing::TestWithParam<Kind> {
+class StandaloneTest : public ::testing::TestWithParam<test_support::EffectFiles> {
 protected:
     static void SetUpTestSuite() {
         std::system(("mkdir -p '" + outputFolder + "'").c_str());
@@ -198,8 +208,8 @@ protected:
 };
 
 TEST_P(StandaloneTest, PlaysWhatPlughostRendersAfterTheSilenceItRanOn) {
-    const Kind kind = GetParam();
-    const std::string name = nameOf(kind);
+    const effect::ListedEffect& listed = *GetParam().effect;
+    const std::string name = listed.lower;
     const std::string client = "qmt-test-" + name;
     Noise noise;
     const std::vector<float> input = noise.block(kServerRate, 0.5f);
@@ -223,7 +233,8 @@ TEST_P(StandaloneTest, PlaysWhatPlughostRendersAfterTheSilenceItRanOn) {
     std::size_t silence = 0;
     bool found = false;
     for (std::size_t periods = 0; periods < 2000 && !found; ++periods) {
-        auto effect = newEffect(kind);
+        std::unique_ptr<EffectCore> effect(listed.parts.makeCore());
+        ASSERT_NE(effect, nullptr);
         effect->setSampleRate(static_cast<float>(kServerRate));
         effect->resume();
         std::vector<float> start(periods * kPeriod, 0.0f);
@@ -244,12 +255,10 @@ TEST_P(StandaloneTest, PlaysWhatPlughostRendersAfterTheSilenceItRanOn) {
     const std::string in = outputFolder + "/" + name + "-in.wav";
     const std::string out = outputFolder + "/" + name + "-render.wav";
     ASSERT_TRUE(fileformats::writeFloatWav(in, padded, 1, kServerRate));
-    ASSERT_EQ(run({QMT_PLUGHOST, "render",
-                   std::string(QMT_PLUGIN_FOLDER) + "/" + name + "/" + char(std::toupper(name[0])) +
-                       name.substr(1) + ".so",
-                   in, out, "--block", std::to_string(kPeriod)},
-                  {}, outputFolder + "/" + name + "-render.log"),
-              0)
+    ASSERT_EQ(
+        run({QMT_PLUGHOST, "render", GetParam().vst2, in, out, "--block", std::to_string(kPeriod)},
+            {}, outputFolder + "/" + name + "-render.log"),
+        0)
         << readFile(outputFolder + "/" + name + "-render.log");
     fileformats::WavAudio rendered;
     ASSERT_TRUE(fileformats::readWav(out, rendered));
@@ -275,7 +284,8 @@ TEST_P(StandaloneTest, PlaysWhatPlughostRendersAfterTheSilenceItRanOn) {
 }
 
 TEST_P(StandaloneTest, RemembersTheProgramAndValuesBetweenRuns) {
-    const std::string name = nameOf(GetParam());
+    const effect::ListedEffect& listed = *GetParam().effect;
+    const std::string name = listed.lower;
     const std::string home = outputFolder + "/home";
     std::system(("rm -rf '" + home + "'").c_str());
     const std::string log = outputFolder + "/" + name + "-settings.log";
@@ -283,28 +293,27 @@ TEST_P(StandaloneTest, RemembersTheProgramAndValuesBetweenRuns) {
                   environment(), log),
               0)
         << readFile(log);
-    const std::string settings = readFile(home + "/.config/qmt-effects/" +
-                                          char(std::toupper(name[0])) + name.substr(1) + ".conf");
+    const std::string path = settingsFile(home, listed);
+    const std::string settings = readFile(path);
     EXPECT_NE(settings.find("program 4\n"), std::string::npos) << settings;
 
     // A changed value in the file comes back, and is written out again.
+    ASSERT_FALSE(listed.parts.info.parameters.empty());
+    const std::string symbol = listed.parts.info.parameters.front().symbol;
     std::string changed = settings;
-    const std::size_t feedback = changed.find("\nfeedback ");
-    ASSERT_NE(feedback, std::string::npos) << settings;
-    changed.replace(feedback, changed.find('\n', feedback + 1) - feedback, "\nfeedback 0.125");
-    std::ofstream(home + "/.config/qmt-effects/" + char(std::toupper(name[0])) + name.substr(1) +
-                  ".conf")
-        << changed << "garbage line\nfeedback not-a-number\n";
+    const std::size_t line = changed.find("\n" + symbol + " ");
+    ASSERT_NE(line, std::string::npos) << settings;
+    changed.replace(line, changed.find('\n', line + 1) - line, "\n" + symbol + " 0.125");
+    std::ofstream(path) << changed << "garbage line\n" << symbol << " not-a-number\n";
     ASSERT_EQ(run({QMT_PLAY, name, "--no-editor", "--seconds", "0.2"}, environment(), log), 0)
         << readFile(log);
-    const std::string again = readFile(home + "/.config/qmt-effects/" +
-                                       char(std::toupper(name[0])) + name.substr(1) + ".conf");
+    const std::string again = readFile(path);
     EXPECT_NE(again.find("program 4\n"), std::string::npos) << again;
-    EXPECT_NE(again.find("\nfeedback 0.125\n"), std::string::npos) << again;
+    EXPECT_NE(again.find("\n" + symbol + " 0.125\n"), std::string::npos) << again;
 }
 
 TEST_P(StandaloneTest, PlaysOnWhenItsSettingsCannotBeWrittenAndSaysSoOnce) {
-    const std::string name = nameOf(GetParam());
+    const std::string name = GetParam().effect->lower;
     // A home that is a file: no folder can be made in it, whoever runs the test.
     const std::string home = outputFolder + "/home-is-a-file";
     std::ofstream(home) << "not a folder\n";
@@ -322,11 +331,11 @@ TEST_P(StandaloneTest, PlaysOnWhenItsSettingsCannotBeWrittenAndSaysSoOnce) {
 // --sound starts the chosen program with a factory sound's values, which the player then
 // remembers like any others.
 TEST_P(StandaloneTest, StartsWithAFactorySoundInTheChosenProgram) {
-    const std::string name = nameOf(GetParam());
-    const effect::EffectInfo info =
-        GetParam() == Kind::tarvik   ? plugins::TarvikEffect::description.info()
-        : GetParam() == Kind::ombrel ? plugins::OmbrelEffect::description.info()
-                                     : plugins::QuiselEffect::description.info();
+    const std::string name = GetParam().effect->lower;
+    const effect::EffectInfo& info = GetParam().effect->parts.info;
+    if (info.sounds.empty()) {
+        GTEST_SKIP() << info.name << " has no factory sounds";
+    }
     const effect::Sound& sound = info.sounds.back();
     const std::string home = outputFolder + "/home-sound";
     std::system(("rm -rf '" + home + "'").c_str());
@@ -348,9 +357,8 @@ TEST_P(StandaloneTest, StartsWithAFactorySoundInTheChosenProgram) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Effects, StandaloneTest,
-                         ::testing::Values(Kind::tarvik, Kind::ombrel, Kind::quisel),
-                         [](const auto& info) { return std::string(nameOf(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Effects, StandaloneTest, ::testing::ValuesIn(test_support::effectFiles()),
+                         test_support::EffectFilesName());
 
 // The player's own editor window, alone on a virtual X server (no window manager: the window
 // and the editor in it stand at the screen's top left), driven by the server's real pointer and
@@ -465,7 +473,8 @@ TEST(StandaloneWithoutServer, SaysSoInItsOwnWordsAndEndsWithStatusThree) {
     const std::string ours =
         "qmt-play: no JACK server is running (start one, or PipeWire with its JACK support)\n";
     for (const bool verbose : {false, true}) {
-        std::vector<std::string> arguments = {QMT_PLAY, "tarvik", "--no-editor", "--no-settings"};
+        std::vector<std::string> arguments = {QMT_PLAY, anyEffect().lower, "--no-editor",
+                                              "--no-settings"};
         if (verbose) {
             arguments.push_back("--verbose");
         }
@@ -512,7 +521,7 @@ TEST(StandaloneServerGone, EndsWithStatusFourItsSettingsSaved) {
     // The last run's log would say the player is on JACK before this one does.
     std::remove(log.c_str());
     // Killed after 40 s, should it not end when its server does, rather than hang the test.
-    support::Child player({"/usr/bin/timeout", "-s", "KILL", "40", QMT_PLAY, "ombrel",
+    support::Child player({"/usr/bin/timeout", "-s", "KILL", "40", QMT_PLAY, anyEffect().lower,
                            "--no-editor", "--program", "7"},
                           {"JACK_DEFAULT_SERVER=" + server, "JACK_NO_START_SERVER=1",
                            "HOME=" + home, "XDG_CONFIG_HOME="},
@@ -524,7 +533,7 @@ TEST(StandaloneServerGone, EndsWithStatusFourItsSettingsSaved) {
     EXPECT_EQ(player.wait(), 4) << readFile(log);
     EXPECT_NE(readFile(log).find("qmt-play: the JACK server went away"), std::string::npos)
         << readFile(log);
-    const std::string settings = readFile(home + "/.config/qmt-effects/Ombrel.conf");
+    const std::string settings = readFile(settingsFile(home, anyEffect()));
     EXPECT_NE(settings.find("program 6\n"), std::string::npos) << settings;
     // The semaphore of a client whose server died under it stays behind.
     std::system(("rm -f /dev/shm/jack_sem.*_" + server + "_*").c_str());
@@ -536,13 +545,27 @@ TEST(StandaloneCommandLine, HelpAndListAnswerOnStandardOutput) {
         std::vector<std::string> arguments;
         std::vector<std::string> said;
     };
+    // The help names every effect on its NAME line; the list shows each with its programs and
+    // its sounds.
+    std::string names;
+    std::vector<std::string> listed;
+    for (const effect::ListedEffect& e : effect::listedEffects()) {
+        names += names.empty() ? "" : ", ";
+        names += e.lower;
+        listed.push_back(std::string(e.lower) + " (" + e.parts.info.name + ")\n   1  ");
+        std::string sounds = "  sounds\n";
+        for (const effect::Sound& sound : e.parts.info.sounds) {
+            sounds += std::string("      ") + sound.name + "\n";
+        }
+        listed.push_back(sounds);
+    }
     const std::vector<Case> cases = {
-        {{QMT_PLAY, "--help"}, {"usage: qmt-play NAME", "--verbose", "--list", "--sound NAME"}},
+        {{QMT_PLAY, "--help"},
+         {"usage: qmt-play NAME", "  NAME           one of: " + names + "\n", "--verbose", "--list",
+          "--sound NAME"}},
         {{QMT_PLAY, "-h"}, {"usage: qmt-play NAME"}},
-        {{QMT_PLAY, "tarvik", "--program", "3", "-h"}, {"usage: qmt-play NAME"}},
-        {{QMT_PLAY, "--list"},
-         {"tarvik (Tarvik)\n   1  ", "ombrel (Ombrel)\n   1  ", "quisel (Quisel)\n   1  ",
-          "\n  16  ", "  sounds\n      Warm Low-Pass\n", "\n      Dub Echo\n"}},
+        {{QMT_PLAY, anyEffect().lower, "--program", "3", "-h"}, {"usage: qmt-play NAME"}},
+        {{QMT_PLAY, "--list"}, listed},
     };
     for (const Case& c : cases) {
         const Outputs outputs = runApart(c.arguments);
@@ -552,7 +575,12 @@ TEST(StandaloneCommandLine, HelpAndListAnswerOnStandardOutput) {
             EXPECT_NE(outputs.out.find(part), std::string::npos) << part << " in " << outputs.out;
         }
     }
-    EXPECT_EQ(occurrences(runApart({QMT_PLAY, "--list"}).out, "\n  16  "), 3u);
+    EXPECT_EQ(occurrences(runApart({QMT_PLAY, "--list"}).out, "\n  16  "),
+              effect::listedEffects().size());
+    // A name it does not know is answered with the ones it does.
+    const Outputs unknown = runApart({QMT_PLAY, "nothing"});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.err, "qmt-play: no effect called nothing (one of: " + names + ")\n");
 }
 
 // The player's settings file as a user may have edited it: a value that is not a number
@@ -577,17 +605,27 @@ TEST(StandaloneSettings, ValuesOutsideTheRangeAreTakenAtItsEndsAndOthersIgnored)
 TEST(StandaloneCommandLine, MistakesEndWithStatusOne) {
     const std::string log = outputFolder + "/mistakes.log";
     std::system(("mkdir -p '" + outputFolder + "'").c_str());
-    const std::vector<std::vector<std::string>> cases = {
+    const std::string name = anyEffect().lower;
+    std::vector<std::vector<std::string>> cases = {
         {QMT_PLAY},
         {QMT_PLAY, "nothing"},
-        {QMT_PLAY, "tarvik", "--program", "17"},
-        {QMT_PLAY, "tarvik", "--seconds", "-1"},
-        {QMT_PLAY, "tarvik", "--what"},
-        {QMT_PLAY, "--list", "tarvik"},
-        {QMT_PLAY, "tarvik", "--sound", "No Such Sound"},
-        {QMT_PLAY, "tarvik", "--sound", "dub echo"},
-        {QMT_PLAY, "tarvik", "--sound"},
+        {QMT_PLAY, name, "--program", "17"},
+        {QMT_PLAY, name, "--seconds", "-1"},
+        {QMT_PLAY, name, "--what"},
+        {QMT_PLAY, "--list", name},
+        {QMT_PLAY, name, "--sound", "No Such Sound"},
+        {QMT_PLAY, name, "--sound"},
     };
+    // A sound's name is matched as it is written.
+    for (const effect::Sound& sound : anyEffect().parts.info.sounds) {
+        std::string lower = sound.name;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (lower != sound.name) {
+            cases.push_back({QMT_PLAY, name, "--sound", lower});
+            break;
+        }
+    }
     for (const auto& arguments : cases) {
         EXPECT_EQ(run(arguments, {}, log), 1) << arguments.back();
     }

@@ -151,7 +151,7 @@ std::string installerOf(const std::string& version) {
 }
 const std::string oldVersion = "0.0.1";
 
-// The files of a staged component, relative to it ("Tarvik/Slow sweep.fxp").
+// The files of a staged component, relative to it ("<Plugin>/Slow sweep.fxp").
 std::vector<std::string> stagedFiles(const std::string& version, const std::string& component) {
     std::vector<std::string> files;
     const fs::path root = fs::path(stageOf(version)) / component;
@@ -271,6 +271,11 @@ TEST(WindowsInstaller, UpgradesInstallsEverythingWhereItBelongsAndUninstallsToNo
             const std::string file = windowsJoin(
                 placement.folder,
                 std::string(plugin.name) + (component.rfind("vst2-", 0) == 0 ? ".dll" : ".clap"));
+            // The framework's examples are built and tested, never installed.
+            if (!plugin.shipped) {
+                EXPECT_FALSE(fs::exists(hostPath(file))) << file;
+                continue;
+            }
             const ProcessResult check = wine->run(
                 {x64 ? plughost : windowsPlughost(Machine::x86), "check", "--level", "1", file},
                 300, x64 ? Machine::x64 : Machine::x86);
@@ -307,7 +312,8 @@ TEST(WindowsInstaller, ChosenFoldersAreKeptByAnUpgradeAndRemovedWithWhatWasMadeF
         {"program", "C:\\Studio\\QMT", 0},
     };
     expectInstalled(QMT_VERSION, chosen);
-    EXPECT_FALSE(fs::exists(hostPath("C:\\Program Files\\Common Files\\VST2\\Tarvik.dll")));
+    EXPECT_FALSE(fs::exists(hostPath("C:\\Program Files\\Common Files\\VST2\\" +
+                                     std::string(pluginNames().front().name) + ".dll")));
     EXPECT_FALSE(fs::exists(hostPath("C:\\Program Files\\QMT Effects")));
     EXPECT_EQ(registryValue(*wine, uninstallKey, "InstallLocation"), "C:\\Studio\\QMT");
 

@@ -136,8 +136,7 @@ TEST_P(WindowsDll, NeedsOnlySystemLibraries) {
 TEST_P(WindowsDll, CarriesItsBitmapsAtEveryScale) {
     const auto& [target, plugin] = GetParam();
     const PeHeaders headers = readHeaders(target, windowsPlugin(target.machine, plugin));
-    const std::string folder =
-        std::string(QMT_SOURCE_ROOT) + "/plugins/" + plugin.lower + "/resources/";
+    const std::string folder = std::string(QMT_SOURCE_ROOT) + "/" + plugin.folder + "/resources/";
     const std::pair<int, const char*> scales[] = {{0, ""},        {1000, "-125"}, {2000, "-150"},
                                                   {3000, "-175"}, {4000, "-200"}, {5000, "-250"},
                                                   {6000, "-300"}};

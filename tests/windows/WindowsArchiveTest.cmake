@@ -1,7 +1,9 @@
 # Makes the Windows archive with CPack from the x64 and x86 builds and checks what it holds.
-#   cmake -DBUILD=<native build> -DVERSION=<version> -DOUTPUT=<folder> [-DEXPECTED=<files>]
-#         -P WindowsArchiveTest.cmake
-# EXPECTED lists further files the archive must hold, relative to its top folder.
+#   cmake -DBUILD=<native build> -DVERSION=<version> -DOUTPUT=<folder> -DPLUGINS=<names>
+#         [-DEXAMPLES=<names>] [-DEXPECTED=<files>] -P WindowsArchiveTest.cmake
+# PLUGINS are the shipped effects, whose DLLs both machines' folders must hold; EXAMPLES the
+# framework's examples, of which the archive must hold nothing; EXPECTED further files it must
+# hold, relative to its top folder.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${OUTPUT})
 file(MAKE_DIRECTORY ${OUTPUT})
@@ -23,8 +25,14 @@ endif()
 string(REPLACE "\n" ";" entries "${listing}")
 set(top qmt-effects-${VERSION}-windows)
 set(missing "")
-foreach(file x64/Tarvik.dll x64/Ombrel.dll x64/Quisel.dll x64/plughost.exe x86/Tarvik.dll
-             x86/Ombrel.dll x86/Quisel.dll x86/plughost.exe README.md LICENSE ${EXPECTED})
+if(NOT PLUGINS)
+    message(FATAL_ERROR "WindowsArchiveTest.cmake: -DPLUGINS= names no effect")
+endif()
+set(wanted x64/plughost.exe x86/plughost.exe README.md LICENSE ${EXPECTED})
+foreach(plugin IN LISTS PLUGINS)
+    list(APPEND wanted x64/${plugin}.dll x86/${plugin}.dll)
+endforeach()
+foreach(file IN LISTS wanted)
     if(NOT "${top}/${file}" IN_LIST entries)
         list(APPEND missing ${file})
     endif()
@@ -32,6 +40,13 @@ endforeach()
 if(missing)
     message(FATAL_ERROR "the Windows archive holds no ${missing}; it holds:\n${listing}")
 endif()
+foreach(example IN LISTS EXAMPLES)
+    foreach(entry IN LISTS entries)
+        if(entry MATCHES "/(${example}\\.(dll|clap)|sounds/${example}/)")
+            message(FATAL_ERROR "the Windows archive holds the example's ${entry}")
+        endif()
+    endforeach()
+endforeach()
 # Each folder holds its own machine's code: the PE header's machine field of each DLL and
 # program unpacked (0x8664 x64, 0x14c x86); and stripped, as the installer's copies are: no
 # symbols (the COFF header's count of them 0; the x86 strip leaves the table's pointer at the

@@ -1,20 +1,34 @@
 #include "tests/windows/WindowsArtifacts.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <iostream>
 
+#include "framework/effect/editors/EffectList.h"
+#include "tests/support/EffectFiles.h"
 #include "tests/windows/Processes.h"
 
 namespace windows_tests {
 
 const std::vector<PluginNames>& pluginNames() {
-    static const std::vector<PluginNames> names{
-        {"Tarvik", "tarvik"}, {"Ombrel", "ombrel"}, {"Quisel", "quisel"}};
+    static const std::vector<PluginNames> names = [] {
+        std::vector<PluginNames> listed;
+        for (const effect::ListedEffect& effect : effect::listedEffects()) {
+            listed.push_back({effect.name, effect.lower, effect.folder, effect.shipped});
+        }
+        return listed;
+    }();
     return names;
 }
 
 const PluginNames& pluginNamed(const std::string& name) {
-    return *std::find_if(pluginNames().begin(), pluginNames().end(),
-                         [&](const PluginNames& p) { return name == p.name; });
+    const auto found = std::find_if(pluginNames().begin(), pluginNames().end(),
+                                    [&](const PluginNames& p) { return name == p.name; });
+    if (found == pluginNames().end()) {
+        std::cerr << "no effect called " << name << " in the build's list\n";
+        std::abort();
+    }
+    return *found;
 }
 
 std::string windowsBuildFolder(Machine machine) {
@@ -23,7 +37,7 @@ std::string windowsBuildFolder(Machine machine) {
 }
 
 std::string windowsPlugin(Machine machine, const PluginNames& plugin) {
-    return windowsBuildFolder(machine) + "/plugins/" + plugin.lower + "/" + plugin.name + ".dll";
+    return windowsBuildFolder(machine) + "/" + plugin.folder + "/" + plugin.name + ".dll";
 }
 
 std::string windowsPlughost(Machine machine) {
@@ -31,10 +45,12 @@ std::string windowsPlughost(Machine machine) {
 }
 
 std::string linuxPlugin(const PluginNames& plugin) {
-    const std::string name = plugin.name;
-    return name == "Tarvik"   ? QMT_LINUX_TARVIK
-           : name == "Ombrel" ? QMT_LINUX_OMBREL
-                              : QMT_LINUX_QUISEL;
+    for (const test_support::EffectFiles& files : test_support::effectFiles()) {
+        if (std::string(files.name()) == plugin.name) {
+            return files.vst2;
+        }
+    }
+    return {};
 }
 
 std::string linuxPlughost() {

@@ -7,12 +7,16 @@
 
 namespace windows_tests {
 
+// A listed effect as the Windows builds make it.
 struct PluginNames {
-    const char* name;  // "Tarvik"
-    const char* lower; // "tarvik", its folder
+    const char* name;   // as hosts list it
+    const char* lower;  // in lower case
+    const char* folder; // its source folder, which the build folders repeat
+    bool shipped;       // false for the framework's examples, which no package carries
 };
+// Every effect of the build's list, in its order.
 const std::vector<PluginNames>& pluginNames();
-// The entry of a plug-in by its name ("Tarvik"), which must be one of the three.
+// The entry of a listed effect by its name, which must be listed.
 const PluginNames& pluginNamed(const std::string& name);
 // How test names show a plug-in.
 inline void PrintTo(const PluginNames& plugin, std::ostream* out) {

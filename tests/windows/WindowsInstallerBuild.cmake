@@ -2,7 +2,7 @@
 # as released, and an older version's (zlib, quicker to make) whose manual holds a page this
 # version's does not, so that the test sees an upgrade remove what only the old one installed.
 #   cmake -DSOURCE=<root> -DBUILD=<native build> -DVERSION=<version> -DOUTPUT=<folder>
-#         -P WindowsInstallerBuild.cmake
+#         -DPLUGINS=<the shipped effects> -P WindowsInstallerBuild.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${OUTPUT})
 file(MAKE_DIRECTORY ${OUTPUT})
@@ -20,7 +20,7 @@ endif()
 set(sounds ${BUILD}/sounds/vst2)
 if(NOT IS_DIRECTORY ${sounds})
     set(sounds ${OUTPUT}/sounds)
-    foreach(plugin Tarvik Ombrel Quisel)
+    foreach(plugin IN LISTS PLUGINS)
         file(WRITE ${sounds}/${plugin}/${plugin}.fxb "a bank\n")
         file(WRITE "${sounds}/${plugin}/Slow sweep.fxp" "a program\n")
     endforeach()
@@ -33,6 +33,7 @@ function(make_installer version manual compressor)
     execute_process(COMMAND ${CMAKE_COMMAND} -DVERSION=${version}
                             -DX64=${SOURCE}/build/mingw-x64 -DX86=${SOURCE}/build/mingw-x86
                             -DOUTPUT=${OUTPUT} -DWORK=${OUTPUT}/stage-${version}
+                            "-DEFFECTS=${PLUGINS}"
                             -DMANUAL=${manual} -DSOUNDS=${sounds} -DCOMPRESSOR=${compressor}
                             -P ${SOURCE}/cmake/WindowsInstaller.cmake
                     RESULT_VARIABLE made)

@@ -9,6 +9,7 @@
 #include "tests/windows/WineEnvironment.h"
 #include "tests/windows/WineSession.h"
 
+#include "framework/effect/editors/EffectList.h"
 #include "framework/effect/editors/GuiEditor.h"
 #include "framework/effect/editors/SliderPanelEditor.h"
 #include "framework/gui/Bitmap.h"
@@ -32,6 +33,7 @@
 #include <iostream>
 #include <memory>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -76,7 +78,7 @@ bool inCi() {
 
 const std::vector<Machine> machines{Machine::x64, Machine::x86};
 
-// "x64_Tarvik" and the like: the machine, then the case's own name.
+// "x64_<Effect>" and the like: the machine, then the case's own name.
 template <typename Case>
 std::string machineTestName(const ::testing::TestParamInfo<std::tuple<Machine, Case>>& info,
                             std::string caseName) {
@@ -250,16 +252,27 @@ TEST_P(WineRender, MatchesTheLinuxLibrarysOutput) {
     EXPECT_EQ(outside, 0u) << "samples beyond " << ulpTolerance << " ulp; worst " << worstUlps;
 }
 
-const std::vector<RenderCase> renderCases{
-    {"Tarvik", "program0", {}},
-    {"Tarvik",
-     "add-settings",
-     {"--mode", "add", "--set", "0=0.8", "--set", "1=0.9", "--set", "5=0.3"}},
-    {"Ombrel", "program0", {}},
-    {"Ombrel", "add-settings", {"--mode", "add", "--set", "0=0.2", "--set", "3=0.9"}},
-    {"Quisel", "program0", {}},
-    {"Quisel", "add-settings", {"--mode", "add", "--set", "1=0.7", "--set", "2=0.25"}},
-};
+// Each listed effect at its program 0, and adding with its first, middle and last parameter
+// moved.
+const std::vector<RenderCase> renderCases = [] {
+    std::vector<RenderCase> cases;
+    for (const PluginNames& plugin : pluginNames()) {
+        cases.push_back({plugin.name, "program0", {}});
+        const effect::ListedEffect* listed = effect::findListedEffect(plugin.name);
+        const std::int32_t last = listed->parts.info.parameterCount() - 1;
+        std::vector<std::string> options{"--mode", "add"};
+        const std::pair<std::int32_t, const char*> moved[] = {
+            {0, "0.8"}, {last / 2, "0.9"}, {last, "0.3"}};
+        std::set<std::int32_t> set;
+        for (const auto& [index, value] : moved) {
+            if (index >= 0 && set.insert(index).second) {
+                options.insert(options.end(), {"--set", std::to_string(index) + "=" + value});
+            }
+        }
+        cases.push_back({plugin.name, "add-settings", options});
+    }
+    return cases;
+}();
 
 INSTANTIATE_TEST_SUITE_P(Plugins, WineRender,
                          ::testing::Combine(::testing::ValuesIn(machines),
@@ -403,30 +416,24 @@ TEST_P(WinePicture, MatchesTheLinuxPictureOutsideText) {
 // Both ends of the travel, and values between that put handles between pixels and give
 // displays of every width.
 const std::vector<float> between{0.13f, 0.37f, 0.5f, 0.777f, 0.0625f, 0.91f, 0.3333f, 0.05f, 0.6f};
-const std::vector<PictureCase> pictureCases{
-    {"Tarvik", "program0", {}},
-    {"Tarvik", "zero", {0.0f}},
-    {"Tarvik", "full", {1.0f}},
-    {"Tarvik", "between", between},
-    {"Ombrel", "program0", {}},
-    {"Ombrel", "zero", {0.0f}},
-    {"Ombrel", "full", {1.0f}},
-    {"Ombrel", "between", between},
-    {"Quisel", "program0", {}},
-    {"Quisel", "zero", {0.0f}},
-    {"Quisel", "full", {1.0f}},
-    {"Quisel", "between", between},
-    // At the host's factor: drawn at it on Windows as on Linux.
-    {"Tarvik", "program0_at2", {}, 2.0},
-    {"Ombrel", "program0_at2", {}, 2.0},
-    {"Quisel", "program0_at2", {}, 2.0},
-    {"Tarvik", "between_at1_5", between, 1.5},
-    // The CLAP files' editors, values in each parameter's own range (0 to 1 for ours).
-    {"Tarvik", "clap_between", between, 1.0, true},
-    {"Ombrel", "clap_full", {1.0f}, 1.0, true},
-    {"Quisel", "clap_program0", {}, 1.0, true},
-    {"Quisel", "clap_between_at2", between, 2.0, true},
-};
+// Each listed effect at its program 0, at both ends of the travel and between, at the host's
+// factor 2 and through its CLAP file; the first also at 1.5, the last's CLAP file at 2.
+const std::vector<PictureCase> pictureCases = [] {
+    std::vector<PictureCase> cases;
+    for (const PluginNames& plugin : pluginNames()) {
+        cases.push_back({plugin.name, "program0", {}});
+        cases.push_back({plugin.name, "zero", {0.0f}});
+        cases.push_back({plugin.name, "full", {1.0f}});
+        cases.push_back({plugin.name, "between", between});
+        // At the host's factor: drawn at it on Windows as on Linux.
+        cases.push_back({plugin.name, "program0_at2", {}, 2.0});
+        // The CLAP file's editor, values in each parameter's own range (0 to 1 for ours).
+        cases.push_back({plugin.name, "clap_between", between, 1.0, true});
+    }
+    cases.push_back({pluginNames().front().name, "between_at1_5", between, 1.5});
+    cases.push_back({pluginNames().back().name, "clap_between_at2", between, 2.0, true});
+    return cases;
+}();
 
 INSTANTIATE_TEST_SUITE_P(
     Plugins, WinePicture,
@@ -447,7 +454,7 @@ struct ClapShotRefusal {
 TEST(WineClapShot, RefusesSettingsThePluginDoesNotHave) {
     const Machine machine = Machine::x64;
     WINE_OR_SKIP(wine, machine);
-    const PluginNames& plugin = pluginNamed("Tarvik");
+    const PluginNames& plugin = pluginNames().front();
     const std::vector<ClapShotRefusal> refusals{
         {"index", {"--set", "99=0.5"}, "parameter index 99 out of range"},
         {"program", {"--program", "99"}, "program 99 out of range"},

@@ -7,23 +7,40 @@
 #include <atomic>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <string_view>
 #include <thread>
 
 #include "framework/effect/editors/SliderPanelEditor.h"
 #include "framework/gui/Bitmap.h"
 #include "framework/gui/Frame.h"
 #include "framework/gui/controls/VerticalSlider.h"
+#include "tests/support/EffectFiles.h"
 #include "tests/support/HeadlessEditor.h"
 #include "tests/support/XWindows.h"
 #include "tools/snapshot/EditorPicture.h"
 
 namespace x11test {
 
-const PluginCase pluginCases[3] = {
-    {"tarvik", QMT_TARVIK},
-    {"ombrel", QMT_OMBREL},
-    {"quisel", QMT_QUISEL},
-};
+const std::vector<PluginCase>& pluginCases() {
+    static const std::vector<PluginCase> cases = [] {
+        std::vector<PluginCase> all;
+        for (const test_support::EffectFiles& files : test_support::effectFiles()) {
+            all.push_back({files.effect->lower, files.vst2});
+        }
+        return all;
+    }();
+    return cases;
+}
+
+const char* libraryOf(const char* name) {
+    for (const PluginCase& plugin : pluginCases()) {
+        if (std::string_view(plugin.name) == name) {
+            return plugin.library;
+        }
+    }
+    ADD_FAILURE() << "no effect " << name << " in the build's list";
+    return "";
+}
 
 namespace {
 
@@ -33,7 +50,7 @@ protected:
         XInitThreads(); // the pointer is driven from a thread of its own
         // The libraries' platform layer keeps module-wide tables it never frees; kept mapped,
         // they stay reachable and the leak checker of a sanitizer build does not report them.
-        for (const PluginCase& plugin : pluginCases) {
+        for (const PluginCase& plugin : pluginCases()) {
             dlopen(plugin.library, RTLD_NOW | RTLD_NODELETE);
         }
     }

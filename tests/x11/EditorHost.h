@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,15 @@ struct PluginCase {
     const char* library;
 };
 
-extern const PluginCase pluginCases[3];
+inline void PrintTo(const PluginCase& plugin, std::ostream* out) {
+    *out << plugin.name;
+}
+
+// Every listed effect's VST 2 library, in the list's order.
+const std::vector<PluginCase>& pluginCases();
+
+// The library of the listed effect of that lower-case name (a test about one effect's editor).
+const char* libraryOf(const char* name);
 
 // What the same editor draws headless, with the same parameter values.
 Picture headlessPicture(const char* name, const std::vector<float>& values);

@@ -66,7 +66,7 @@ class GestureX11Test : public X11EditorTest {
 protected:
     void open(float value) {
         std::string error;
-        ASSERT_TRUE(host.load(QMT_TARVIK, error)) << error;
+        ASSERT_TRUE(host.load(libraryOf("tarvik"), error)) << error;
         host.instance->setParameter(parameter, value);
         ASSERT_TRUE(host.openEditor(error)) << error;
         host.settledPicture();

@@ -54,7 +54,7 @@ bool showsItsValues(X11Host& host, const char* name, Picture& shown,
 TEST_F(X11EditorTest, OpensFromAnotherThreadEachTime) {
     X11Host host;
     std::string error;
-    ASSERT_TRUE(host.load(QMT_OMBREL, error)) << error;
+    ASSERT_TRUE(host.load(libraryOf("ombrel"), error)) << error;
     for (int round = 0; round < 3; ++round) {
         host.instance->setParameter(1, 0.2f * float(round + 1));
         bool opened = false, shown = false;
@@ -79,7 +79,7 @@ TEST_F(X11EditorTest, OpensFromAnotherThreadEachTime) {
 TEST_F(X11EditorTest, AParentSizedAfterOpeningShowsTheWholeEditor) {
     X11Host host;
     std::string error;
-    ASSERT_TRUE(host.load(QMT_TARVIK, error)) << error;
+    ASSERT_TRUE(host.load(libraryOf("tarvik"), error)) << error;
     ASSERT_TRUE(host.window.create(hostX, hostY, 1, 1, blankColor, error)) << error;
     ASSERT_TRUE(host.openEditor(error)) << error;
     for (int i = 0; i < 3; ++i) {
@@ -98,7 +98,7 @@ TEST_F(X11EditorTest, AParentSizedAfterOpeningShowsTheWholeEditor) {
 TEST_F(X11EditorTest, TheEditorsWindowAnnouncesItselfForEmbedding) {
     X11Host host;
     std::string error;
-    ASSERT_TRUE(host.load(QMT_QUISEL, error)) << error;
+    ASSERT_TRUE(host.load(libraryOf("quisel"), error)) << error;
     ASSERT_TRUE(host.openEditor(error)) << error;
     host.idle();
     Display* display = host.window.display();
@@ -126,7 +126,7 @@ TEST_F(X11EditorTest, TheEditorsWindowAnnouncesItselfForEmbedding) {
 TEST_F(X11EditorTest, OpeningTakesNoKeyboardFocus) {
     X11Host host;
     std::string error;
-    ASSERT_TRUE(host.load(QMT_TARVIK, error)) << error;
+    ASSERT_TRUE(host.load(libraryOf("tarvik"), error)) << error;
     const ERect rect = editorRect(host);
     ASSERT_TRUE(host.window.create(hostX, hostY, rect.right - rect.left, rect.bottom - rect.top,
                                    blankColor, error))
@@ -171,8 +171,8 @@ std::map<std::string, long> serverResources(Display* display, ::Window owned) {
 TEST_F(X11EditorTest, TwoHundredOpeningsLeaveNothingOnTheServer) {
     X11Host keeper, cycled;
     std::string error;
-    ASSERT_TRUE(keeper.load(QMT_QUISEL, error)) << error;
-    ASSERT_TRUE(cycled.load(QMT_QUISEL, error)) << error;
+    ASSERT_TRUE(keeper.load(libraryOf("quisel"), error)) << error;
+    ASSERT_TRUE(cycled.load(libraryOf("quisel"), error)) << error;
     Display* display = keeper.window.display();
     int event = 0, failure = 0;
     ASSERT_TRUE(XResQueryExtension(display, &event, &failure)) << "no X-Resource extension";
@@ -204,8 +204,8 @@ TEST_F(X11EditorTest, TwoHundredOpeningsLeaveNothingOnTheServer) {
 TEST_F(X11EditorTest, TwoPluginsEditorsLiveSideBySide) {
     X11Host first, second;
     std::string error;
-    ASSERT_TRUE(first.load(QMT_TARVIK, error)) << error;
-    ASSERT_TRUE(second.load(QMT_OMBREL, error)) << error;
+    ASSERT_TRUE(first.load(libraryOf("tarvik"), error)) << error;
+    ASSERT_TRUE(second.load(libraryOf("ombrel"), error)) << error;
     const ERect firstRect = editorRect(first);
     const int secondX = hostX + (firstRect.right - firstRect.left) + 20;
     ASSERT_TRUE(first.openEditor(error)) << error;
@@ -255,7 +255,7 @@ TEST_F(X11EditorTest, AChangeShowsInFullAfterASmallExposure) {
              }
          }},
     };
-    for (const PluginCase& plugin : pluginCases) {
+    for (const PluginCase& plugin : pluginCases()) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(plugin.name) + ", " + c.name);
             X11Host host;

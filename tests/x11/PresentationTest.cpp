@@ -92,7 +92,7 @@ TEST_P(PresentationTest, IdlesSendOnlyWhatChanged) {
     host.closeEditor();
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, PresentationTest, ::testing::ValuesIn(pluginCases),
+INSTANTIATE_TEST_SUITE_P(Plugins, PresentationTest, ::testing::ValuesIn(pluginCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -65,7 +65,7 @@ TEST_P(EditorPictureTest, ServerShowsTheHeadlessPicture) {
     host.closeEditor();
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, EditorPictureTest, ::testing::ValuesIn(pluginCases),
+INSTANTIATE_TEST_SUITE_P(Plugins, EditorPictureTest, ::testing::ValuesIn(pluginCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- plughost shot
@@ -76,14 +76,14 @@ TEST_F(X11EditorTest, PlughostShotSavesTheEditorsPicture) {
     std::filesystem::create_directories(QMT_TEST_OUTPUT);
     std::filesystem::remove(out);
     // plughost unloads the library and with it those tables: no leak report for them.
-    const std::string command = quietLeaks() + QMT_PLUGHOST + " shot " + QMT_TARVIK + " " + out +
-                                " --set 0=0.25 --set 8=1 > /dev/null";
+    const std::string command = quietLeaks() + QMT_PLUGHOST + " shot " + libraryOf("tarvik") + " " +
+                                out + " --set 0=0.25 --set 8=1 > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::vector<float> values(9, -1.0f);
     // The other parameters keep program 0's values: read them from a fresh instance.
     X11Host reference;
     std::string error;
-    ASSERT_TRUE(reference.load(QMT_TARVIK, error)) << error;
+    ASSERT_TRUE(reference.load(libraryOf("tarvik"), error)) << error;
     for (std::int32_t p = 0; p < 9; ++p) {
         values[std::size_t(p)] = reference.instance->parameter(p);
     }
@@ -119,7 +119,7 @@ Said runPlughost(const std::string& environment, const std::string& arguments) {
 
 TEST(PlughostShot, WithoutADisplaySaysSoAndFails) {
     const Said said =
-        runPlughost("env -u DISPLAY ", std::string("shot ") + QMT_TARVIK + " /dev/null");
+        runPlughost("env -u DISPLAY ", std::string("shot ") + libraryOf("tarvik") + " /dev/null");
     EXPECT_NE(said.status, 0);
     EXPECT_EQ(said.output, "plughost: error: no X display (DISPLAY is not set)\n");
 }
@@ -127,7 +127,8 @@ TEST(PlughostShot, WithoutADisplaySaysSoAndFails) {
 // The server keeps no pixels beyond its screen: an editor larger than it is refused at once
 // (the shared server's screen is 1024x768; Tarvik at 3 is 1050x870).
 TEST_F(X11EditorTest, PlughostShotOfAnEditorLargerThanTheScreenSaysSo) {
-    const Said said = runPlughost("", std::string("shot ") + QMT_TARVIK + " /dev/null --scale 3");
+    const Said said =
+        runPlughost("", std::string("shot ") + libraryOf("tarvik") + " /dev/null --scale 3");
     EXPECT_NE(said.status, 0);
     EXPECT_EQ(said.output, "plughost: error: the editor (1050x870) is larger than the X screen "
                            "(1024x768): run it on a larger one, such as Xvfb -screen 0 "
@@ -140,7 +141,7 @@ TEST_F(X11EditorTest, DraggingASliderMovesItsParameterAndRepaints) {
     constexpr std::int32_t parameter = 1;
     X11Host host;
     std::string error;
-    ASSERT_TRUE(host.load(QMT_TARVIK, error)) << error;
+    ASSERT_TRUE(host.load(libraryOf("tarvik"), error)) << error;
     host.instance->setParameter(parameter, 0.5f);
     ASSERT_TRUE(host.openEditor(error)) << error;
     host.settledPicture();
@@ -194,7 +195,7 @@ TEST_F(X11EditorTest, AltPressResetsTheSlider) {
     constexpr std::int32_t parameter = 2;
     X11Host host;
     std::string error;
-    ASSERT_TRUE(host.load(QMT_OMBREL, error)) << error;
+    ASSERT_TRUE(host.load(libraryOf("ombrel"), error)) << error;
     host.instance->setParameter(parameter, 0.2f);
     ASSERT_TRUE(host.openEditor(error)) << error;
     host.settledPicture();
@@ -217,7 +218,7 @@ TEST_F(X11EditorTest, AHostClosingTheEditorDuringADragIsSurvived) {
     constexpr std::int32_t parameter = 0;
     X11Host host;
     std::string error;
-    ASSERT_TRUE(host.load(QMT_QUISEL, error)) << error;
+    ASSERT_TRUE(host.load(libraryOf("quisel"), error)) << error;
     host.instance->setParameter(parameter, 0.5f);
     ASSERT_TRUE(host.openEditor(error)) << error;
     host.settledPicture();
@@ -260,7 +261,7 @@ TEST_F(X11EditorTest, AHostClosingTheEditorDuringADragIsSurvived) {
 TEST_F(X11EditorTest, OpeningAndClosingTenTimesLeavesNothing) {
     X11Host host;
     std::string error;
-    ASSERT_TRUE(host.load(QMT_QUISEL, error)) << error;
+    ASSERT_TRUE(host.load(libraryOf("quisel"), error)) << error;
     const int descriptors = openDescriptors();
     for (int round = 0; round < 10; ++round) {
         ASSERT_TRUE(host.openEditor(error)) << error;
@@ -298,7 +299,7 @@ TEST_F(X11EditorTest, HostDestroyingTheParentFirstIsSurvived) {
         SCOPED_TRACE(c.name);
         X11Host host;
         std::string error;
-        ASSERT_TRUE(host.load(QMT_TARVIK, error)) << error;
+        ASSERT_TRUE(host.load(libraryOf("tarvik"), error)) << error;
         const int descriptors = openDescriptors();
         XErrorHandler previous = XSetErrorHandler(countHostError);
         hostErrors = 0;
@@ -349,7 +350,7 @@ TEST_F(X11EditorTest, ServerEndingUnderAnOpenEditorIsSurvived) {
     setenv("DISPLAY", doomed.display().c_str(), 1);
     X11Host host;
     std::string error;
-    const bool opened = host.load(QMT_TARVIK, error) && host.openEditor(error);
+    const bool opened = host.load(libraryOf("tarvik"), error) && host.openEditor(error);
     setenv("DISPLAY", display.c_str(), 1);
     ASSERT_TRUE(opened) << error;
     host.settledPicture();

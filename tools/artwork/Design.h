@@ -35,11 +35,18 @@ struct Palette {
     Rgb capMark; // the handle's centre line
 };
 
-// Everything that differs between the three plug-ins' pictures. The geometry of the sliders
-// and displays follows the editor: slot k's slider starts at column 31 + 34 k, its display at
+// Everything that differs between two effects' pictures. The geometry of the sliders and
+// displays follows the editor: slot k's slider starts at column 31 + 34 k, its display at
 // 23 + 34 k.
+//
+// Each effect writes its design in its own folder, as resources/Design.cpp beside the bitmaps
+// drawn from it: a function artwork::<lower-case name>Design() that fills in everything from
+// the title on. The build finds those files through the list of the effects and fills in the
+// first three members from it.
 struct Design {
-    std::string id;      // folder name under plugins/
+    std::string id;      // the effect's name in lower case: the previews' file names
+    std::string folder;  // its source folder from the project root ("plugins/<name>")
+    bool shipped = true; // false for the framework's examples, which have no preview in docs/
     std::string title;   // painted across the top
     std::string tagline; // the small line beside the title
     int width = 0;
@@ -69,6 +76,8 @@ inline int displayLeft(int slot) {
     return 23 + slot * slotPitch;
 }
 
+// Every listed effect's design that the build found, in the order of the list (written by the
+// build into <build>/tools/artwork/ListedDesigns.cpp).
 const std::vector<Design>& designs();
 
 } // namespace artwork

@@ -1,13 +1,15 @@
-// Draws the three bitmaps of each plug-in's editor at every editor factor and, on request, a
-// preview of each editor.
+// Draws the three bitmaps of each listed effect's editor at every editor factor, from the
+// design in the effect's folder, and, on request, a preview of each editor.
 //
 //   artwork --out ROOT [--preview DIR] [--zoom N] [--detail X Y W H]
 //
-// writes ROOT/plugins/<name>/resources/{background,track,handle}.bmp for the factor 1 and
+// writes ROOT/<folder>/resources/{background,track,handle}.bmp for the factor 1 and
 // {background,track,handle}-<percent>.bmp for the others (-125 to -300), each drawn
-// at its own resolution. With --preview it writes DIR/<name>.png, magnified N times, and
-// DIR/<name>-200.png, the editor drawn at 2; --detail adds DIR/<name>-detail.png, a cut-out of
-// the 1x preview for a close look at the slider seats. The output depends only on this program
+// at its own resolution (<folder> is the effect's source folder, "plugins/<name>"). With
+// --preview it writes DIR/<name>.png, magnified N times, and DIR/<name>-200.png, the editor
+// drawn at 2; --detail adds DIR/<name>-detail.png, a cut-out of the 1x preview for a close look
+// at the slider seats. The framework's examples get no previews: their golden editor pictures
+// show them. The output depends only on this program
 // and the named fonts, so running it again reproduces the committed files byte for byte.
 
 #include "fileformats/Bmp.h"
@@ -81,7 +83,7 @@ int main(int argc, char** argv) {
     }
     std::error_code error;
     for (const artwork::Design& design : artwork::designs()) {
-        const std::filesystem::path folder = root / "plugins" / design.id / "resources";
+        const std::filesystem::path folder = root / design.folder / "resources";
         std::filesystem::create_directories(folder, error);
         for (double factor : gui::editorScales) {
             const artwork::Grid grid{factor};
@@ -94,7 +96,7 @@ int main(int argc, char** argv) {
                 !save(folder / ("handle" + end), artwork::encodeBmp8(handle))) {
                 return 1;
             }
-            if (!previews.empty() && (factor == 1 || factor == 2)) {
+            if (!previews.empty() && design.shipped && (factor == 1 || factor == 2)) {
                 std::filesystem::create_directories(previews, error);
                 const artwork::Canvas preview =
                     artwork::composePreview(design, fonts, grid, background, track, handle);
@@ -105,7 +107,7 @@ int main(int argc, char** argv) {
                 }
             }
         }
-        if (!previews.empty() && detail[2] > 0 && detail[3] > 0) {
+        if (!previews.empty() && design.shipped && detail[2] > 0 && detail[3] > 0) {
             const artwork::Grid grid{1};
             const artwork::Canvas preview = artwork::composePreview(
                 design, fonts, grid, artwork::paintBackground(design, fonts, grid),

@@ -1,6 +1,7 @@
-// Opens the three editors headless at every scale, with a value field and the size menu open
-// too, so that every font they draw with is asked for, and writes the faces those requests got
-// as tables (platform/raster/GlyphTable.h): their metrics and the glyphs of all 256 characters.
+// Opens every listed effect's editor headless at every scale, with a value field and the size
+// menu open too, so that every font they draw with is asked for, and writes the faces those
+// requests got as tables (platform/raster/GlyphTable.h): their metrics and the glyphs of all
+// 256 characters.
 #include <cstdio>
 #include <cstring>
 #include <fstream>

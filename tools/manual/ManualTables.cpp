@@ -1,7 +1,11 @@
-// manualtables OUTDIR: writes the manual's tables, in Markdown, from each plug-in's one
-// description (its sound table too) and its core, so that the manual says what the plug-ins are:
+// manualtables OUTDIR: writes the manual's tables, in Markdown, from the build's list of effects
+// and each effect's one description (its sound table too) and its core, so that the manual says
+// what the plug-ins are:
 //
-//   OUTDIR/plugins.md          the three plug-ins' names and identifiers in every format
+//   OUTDIR/effects.md          the shipped effects, each a link to its page and its summary
+//   OUTDIR/editors.md          the shipped effects' editors side by side (images/<name>.png,
+//                              which the build draws)
+//   OUTDIR/plugins.md          the shipped effects' names and identifiers in every format
 //   OUTDIR/<name>-panel.md     the editor's sliders left to right: section and label as the
 //                              panel paints them, what the display shows at both ends, at the
 //                              value a new instance starts with and at the reset value
@@ -10,14 +14,16 @@
 //   OUTDIR/<name>-sounds.md    the factory sounds: what each slider shows with the sound
 //                              loaded, and a section per sound with its spectrogram
 //   OUTDIR/sounds.list         one line per sound for the build's spectrograms:
-//                              Plug-in|sound name|picture name
+//                              Plug-in|sound name|picture name|shipped or example
+//
+// <name> is the effect's name in lower case; the per-effect tables are written for the examples
+// too, whose pages are made (and checked) apart from the installed manual.
 //
 // The painted labels come from the artwork generator's designs, the only place they are
 // written; the texts from the cores' own text functions.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -25,9 +31,7 @@
 
 #include "framework/effect/core/EffectCore.h"
 #include "framework/effect/editors/ColumnDisplay.h"
-#include "plugins/ombrel/OmbrelEffect.h"
-#include "plugins/quisel/QuiselEffect.h"
-#include "plugins/tarvik/TarvikEffect.h"
+#include "framework/effect/editors/EffectList.h"
 #include "tools/artwork/Design.h"
 
 namespace {
@@ -36,7 +40,7 @@ using effect::EffectCore;
 
 struct Plugin {
     std::string id; // lower case, the design's and the pages' name
-    std::function<std::unique_ptr<EffectCore>()> make;
+    const effect::ListedEffect* listed;
 };
 
 std::string trimmed(const char* text) {
@@ -71,7 +75,8 @@ std::string number(double value) {
     return text;
 }
 
-// The anchor of a parameter's section on its plug-in's page: "tarvik-filter-freq".
+// The anchor of a parameter's section on its plug-in's page: "<name>-<section>-<label>", as
+// "echo-delay-time".
 std::string anchor(const std::string& plugin, const std::string& section,
                    const std::string& label) {
     std::string out = plugin;
@@ -205,7 +210,8 @@ std::string soundsPage(const Plugin& plugin, EffectCore& core, const artwork::De
         sections << "::: {.sound}\n### " << name << " {#" << plugin.id << "-sound-" << slug(name)
                  << " .unlisted}\n\n![The demo phrase through " << info.name << "'s " << name
                  << "](sounds/" << picture << ".png)\n:::\n\n";
-        list += std::string(info.name) + "|" + name + "|" + picture + "\n";
+        list += std::string(info.name) + "|" + name + "|" + picture + "|" +
+                (plugin.listed->shipped ? "shipped" : "example") + "\n";
     }
     return "![The demo phrase, dry](sounds/phrase.png)\n\n" + md.str() + "\n:::: {.sounds}\n" +
            sections.str() + "::::\n";
@@ -258,32 +264,46 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const std::vector<Plugin> plugins = {
-        {"tarvik", [] { return std::make_unique<plugins::TarvikEffect>(); }},
-        {"ombrel", [] { return std::make_unique<plugins::OmbrelEffect>(); }},
-        {"quisel", [] { return std::make_unique<plugins::QuiselEffect>(); }},
-    };
+    std::vector<Plugin> plugins;
+    for (const effect::ListedEffect& listed : effect::listedEffects()) {
+        plugins.push_back({listed.lower, &listed});
+    }
 
     std::string soundList;
     std::ostringstream ids;
     ids << "| Effect | VST 2 identifier | LV2 URI | CLAP id | Parameters | Factory sounds |\n"
         << "|------|------|--------|--------|----:|----:|\n";
+    std::ostringstream effects;
+    effects << "| Effect | What it is |\n"
+            << "|----|----------------|\n";
+    std::ostringstream editorNames;
+    std::ostringstream editorRule;
+    std::ostringstream editorPictures;
     for (const Plugin& plugin : plugins) {
-        std::unique_ptr<EffectCore> core = plugin.make();
+        std::unique_ptr<EffectCore> core(plugin.listed->parts.makeCore());
         if (core == nullptr || !core->ready()) {
             std::fprintf(stderr, "manualtables: cannot make the %s core\n", plugin.id.c_str());
             return 1;
         }
         const artwork::Design* design = designOf(plugin.id);
         if (design == nullptr || design->slots.size() != core->info().columns.size()) {
-            std::fprintf(stderr, "manualtables: the %s panel's labels do not match its columns\n",
+            std::fprintf(stderr,
+                         "manualtables: %s has no panel design whose labels match its columns "
+                         "(tools/artwork)\n",
                          plugin.id.c_str());
             return 1;
         }
         const effect::EffectInfo& info = core->info();
-        ids << "| [" << info.name << "](" << plugin.id << ".md) | " << cell(info.uniqueId) << " | "
-            << cell(info.lv2Uri) << " | " << cell(info.clapId) << " | " << info.parameterCount()
-            << " | " << info.soundCount() << " |\n";
+        if (plugin.listed->shipped) {
+            ids << "| [" << info.name << "](" << plugin.id << ".md) | " << cell(info.uniqueId)
+                << " | " << cell(info.lv2Uri) << " | " << cell(info.clapId) << " | "
+                << info.parameterCount() << " | " << info.soundCount() << " |\n";
+            effects << "| [" << info.name << "](" << plugin.id << ".md) | "
+                    << plugin.listed->summary << " |\n";
+            editorNames << "| " << info.name << " ";
+            editorRule << "|---";
+            editorPictures << "| ![" << info.name << "'s editor](images/" << plugin.id << ".png) ";
+        }
         if (!writeFile(folder / (plugin.id + "-panel.md"), panelTable(plugin, *core, *design)) ||
             !writeFile(folder / (plugin.id + "-host.md"), hostTable(*core))) {
             return 1;
@@ -298,7 +318,11 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    const std::string editors =
+        editorNames.str() + "|\n" + editorRule.str() + "|\n" + editorPictures.str() + "|\n";
     return writeFile(folder / "plugins.md", ids.str()) &&
+                   writeFile(folder / "effects.md", effects.str()) &&
+                   writeFile(folder / "editors.md", editors) &&
                    writeFile(folder / "sounds.list", soundList)
                ? 0
                : 1;

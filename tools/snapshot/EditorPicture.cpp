@@ -1,25 +1,24 @@
 #include "tools/snapshot/EditorPicture.h"
 
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
+#include "framework/effect/boundary/CoreEffect.h"
+#include "framework/effect/editors/EffectList.h"
 #include "framework/effect/editors/GuiEditor.h"
 #include "framework/gui/Frame.h"
 #include "platform/ModuleHandle.h"
 #include "platform/WinApi.h"
 #include "platform/testing/Testing.h"
-#include "plugins/ombrel/OmbrelBitmaps.h"
-#include "plugins/ombrel/OmbrelEditEffect.h"
-#include "plugins/quisel/QuiselBitmaps.h"
-#include "plugins/quisel/QuiselEditEffect.h"
-#include "plugins/tarvik/TarvikBitmaps.h"
-#include "plugins/tarvik/TarvikEditEffect.h"
 
 using namespace gui;
 using namespace effect;
-using namespace plugins;
 
 namespace snapshot {
 
@@ -29,10 +28,48 @@ HINSTANCE module() {
     return static_cast<HINSTANCE>(moduleHandle);
 }
 
-template <class EditEffect, void (*registerBitmaps)(HINSTANCE)>
-EffectBase* makeEffect(audioMasterCallback host) {
-    registerBitmaps(module());
-    return new (std::nothrow) EditEffect(host);
+// Keeps the core in the object, made before the effect classes that refer to it.
+struct ListedCoreHolder {
+    std::unique_ptr<EffectCore> heldCore;
+};
+
+// A listed effect with its editor, made as its library's entry makes it (PluginEffect) but from
+// the list's parts; the core is made first, and the object is made only when it was.
+class ListedEditEffect : private ListedCoreHolder, public CoreEffect {
+public:
+    ListedEditEffect(audioMasterCallback host, std::unique_ptr<EffectCore> core,
+                     const PluginParts& parts)
+        : ListedCoreHolder{std::move(core)}, CoreEffect(host, *heldCore, parts.info) {
+        describeCore(parts.info);
+        if (heldCore->ready()) {
+            attachCoreEditor(parts.makeEditor(getEditController()));
+        }
+    }
+};
+
+EffectBase* makeListed(const ListedEffect& listed, audioMasterCallback host) {
+    if (listed.registerBitmaps != nullptr) {
+        listed.registerBitmaps(module());
+    }
+    std::unique_ptr<EffectCore> core(listed.parts.makeCore());
+    if (core == nullptr) {
+        return nullptr;
+    }
+    return new (std::nothrow) ListedEditEffect(host, std::move(core), listed.parts);
+}
+
+// The factories are plain functions (hosts' entries take them as such): one for each place in
+// the list, up to a bound far beyond any list of ours.
+constexpr std::size_t kMostEffects = 64;
+
+template <std::size_t index> EffectBase* makeListedAt(audioMasterCallback host) {
+    return makeListed(listedEffects()[index], host);
+}
+
+template <std::size_t... index>
+constexpr std::array<EffectBase* (*)(audioMasterCallback), sizeof...(index)>
+factories(std::index_sequence<index...>) {
+    return {&makeListedAt<index>...};
 }
 
 std::intptr_t VST_CALL answerVersion(AEffect*, std::int32_t opcode, std::int32_t, std::intptr_t,
@@ -54,11 +91,20 @@ const char* hostWindowClass() {
 } // namespace
 
 const std::vector<EditorPlugin>& editorPlugins() {
-    static const std::vector<EditorPlugin> plugins = {
-        {"tarvik", &makeEffect<TarvikEditEffect, registerTarvikBitmaps>},
-        {"ombrel", &makeEffect<OmbrelEditEffect, registerOmbrelBitmaps>},
-        {"quisel", &makeEffect<QuiselEditEffect, registerQuiselBitmaps>},
-    };
+    static const std::vector<EditorPlugin> plugins = [] {
+        static constexpr auto made = factories(std::make_index_sequence<kMostEffects>());
+        const std::span<const ListedEffect> listed = listedEffects();
+        if (listed.size() > made.size()) {
+            std::fprintf(stderr, "editor_snapshot: %zu effects listed, room for %zu\n",
+                         listed.size(), made.size());
+            std::abort();
+        }
+        std::vector<EditorPlugin> all;
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            all.push_back({listed[i].lower, made[i]});
+        }
+        return all;
+    }();
     return plugins;
 }
 

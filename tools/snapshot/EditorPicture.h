@@ -1,4 +1,5 @@
-// Our three editor-equipped effects, and what their editors look like, drawn headless.
+// The build's listed effects with their editors, and what their editors look like, drawn
+// headless.
 #pragma once
 
 #include <string>
@@ -10,13 +11,14 @@
 namespace snapshot {
 
 struct EditorPlugin {
-    const char* name; // lower case, as the plug-in's folder
+    const char* name; // lower case, as the build's list has it
     // Registers the plug-in's bitmaps with this program's module handle and makes the
-    // editor-equipped effect. All three register under the same handle here, so the
+    // editor-equipped effect. All of them register under the same handle here, so the
     // bitmaps are those of the plug-in made last.
     effect::EffectBase* (*make)(audioMasterCallback host);
 };
 
+// Every effect of the build's list, in its order.
 const std::vector<EditorPlugin>& editorPlugins();
 
 // A host callback that answers the version query and nothing else.

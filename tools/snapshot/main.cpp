@@ -1,16 +1,20 @@
-// Draws each plug-in's editor headless and writes it as PNG:
+// Draws each listed effect's editor headless and writes it as PNG:
 //
-//   snapshot OUTDIR
+//   snapshot OUTDIR [NAME...]
 //
 // writes OUTDIR/<name>.png, the editor as a new instance shows it (program 0), and
-// OUTDIR/<name>-half.png, with every parameter at 0.5, for tarvik, ombrel and quisel; and the
-// new instance's editor at 1.5, 2 and 3, OUTDIR/<name>-150.png, OUTDIR/<name>-200.png and
-// OUTDIR/<name>-300.png.
+// OUTDIR/<name>-half.png, with every parameter at 0.5, for every effect of the build's list (or
+// only those named, in any case); and the new instance's editor at 1.5, 2 and 3,
+// OUTDIR/<name>-150.png, OUTDIR/<name>-200.png and OUTDIR/<name>-300.png. <name> is the
+// effect's name in lower case.
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tools/snapshot/EditorPicture.h"
 
@@ -28,9 +32,23 @@ bool write(const platform::testing::Image& picture, const std::filesystem::path&
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: snapshot OUTDIR\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: snapshot OUTDIR [NAME...]\n");
         return 2;
+    }
+    std::vector<std::string> wanted;
+    for (int i = 2; i < argc; ++i) {
+        std::string name = argv[i];
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        const auto& all = snapshot::editorPlugins();
+        if (std::none_of(all.begin(), all.end(), [&](const snapshot::EditorPlugin& plugin) {
+                return name == plugin.name;
+            })) {
+            std::fprintf(stderr, "snapshot: no effect called %s\n", argv[i]);
+            return 2;
+        }
+        wanted.push_back(name);
     }
     if (!snapshot::keepToTheEditorsOwnSettings()) {
         std::fprintf(stderr, "snapshot: no temporary folder for the settings\n");
@@ -42,6 +60,10 @@ int main(int argc, char** argv) {
 
     bool ok = true;
     for (const snapshot::EditorPlugin& plugin : snapshot::editorPlugins()) {
+        if (!wanted.empty() &&
+            std::find(wanted.begin(), wanted.end(), plugin.name) == wanted.end()) {
+            continue;
+        }
         std::unique_ptr<effect::EffectBase> effect(plugin.make(snapshot::quietHost()));
         if (effect == nullptr) {
             std::fprintf(stderr, "snapshot: cannot make %s\n", plugin.name);

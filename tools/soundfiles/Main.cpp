@@ -1,5 +1,5 @@
-// Writes every effect's factory sounds as VST 2 program and bank files, from the sound tables
-// beside the descriptions:
+// Writes every listed effect's factory sounds as VST 2 program and bank files, from the sound
+// tables beside the descriptions:
 //
 //   FOLDER/vst2/NAME/SOUND.fxp            one program file per sound
 //   FOLDER/vst2/NAME/NAME factory.fxb     a bank of 16 programs: the sounds in table order, then
@@ -14,9 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "plugins/ombrel/OmbrelEffect.h"
-#include "plugins/quisel/QuiselEffect.h"
-#include "plugins/tarvik/TarvikEffect.h"
+#include "framework/effect/editors/EffectList.h"
 #include "tools/soundfiles/ProgramFiles.h"
 
 using namespace effect;
@@ -81,10 +79,10 @@ bool writeEffect(EffectCore& core, const std::filesystem::path& root) {
                      soundfiles::bankFile(id, kPluginVersion, bank));
 }
 
-template <class Effect> bool writeEffectOf(const std::filesystem::path& root) {
-    auto effect = std::make_unique<Effect>();
-    if (!effect->ready()) {
-        std::fprintf(stderr, "soundfiles: the effect could not be made\n");
+bool writeEffectOf(const ListedEffect& listed, const std::filesystem::path& root) {
+    std::unique_ptr<EffectCore> effect(listed.parts.makeCore());
+    if (effect == nullptr || !effect->ready()) {
+        std::fprintf(stderr, "soundfiles: %s could not be made\n", listed.name);
         return false;
     }
     return writeEffect(*effect, root);
@@ -100,8 +98,10 @@ int main(int argc, char** argv) {
         return argc == 2 && std::string(argv[1]) == "--help" ? 0 : 2;
     }
     const std::filesystem::path root = argv[1];
-    const bool written = writeEffectOf<plugins::TarvikEffect>(root) &&
-                         writeEffectOf<plugins::OmbrelEffect>(root) &&
-                         writeEffectOf<plugins::QuiselEffect>(root);
-    return written ? 0 : 1;
+    for (const ListedEffect& listed : listedEffects()) {
+        if (!writeEffectOf(listed, root)) {
+            return 1;
+        }
+    }
+    return 0;
 }

@@ -49,7 +49,7 @@ export class Editor {
     /** The editor's size at scale 1 (its logical size). */
     this.logicalWidth = this._e.qmt_editor_logical_width();
     this.logicalHeight = this._e.qmt_editor_logical_height();
-    /** The effect's name ("Tarvik"). */
+    /** The effect's name, as hosts list it. */
     this.name = cString(this._memory, this._e.qmt_editor_plugin_name());
     /** Size in device pixels while open. */
     this.width = 0;

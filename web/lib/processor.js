@@ -23,12 +23,12 @@ export class Processor {
     this._e = e;
     this._memory = e.memory;
     // Kept apart: the exports object has many properties, and the engines look them up the
-    // slow way, which would cost a Quisel quantum a tenth of its time.
+    // slow way, which would cost a light effect's quantum a tenth of its time.
     this._process = e.qmt_process;
     this._setValue = e.qmt_set_value;
     /** The largest block process() and processInPlace() take, in frames (at least 128). */
     this.maxFrames = e.qmt_max_frames();
-    /** The effect's name ("Tarvik"). */
+    /** The effect's name, as hosts list it. */
     this.name = cString(this._memory, e.qmt_plugin_name());
     /** Number of parameters. */
     this.parameterCount = e.qmt_parameter_count();

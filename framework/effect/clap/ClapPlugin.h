@@ -1,5 +1,5 @@
 // The CLAP adapter: any of our effect cores as a CLAP plug-in, its editor embedded in the
-// host's window. One plug-in per library (Tarvik.clap, ...), like the VST 2 and LV2 ones.
+// host's window. One plug-in per library (<Name>.clap), like the VST 2 and LV2 ones.
 //
 // - Audio ports: one mono input, one stereo output; never processed in place.
 // - Parameters: id = the parameter's index (ids never change), 0 to 1, the default program 0's

@@ -129,7 +129,7 @@ struct Sound {
 
 // The description as every face reads it, without the count in its type.
 struct EffectInfo {
-    // The name hosts list ("Tarvik").
+    // The name hosts list: the effect's name.
     const char* name;
     // The VST 2 unique identifier, as its four characters.
     const char* uniqueId;

@@ -1,6 +1,6 @@
 // The processing functions of a SinglePathEffect. The effect's signal-processing file includes
 // this after its path and instantiates the base there, once:
-//     template class effect::SinglePathEffect<TarvikEffect, TarvikSignalState>;
+//     template class effect::SinglePathEffect<EchoEffect, EchoSignalState>;
 // so that both functions, with the path inlined, are compiled only with that file's options.
 #pragma once
 

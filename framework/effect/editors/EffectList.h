@@ -12,13 +12,13 @@
 namespace effect {
 
 struct ListedEffect {
-    // The name hosts list ("Tarvik").
+    // The name hosts list ("Echo").
     const char* name;
     // The name in lower case: file names, the player's NAME, the web page's ?plugin=.
     const char* lower;
     // One line saying what it does, for pages, manuals and menus.
     const char* summary;
-    // Its source folder from the project root ("plugins/tarvik").
+    // Its source folder from the project root ("plugins/echo").
     const char* folder;
     // False for the framework's examples, which are built and tested but never installed,
     // packaged or put on the public page.
@@ -32,7 +32,7 @@ struct ListedEffect {
 // Every effect, in the order of the build's list.
 std::span<const ListedEffect> listedEffects();
 
-// The effect of that name, in any case ("tarvik", "Tarvik"), or null.
+// The effect of that name, in any case ("echo", "Echo"), or null.
 const ListedEffect* findListedEffect(std::string_view name);
 
 } // namespace effect

@@ -2,7 +2,7 @@
 // every parameter's value, in a small text file of the user's, keyed by the parameters'
 // symbols (so a file stays good when parameters are added or reordered):
 //
-//   # qmt-play: Tarvik
+//   # qmt-play: <the effect's name>
 //   program 3
 //   delay 0.5
 //   feedback 0.25

@@ -1,5 +1,6 @@
 # The browser tests' setup: playwright-core installed from the lockfile (npm ci) into the
-# build folder, and the site built there by scripts/web from the modules already made.
+# build folder, and the sites built there by scripts/web from the modules already made: the
+# public one (site/) and the tests' (test-site/, with the examples).
 #   cmake -DSOURCE=<root> -DOUT=<folder> -DNPM=<npm> -DMODULES=<folder> -DDEMOPHRASE=<tool>
 #         -P Setup.cmake
 file(MAKE_DIRECTORY ${OUT}/npm)
@@ -11,9 +12,15 @@ execute_process(COMMAND ${NPM} ci --no-audit --no-fund --loglevel=error
 if(NOT installed EQUAL 0)
     message(FATAL_ERROR "npm ci of playwright-core failed")
 endif()
-execute_process(COMMAND bash ${SOURCE}/scripts/web --build-only --modules ${MODULES}
-                        --demophrase ${DEMOPHRASE} --out ${OUT}/site
-                RESULT_VARIABLE built)
-if(NOT built EQUAL 0)
-    message(FATAL_ERROR "scripts/web could not build the site")
-endif()
+foreach(site site test-site)
+    set(options "")
+    if(site STREQUAL "test-site")
+        set(options --with-examples)
+    endif()
+    execute_process(COMMAND bash ${SOURCE}/scripts/web --build-only ${options} --modules ${MODULES}
+                            --demophrase ${DEMOPHRASE} --out ${OUT}/${site}
+                    RESULT_VARIABLE built)
+    if(NOT built EQUAL 0)
+        message(FATAL_ERROR "scripts/web could not build ${OUT}/${site}")
+    endif()
+endforeach()

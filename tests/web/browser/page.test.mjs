@@ -2,7 +2,7 @@
 // renders equal plughost's, its editor's pictures equal plughost's shots, the editor's
 // gestures reach the values and the address as natively, and what fails is said plainly.
 import assert from 'node:assert/strict';
-import {copyFileSync, writeFileSync} from 'node:fs';
+import {copyFileSync, existsSync, readFileSync, writeFileSync} from 'node:fs';
 import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
@@ -15,15 +15,23 @@ const {serveFolder} = await import(path.join(source, 'scripts/web-serve.mjs'));
 
 const plughost = setting('QMT_PLUGHOST');
 const demophrase = setting('QMT_DEMOPHRASE');
-// Each effect at a program and values of its own, as an address and as plughost options.
-const EFFECTS = [
-    {id: 'tarvik', name: 'Tarvik', library: setting('QMT_PLUGIN_TARVIK'), program: 3,
-     set: [[0, 0.3], [5, 0.04], [8, 0.62]]},
-    {id: 'ombrel', name: 'Ombrel', library: setting('QMT_PLUGIN_OMBREL'), program: 5,
-     set: [[1, 0.85], [3, 0.02], [6, 0.3]]},
-    {id: 'quisel', name: 'Quisel', library: setting('QMT_PLUGIN_QUISEL'), program: 7,
-     set: [[0, 0.35], [2, 0.7]]},
-];
+// Every effect of the native build's list (examples too: the tests' site carries them, the
+// public one does not), each at a program and values of its own, as an address and as
+// plughost options: program 3 + 2k and its first, middle and last parameter moved.
+const LIST_VALUES = [0.3, 0.85, 0.04, 0.62, 0.7, 0.25];
+const EFFECTS = readFileSync(setting('QMT_WEB_EFFECTS'), 'utf8').split('\n').filter(Boolean)
+    .map((line, k) => {
+        const [name, id, kind, library] = line.split('\t');
+        const {vst2} = JSON.parse(run(plughost, ['info', library, '--json']));
+        const last = vst2.numParams - 1;
+        const indices = [...new Set([0, Math.floor(last / 2), last])].filter((i) => i >= 0);
+        return {id, name, shipped: kind === 'shipped', library,
+                program: (3 + 2 * k) % vst2.numPrograms,
+                set: indices.map((index, j) => [index, LIST_VALUES[(k + j) % LIST_VALUES.length]])};
+    });
+// One effect for the tests of the page itself, and another where a second one helps.
+const [FIRST] = EFFECTS;
+const OTHER = EFFECTS[1 % EFFECTS.length];
 const addressOf = (effect) =>
     `?plugin=${effect.id}&program=${effect.program}&set=${effect.set.map(([i, v]) => `${i}:${v}`).join(',')}`;
 const hostOptions = (effect) =>
@@ -47,10 +55,10 @@ after(async () => {
 describe('loading', () => {
     test('the index and each effect load with no console error and no request off the origin',
          async () => {
-        for (const address of ['', ...EFFECTS.map(addressOf), '?plugin=ombrel&program=99&set=1:x']) {
+        for (const address of ['', ...EFFECTS.map(addressOf), `?plugin=${OTHER.id}&program=99&set=1:x`]) {
             const {page, context, problems} = await openPage(browser, origin, address);
             if (address === '') {
-                await page.getByRole('link', {name: 'Quisel', exact: true}).waitFor();
+                await page.getByRole('link', {name: EFFECTS.at(-1).name, exact: true}).waitFor();
             } else {
                 await page.waitForFunction(() => document.body.dataset.ready === 'true');
                 // Long enough for the first frames and the demo phrase to come in.
@@ -61,9 +69,44 @@ describe('loading', () => {
         }
     });
 
+    // The examples are built and tested through the tests' site; the public site, as
+    // scripts/web makes it, carries and lists the shipped effects alone, in the list's order.
+    test('the public site lists and carries the shipped effects only, the tests\' site all',
+         async () => {
+        const publicSite = setting('QMT_WEB_PUBLIC_SITE');
+        const listed = (site) =>
+            JSON.parse(readFileSync(path.join(site, 'modules/effects.json'), 'utf8')).map((e) => e.id);
+        const shipped = EFFECTS.filter((e) => e.shipped);
+        assert.deepEqual(listed(publicSite), shipped.map((e) => e.id));
+        assert.deepEqual(listed(setting('QMT_WEB_SITE')), EFFECTS.map((e) => e.id));
+        for (const effect of EFFECTS) {
+            for (const kind of ['processor', 'editor']) {
+                const file = path.join(publicSite, 'modules', `${effect.id}-${kind}.wasm`);
+                assert.equal(existsSync(file), effect.shipped, file);
+            }
+        }
+        const site = await serveFolder(publicSite, 0);
+        try {
+            const {page, context, problems} =
+                await openPage(browser, `http://127.0.0.1:${site.address().port}`, '');
+            await page.getByRole('link', {name: shipped.at(-1).name, exact: true}).waitFor();
+            const links = await page.locator('#effects a').allTextContents();
+            assert.deepEqual(links, shipped.map((e) => e.name));
+            const names = shipped.map((e) => e.name);
+            const joined = names.length < 2 ? names.join('')
+                                            : `${names.slice(0, -1).join(', ')} and ${names.at(-1)}`;
+            assert.equal(await page.title(), joined);
+            assert.deepEqual(problems, []);
+            await context.close();
+        } finally {
+            site.close();
+        }
+    });
+
     test('what the address asks for that the effect lacks is said, and the rest applies',
          async () => {
-        const {page, context} = await openPage(browser, origin, '?plugin=ombrel&program=99&set=1:x,3:1e999,2:0.25');
+        const {page, context} = await openPage(browser, origin,
+                                               `?plugin=${OTHER.id}&program=99&set=1:x,3:1e999,2:0.25`);
         await page.waitForFunction(() => document.body.dataset.ready === 'true');
         const message = await page.locator('#message').textContent();
         for (const part of ['program 99', '1:x', '3:1e999']) {
@@ -75,14 +118,14 @@ describe('loading', () => {
     });
 
     test('every control has its name and the keyboard reaches each', async () => {
-        const {page, context} = await openPage(browser, origin, '?plugin=tarvik');
+        const {page, context} = await openPage(browser, origin, `?plugin=${FIRST.id}`);
         await effectReady(page);
         for (const [role, name] of [['button', 'Render to WAV'], ['button', 'Play'],
                                     ['button', 'Stop'], ['checkbox', 'Bypass'],
                                     ['combobox', 'Program'], ['button', 'Input file']]) {
             assert.equal(await page.getByRole(role, {name, exact: true}).count(), 1, name);
         }
-        assert.equal(await page.getByLabel('Tarvik editor', {exact: true}).count(), 1);
+        assert.equal(await page.getByLabel(`${FIRST.name} editor`, {exact: true}).count(), 1);
         // Tab from the top of the page round everything that takes the focus.
         const reached = new Set();
         const focused = () => page.evaluate(() => {
@@ -98,7 +141,7 @@ describe('loading', () => {
                 reached.add(await focused());
             }
         }
-        for (const name of ['Tarvik editor', 'Program', 'Demo phrase', 'Input file', 'Microphone',
+        for (const name of [`${FIRST.name} editor`, 'Program', 'Demo phrase', 'Input file', 'Microphone',
                             'Play', 'Stop', 'Loop', 'Bypass', 'Render to WAV']) {
             assert.ok(reached.has(name), `${name} not reached: ${[...reached].join(', ')}`);
         }
@@ -211,7 +254,7 @@ describe('Render to WAV', () => {
     });
 
     test('a file dropped on the page becomes the input', async () => {
-        const {page, context, problems} = await openPage(browser, origin, '?plugin=ombrel');
+        const {page, context, problems} = await openPage(browser, origin, `?plugin=${OTHER.id}`);
         await effectReady(page);
         await page.evaluate(async () => {
             const bytes = await (await fetch('phrase.wav')).arrayBuffer();
@@ -234,7 +277,7 @@ describe('Render to WAV', () => {
         writeFileSync(pcm, pcm16Copy(readFloatWav(phrase).channels[0], 32000));
         const flac = path.join(output, 'phrase-32k.flac');
         run(setting('QMT_SOX'), [pcm, flac]);
-        const effect = EFFECTS[0];
+        const effect = FIRST;
         const {page, context} = await openPage(browser, origin, addressOf(effect));
         await effectReady(page);
         await page.getByLabel('Input file', {exact: true}).setInputFiles(flac);
@@ -243,9 +286,9 @@ describe('Render to WAV', () => {
             page.waitForEvent('download'),
             page.getByRole('button', {name: 'Render to WAV'}).click(),
         ]);
-        const browserFile = path.join(output, 'browser-tarvik-phrase-32k.wav');
+        const browserFile = path.join(output, `browser-${effect.id}-phrase-32k.wav`);
         await download.saveAs(browserFile);
-        const nativeFile = path.join(output, 'native-tarvik-phrase-32k.wav');
+        const nativeFile = path.join(output, `native-${effect.id}-phrase-32k.wav`);
         run(plughost, ['render', effect.library, flac, nativeFile, ...hostOptions(effect)]);
         const a = readFloatWav(browserFile);
         const b = readFloatWav(nativeFile);
@@ -255,7 +298,7 @@ describe('Render to WAV', () => {
         for (let f = 0; f < a.channels[0].length; ++f) {
             largest = Math.max(largest, Math.abs(a.channels[0][f] - b.channels[0][f]));
         }
-        console.log(`render tarvik phrase-32k.flac: largest difference ${largest} (the decoders' scaling)`);
+        console.log(`render ${effect.id} phrase-32k.flac: largest difference ${largest} (the decoders' scaling)`);
         assert.ok(largest < 1e-3, `largest difference ${largest}`);
         await context.close();
     });
@@ -526,7 +569,7 @@ describe('the program menu', () => {
     // in the audio thread and in the address, which gives them back when it is opened again.
     test('programs and factory sounds set the values everywhere and the address keeps them',
          async () => {
-        const {page, context, problems} = await openPage(browser, origin, '?plugin=tarvik&set=0:0.3');
+        const {page, context, problems} = await openPage(browser, origin, `?plugin=${FIRST.id}&set=0:0.3`);
         await effectReady(page);
         await page.getByRole('button', {name: 'Play'}).click();
         await page.waitForFunction(() => effectPage.node !== null);
@@ -590,7 +633,8 @@ describe('plain messages', () => {
     ];
     for (const c of cases) {
         test(c.name, async () => {
-            const {page, context} = await openPage(browser, origin, '?plugin=quisel', {init: c.init ?? null});
+            const {page, context} = await openPage(browser, origin, `?plugin=${EFFECTS.at(-1).id}`,
+                                                   {init: c.init ?? null});
             await page.waitForFunction(() => document.body.dataset.ready === 'true');
             await c.do(page);
             await page.locator('#message').filter({hasText: c.message}).waitFor({timeout: 5000});

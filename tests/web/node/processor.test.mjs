@@ -8,7 +8,8 @@ import { describe, test } from 'node:test';
 
 import { createProcessor } from '../../../web/lib/processor.js';
 import {
-  effects, moduleBytes, nativePlugin, outputDir, readWav, runPlughost, testSignal, writeWav,
+  effects, moduleBytes, moduleList, nativeList, nativePlugin, outputDir, readWav, runPlughost,
+  testSignal, writeWav,
 } from './support.mjs';
 
 const quantum = 128;
@@ -118,6 +119,19 @@ const cases = [
   },
   { what: 'an input that is not finite', input: nonFiniteInput, settings: {}, finite: true },
 ];
+
+// The page's list (the module build's effects.json) holds the native build's effects, in its
+// order, each with a processor and an editor module; so a new effect is on the page.
+test('the module list is the native build\'s list, each with its modules', () => {
+  const fields = (e) => ({ name: e.name, id: e.id, shipped: e.shipped });
+  assert.deepEqual(moduleList.map(fields), nativeList.map(fields));
+  for (const effect of moduleList) {
+    assert.match(effect.summary, /\S/, `${effect.name} has no summary`);
+    for (const kind of ['processor', 'editor']) {
+      assert.ok(moduleBytes(effect.id, kind).length > 0, `${effect.id}-${kind}.wasm`);
+    }
+  }
+});
 
 for (const name of effects) {
   describe(`${name} processor module`, () => {

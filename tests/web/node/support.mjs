@@ -13,13 +13,27 @@ export const plughost = process.env.QMT_PLUGHOST ?? path.join(root, 'build/relea
 export const outputDir = process.env.QMT_WEB_OUTPUT ?? path.join(root, 'build/release/tests/web/output');
 fs.mkdirSync(outputDir, { recursive: true });
 
-export const effects = ['tarvik', 'ombrel', 'quisel'];
+// The effects of the module build's list (effects.json beside the modules), examples too, by
+// their lower-case names.
+export const moduleList = JSON.parse(fs.readFileSync(path.join(modulesDir, 'effects.json'), 'utf8'));
+export const effects = moduleList.map((effect) => effect.id);
 
-/** The native VST 2 library of an effect. */
-export function nativePlugin(name) {
-  const variable = `QMT_${name.toUpperCase()}`;
-  const file = name[0].toUpperCase() + name.slice(1);
-  return process.env[variable] ?? path.join(root, `build/release/plugins/${name}/${file}.so`);
+// The native build's effects and their VST 2 libraries (tests/web/CMakeLists.txt writes the
+// table: name, lower-case name, shipped or example, library).
+const nativeTable = process.env.QMT_WEB_EFFECTS ?? path.join(root, 'build/release/tests/web/effects.tsv');
+export const nativeList = fs.readFileSync(nativeTable, 'utf8').split('\n').filter((line) => line)
+  .map((line) => {
+    const [name, id, kind, library] = line.split('\t');
+    return { name, id, shipped: kind === 'shipped', library };
+  });
+
+/** The native VST 2 library of an effect, by its lower-case name. */
+export function nativePlugin(id) {
+  const effect = nativeList.find((e) => e.id === id);
+  if (effect === undefined) {
+    throw new Error(`the native build (${nativeTable}) lists no effect ${id}`);
+  }
+  return effect.library;
 }
 
 export function moduleBytes(name, kind) {
