@@ -11,9 +11,10 @@
 #   qmt_effect_targets(out KIND [SHIPPED]) the targets of one kind that this build makes:
 #                                         CORE (echo_core), VST2 (Echo), LV2 (the bundle,
 #                                         echo_lv2_bundle), CLAP (echo_clap)
-#   qmt_link_effect_files(target)         a test program: links effect_files (every effect's
-#                                         built files, tests/support/EffectFiles.h) and builds
-#                                         those files first
+#   qmt_link_effect_files(target [PATHS_ONLY]) a test program: links effect_files (every
+#                                         effect's built files, tests/support/EffectFiles.h;
+#                                         PATHS_ONLY: effect_paths, EffectPaths.h, their paths
+#                                         alone) and builds those files first
 #   qmt_write_effect_list()               once every effect is in: writes <build>/effects/
 #                                         effects.tsv (for scripts) and the effect_list library
 #                                         (framework/effect/editors/EffectList.h, for programs)
@@ -170,9 +171,15 @@ function(qmt_write_effect_list)
 endfunction()
 
 # Links effect_files to a test program and builds every effect's VST 2, LV2 and CLAP files before
-# it.
+# it. PATHS_ONLY links effect_paths instead (tests/support/EffectPaths.h: names and paths, none of
+# the effects' code), for programs that only load the files.
 function(qmt_link_effect_files target)
-    target_link_libraries(${target} PRIVATE effect_files)
+    cmake_parse_arguments(LINK "PATHS_ONLY" "" "" ${ARGN})
+    if(LINK_PATHS_ONLY)
+        target_link_libraries(${target} PRIVATE effect_paths)
+    else()
+        target_link_libraries(${target} PRIVATE effect_files)
+    endif()
     foreach(kind VST2 LV2 CLAP)
         qmt_effect_targets(built ${kind})
         if(built)

@@ -3,6 +3,8 @@
 // without a display, and shot's picture is the editor's golden picture at the defaults.
 #include "fileformats/Png.h"
 #include "tests/host/CommandRunner.h"
+#include "tests/support/EffectFiles.h"
+#include "tests/support/GoldenPicture.h"
 #include "tests/support/Spawn.h"
 #include "tests/x11/SharedServer.h"
 
@@ -16,19 +18,22 @@
 
 namespace {
 
-struct Plugin {
-    const char* name;   // the .clap file's name
-    const char* golden; // plugins/<golden>/golden/<golden>.png
-};
-
-const Plugin plugins[] = {{"Tarvik", "tarvik"}, {"Ombrel", "ombrel"}, {"Quisel", "quisel"}};
-
-void PrintTo(const Plugin& p, std::ostream* out) {
-    *out << p.name;
-}
+using Plugin = test_support::EffectFiles;
 
 std::string clapPath(const Plugin& p) {
-    return std::string(CLAP_FOLDER) + "/" + p.name + ".clap";
+    return p.clap;
+}
+
+// The editor's picture at the defaults, from the effect's folder; the test fails in one line
+// when the effect has none.
+bool readGolden(const Plugin& p, fileformats::Picture& golden) {
+    std::string why;
+    const std::string path = test_support::goldenPictureOrWhy(*p.effect, "", why);
+    if (path.empty()) {
+        ADD_FAILURE() << why;
+        return false;
+    }
+    return fileformats::readPng(path, golden);
 }
 
 class ClapPluginCheck : public testing::TestWithParam<Plugin> {
@@ -81,18 +86,17 @@ CommandResult runShot(const std::vector<std::string>& arguments) {
 
 TEST_P(ClapPluginCheck, ShotIsTheGoldenPictureAtTheDefaults) {
     const Plugin& p = GetParam();
-    const std::string folder = freshOutputFolder(std::string("shot-") + p.golden);
+    const std::string folder = freshOutputFolder(std::string("shot-") + p.effect->lower);
     const std::string out = folder + "/editor.png";
     const CommandResult result = runShot({"shot", clapPath(p), out});
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     fileformats::Picture shown;
     fileformats::Picture golden;
     ASSERT_TRUE(fileformats::readPng(out, shown));
-    ASSERT_TRUE(fileformats::readPng(
-        std::string(GOLDEN_DIR) + "/" + p.golden + "/golden/" + p.golden + ".png", golden));
+    ASSERT_TRUE(readGolden(p, golden));
     EXPECT_EQ(shown.width, golden.width);
     EXPECT_EQ(shown.height, golden.height);
-    EXPECT_TRUE(shown == golden) << "plughost shot's picture of " << p.name
+    EXPECT_TRUE(shown == golden) << "plughost shot's picture of " << p.name()
                                  << " differs from its golden picture";
 }
 
@@ -101,27 +105,26 @@ TEST(ClapPluginShot, ShowsTheValuesSet) {
     if (!xvfb::sharedServerProblem().empty()) {
         FAIL() << xvfb::sharedServerProblem();
     }
-    const Plugin& p = plugins[0];
+    const Plugin& p = test_support::effectFiles().front();
     const std::string out = freshOutputFolder("shot-set") + "/editor.png";
     const CommandResult result = runShot({"shot", clapPath(p), out, "--set", "0=0.1"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     fileformats::Picture shown;
     fileformats::Picture golden;
     ASSERT_TRUE(fileformats::readPng(out, shown));
-    ASSERT_TRUE(fileformats::readPng(
-        std::string(GOLDEN_DIR) + "/" + p.golden + "/golden/" + p.golden + ".png", golden));
+    ASSERT_TRUE(readGolden(p, golden));
     EXPECT_FALSE(shown == golden);
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, ClapPluginCheck, testing::ValuesIn(plugins),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Plugins, ClapPluginCheck, testing::ValuesIn(test_support::effectFiles()),
+                         test_support::EffectFilesName());
 
 struct ShotFailure {
     const char* label;
     std::vector<std::string> arguments;
     std::vector<std::pair<std::string, std::string>> environment;
     int exitCode;
-    const char* message;
+    std::string message;
 };
 
 void PrintTo(const ShotFailure& c, std::ostream* out) {
@@ -151,22 +154,32 @@ TEST_P(ClapShotFailure, ReportsTheReason) {
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ClapShotFailure,
-    testing::Values(ShotFailure{"no_display",
-                                {std::string(CLAP_FOLDER) + "/Tarvik.clap", "OUT"},
-                                {{"DISPLAY", ""}},
-                                1,
-                                "no X display"},
-                    // The fixture announces an X11 editor but has no size or parent to give it.
-                    ShotFailure{"no_editor", {CLAP_FIXTURE, "OUT"}, {}, 1, "has no editor"},
-                    ShotFailure{
-                        "index_out_of_range",
-                        {std::string(CLAP_FOLDER) + "/Tarvik.clap", "OUT", "--set", "9=0.5"},
+// An index one past the first effect's last parameter, and what plughost says of it.
+std::string indexPastTheEnd() {
+    return std::to_string(test_support::effectFiles().front().effect->parts.info.parameterCount());
+}
+
+std::string parametersAre() {
+    const auto count = test_support::effectFiles().front().effect->parts.info.parameterCount();
+    return "parameters are 0 to " + std::to_string(count - 1);
+}
+
+std::vector<ShotFailure> shotFailures() {
+    const std::string first = test_support::effectFiles().front().clap;
+    return {ShotFailure{"no_display", {first, "OUT"}, {{"DISPLAY", ""}}, 1, "no X display"},
+            // The fixture announces an X11 editor but has no size or parent to give it.
+            ShotFailure{"no_editor", {CLAP_FIXTURE, "OUT"}, {}, 1, "has no editor"},
+            ShotFailure{"index_out_of_range",
+                        {first, "OUT", "--set", indexPastTheEnd() + "=0.5"},
                         {},
                         2,
-                        "parameters are 0 to 8"}),
-    [](const testing::TestParamInfo<ShotFailure>& info) { return std::string(info.param.label); });
+                        parametersAre()}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClapShotFailure, testing::ValuesIn(shotFailures()),
+                         [](const testing::TestParamInfo<ShotFailure>& info) {
+                             return std::string(info.param.label);
+                         });
 
 } // namespace
 

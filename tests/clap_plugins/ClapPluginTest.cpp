@@ -30,6 +30,8 @@
 #include "framework/gui/Scale.h"
 #include "plugins/tarvik/TarvikEffect.h"
 #include "tests/support/ClapTestHost.h"
+#include "tests/support/EffectFiles.h"
+#include "tests/support/GoldenPicture.h"
 #include "tests/support/Spawn.h"
 #include "tests/support/XWindows.h"
 #include "tests/x11/SharedServer.h"
@@ -39,17 +41,35 @@ namespace {
 
 const std::string outputFolder = QMT_TEST_OUTPUT;
 
+// One listed effect as a CLAP plug-in, beside its VST 2 library.
 struct Plugin {
-    const char* name; // file name without extension
+    const char* name; // the name hosts list
     const char* id;   // the CLAP id
     int parameters;
+    const test_support::EffectFiles* files;
 };
 
-const Plugin plugins[] = {
-    {"Tarvik", "qmt-effects.tarvik", 9},
-    {"Ombrel", "qmt-effects.ombrel", 7},
-    {"Quisel", "qmt-effects.quisel", 5},
-};
+const std::vector<Plugin>& plugins() {
+    static const std::vector<Plugin> list = [] {
+        std::vector<Plugin> made;
+        for (const test_support::EffectFiles& files : test_support::effectFiles()) {
+            const effect::EffectInfo& info = files.effect->parts.info;
+            made.push_back({files.name(), info.clapId, info.parameterCount(), &files});
+        }
+        return made;
+    }();
+    return list;
+}
+
+// The listed effect of that name (for the cases of one effect's own editor).
+const Plugin& pluginNamed(const std::string& name) {
+    for (const Plugin& p : plugins()) {
+        if (name == p.name) {
+            return p;
+        }
+    }
+    std::abort();
+}
 
 void PrintTo(const Plugin& plugin, std::ostream* out) {
     *out << plugin.name;
@@ -187,7 +207,7 @@ public:
 };
 
 std::string clapPath(const Plugin& p) {
-    return std::string(QMT_CLAP_FOLDER) + "/" + p.name + ".clap";
+    return p.files->clap;
 }
 
 std::vector<float> noise(std::size_t frames) {
@@ -238,8 +258,14 @@ TEST_P(ClapPluginFileTest, RendersWhatTheVst2LibraryRenders) {
     // One file per plug-in: ctest runs the cases side by side.
     const std::string in = outputFolder + "/noise-" + p.name + ".wav";
     ASSERT_TRUE(fileformats::writeFloatWav(in, noise(3 * 44100), 1, 44100));
-    const std::string vst =
-        std::string(QMT_PLUGIN_FOLDER) + "/" + lower(p.name) + "/" + p.name + ".so";
+    const std::string vst = p.files->vst2;
+    // Indices within every effect's parameters (an effect may have as few as two).
+    const auto index = [&](int wanted) {
+        return std::to_string(std::min(wanted, p.parameters - 1));
+    };
+    const std::string values[] = {index(0) + "=0.8", index(1) + "=0.3", index(2) + "=0.1"};
+    const std::string inProgram = index(3) + "=0.9";
+    const std::string change = "30208:" + index(1) + "=0.05";
     const struct {
         const char* name;
         std::vector<std::string> vstOptions;
@@ -247,13 +273,11 @@ TEST_P(ClapPluginFileTest, RendersWhatTheVst2LibraryRenders) {
     } cases[] = {
         {"defaults", {}, {}},
         {"values",
-         {"--set", "0=0.8", "--set", "1=0.3", "--set", "2=0.1"},
-         {"--set", "0=0.8", "--set", "1=0.3", "--set", "2=0.1"}},
-        {"program", {"--program", "5", "--set", "3=0.9"}, {"--preset", "6", "--set", "3=0.9"}},
+         {"--set", values[0], "--set", values[1], "--set", values[2]},
+         {"--set", values[0], "--set", values[1], "--set", values[2]}},
+        {"program", {"--program", "5", "--set", inProgram}, {"--preset", "6", "--set", inProgram}},
         // Changes on block boundaries, where the VST 2 render applies them too.
-        {"changes",
-         {"--at", "1024:0=0.9", "--at", "30208:1=0.05"},
-         {"--at", "1024:0=0.9", "--at", "30208:1=0.05"}},
+        {"changes", {"--at", "1024:0=0.9", "--at", change}, {"--at", "1024:0=0.9", "--at", change}},
     };
     for (const auto& c : cases) {
         const std::string vstOut = outputFolder + "/" + p.name + "-" + c.name + "-vst.wav";
@@ -281,21 +305,26 @@ TEST_P(ClapPluginTest, PresetKeysNameProgramsAndSounds) {
     const auto* presets = a.extension<clap_plugin_preset_load>(CLAP_EXT_PRESET_LOAD);
     const auto* params = a.extension<clap_plugin_params>(CLAP_EXT_PARAMS);
     ASSERT_NE(presets, nullptr);
-    for (const char* key : {"sound:No Such Sound", "sound:", "sound:dub echo", "Dub Echo", "0",
-                            "17", "sound:Dub Echo "}) {
-        EXPECT_FALSE(
-            presets->from_location(a.plugin, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr, key))
+    const effect::EffectInfo& info = p.files->effect->parts.info;
+    ASSERT_GT(info.soundCount(), 0);
+    const effect::Sound& sound = info.sounds[0];
+    const std::string name = sound.name;
+    std::vector<std::string> refused = {"sound:No Such Sound",
+                                        "sound:",
+                                        name,
+                                        "0",
+                                        std::to_string(effect::EffectCore::kProgramCount + 1),
+                                        "sound:" + name + " "};
+    if (lower(name) != name) {
+        refused.push_back("sound:" + lower(name));
+    }
+    for (const std::string& key : refused) {
+        EXPECT_FALSE(presets->from_location(a.plugin, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN,
+                                            nullptr, key.c_str()))
             << key;
     }
-    if (std::string(p.name) != "Tarvik") {
-        return;
-    }
-    const effect::EffectInfo info = plugins::TarvikEffect::description.info();
-    const std::int32_t index = info.soundIndex("Dub Echo");
-    ASSERT_GE(index, 0);
-    const effect::Sound& sound = info.sounds[static_cast<std::size_t>(index)];
     ASSERT_TRUE(presets->from_location(a.plugin, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr,
-                                       "sound:Dub Echo"));
+                                       ("sound:" + name).c_str()));
     for (clap_id id = 0; id < static_cast<clap_id>(p.parameters); ++id) {
         double value = -1.0;
         ASSERT_TRUE(params->get_value(a.plugin, id, &value));
@@ -335,12 +364,13 @@ TEST_P(ClapPluginTest, AStateGivesAFreshInstanceTheSameSound) {
 TEST_P(ClapPluginTest, AStateNotOursCutShortOrNewerIsRefusedAndChangesNothing) {
     const Plugin& p = GetParam();
     EventList changes;
-    changes.set(0, 1, 0.9);
+    changes.set(0, static_cast<clap_id>(std::min(1, p.parameters - 1)), 0.9);
     a.extension<clap_plugin_params>(CLAP_EXT_PARAMS)->flush(a.plugin, &changes.list, &noOutput);
     const std::vector<unsigned char> good = a.save();
 
     // Another plug-in's state.
-    const Plugin& other = p.name == std::string("Tarvik") ? plugins[1] : plugins[0];
+    ASSERT_GE(plugins().size(), 2u) << "no other effect to take a state from";
+    const Plugin& other = p.id == std::string(plugins()[0].id) ? plugins()[1] : plugins()[0];
     ClapLibrary otherLibrary(clapPath(other));
     Instance stranger(otherLibrary, host, other.id);
     ASSERT_TRUE(stranger.ready);
@@ -417,6 +447,21 @@ TEST_P(ClapPluginTest, ValueTextsBothWays) {
                                        sizeof text));
 }
 
+// Where a number lies in a mapped parameter's range, 0..1, taken at the ends beyond it.
+double mappedValue(const effect::ParameterSpec& spec, double number) {
+    const double low = spec.range.low;
+    const double high = spec.range.high;
+    if (number <= low) {
+        return 0.0;
+    }
+    if (number >= high) {
+        return 1.0;
+    }
+    return spec.valueText == effect::ValueText::logarithmic
+               ? std::log(number / low) / std::log(high / low)
+               : (number - low) / (high - low);
+}
+
 // A typed text gives a finite value within the parameter's range, 0..1: a finite number
 // beyond it is taken at the end, and a text whose value is not finite (as a float, or once
 // raised from decibels) is refused.
@@ -455,10 +500,16 @@ TEST_P(ClapPluginTest, TextsGiveOnlyFiniteValuesInRange) {
         char half[64] = {};
         ASSERT_TRUE(params->value_to_text(a.plugin, id, 0.5, half, sizeof half));
         const bool wholeNumber = std::strchr(half, '.') == nullptr;
+        const effect::ParameterSpec& spec = p.files->effect->parts.info.parameters[id];
         for (const auto& c : cases) {
             double value = -3.0;
             const bool taken = params->text_to_value(a.plugin, id, c.text, &value);
-            const double expected = decibels ? c.decibels : c.number;
+            double expected = decibels ? c.decibels : c.number;
+            if (effect::isMapped(spec.valueText) && expected >= 0.0) {
+                // A mapped parameter's text is a number of its range: the value is where the
+                // number lies in it, at the end beyond it.
+                expected = mappedValue(spec, std::strtod(c.text, nullptr));
+            }
             if (expected == refused) {
                 EXPECT_FALSE(taken)
                     << "parameter " << id << ": \"" << c.text << "\" gave " << value;
@@ -469,7 +520,8 @@ TEST_P(ClapPluginTest, TextsGiveOnlyFiniteValuesInRange) {
                 << "parameter " << id << ": \"" << c.text << "\" gave " << value;
             // A whole-number parameter may count in other units (samples of delay).
             if (expected != any && !wholeNumber) {
-                EXPECT_EQ(value, expected) << "parameter " << id << ": \"" << c.text << "\"";
+                EXPECT_NEAR(value, expected, 1e-6)
+                    << "parameter " << id << ": \"" << c.text << "\"";
             }
         }
     }
@@ -637,9 +689,10 @@ TEST_P(ClapEditorTest, OpensInAnX11HostWindowAndShowsTheGoldenPicture) {
     ASSERT_TRUE(gui->get_size(a.plugin, &width, &height));
 
     fileformats::Picture golden;
-    ASSERT_TRUE(fileformats::readPng(std::string(QMT_GOLDEN_DIR) + "/" + lower(p.name) +
-                                         "/golden/" + lower(p.name) + ".png",
-                                     golden));
+    std::string why;
+    const std::string path = test_support::goldenPictureOrWhy(*p.files->effect, "", why);
+    ASSERT_FALSE(path.empty()) << why;
+    ASSERT_TRUE(fileformats::readPng(path, golden));
     EXPECT_EQ(width, static_cast<std::uint32_t>(golden.width));
     EXPECT_EQ(height, static_cast<std::uint32_t>(golden.height));
 
@@ -709,7 +762,7 @@ struct Gestures {
 // slider are one gesture, and so is End once a click gave the editor the keyboard.
 class ClapTarvikEditorTest : public WithAnInstance<OnTheServer<::testing::Test>> {
 protected:
-    const Plugin& plugin() const override { return plugins[0]; }
+    const Plugin& plugin() const override { return pluginNamed("Tarvik"); }
 };
 
 TEST_F(ClapTarvikEditorTest, TheWheelAndAKeyAreEachOneGesture) {
@@ -892,13 +945,13 @@ TEST_P(ClapEditorScaleTest, OpensAtTheHostsScaleAndAsksForRoomWhenItChanges) {
     rmdir(folder);
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, ClapPluginTest, ::testing::ValuesIn(plugins),
+INSTANTIATE_TEST_SUITE_P(Plugins, ClapPluginTest, ::testing::ValuesIn(plugins()),
                          [](const auto& info) { return std::string(info.param.name); });
-INSTANTIATE_TEST_SUITE_P(Plugins, ClapEditorTest, ::testing::ValuesIn(plugins),
+INSTANTIATE_TEST_SUITE_P(Plugins, ClapEditorTest, ::testing::ValuesIn(plugins()),
                          [](const auto& info) { return std::string(info.param.name); });
-INSTANTIATE_TEST_SUITE_P(Plugins, ClapEditorScaleTest, ::testing::ValuesIn(plugins),
+INSTANTIATE_TEST_SUITE_P(Plugins, ClapEditorScaleTest, ::testing::ValuesIn(plugins()),
                          [](const auto& info) { return std::string(info.param.name); });
-INSTANTIATE_TEST_SUITE_P(Plugins, ClapPluginFileTest, ::testing::ValuesIn(plugins),
+INSTANTIATE_TEST_SUITE_P(Plugins, ClapPluginFileTest, ::testing::ValuesIn(plugins()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "framework/effect/editors/EditorBase.h"
-#include "plugins/ombrel/OmbrelEditEffect.h"
-#include "plugins/quisel/QuiselEditEffect.h"
-#include "plugins/tarvik/TarvikEditEffect.h"
+#include "plugins/ombrel/OmbrelEffect.h"
+#include "plugins/quisel/QuiselEffect.h"
+#include "plugins/tarvik/TarvikEffect.h"
+#include "tests/support/EffectTypes.h"
 
 using namespace gui;
 using namespace effect;
@@ -33,7 +34,7 @@ std::string programName(EffectCore& effect) {
 }
 
 template <typename Effect> class ProgramBank : public testing::Test {};
-using Effects = testing::Types<TarvikEffect, OmbrelEffect, QuiselEffect>;
+using Effects = test_support::ListedEffectCores<testing::Types>;
 TYPED_TEST_SUITE(ProgramBank, Effects);
 
 TYPED_TEST(ProgramBank, UntouchedProgramsAreNumbered) {
@@ -72,12 +73,13 @@ TYPED_TEST(ProgramBank, RenamedProgramsKeepTheirName) {
 
 TYPED_TEST(ProgramBank, ValuesStayWithTheirProgram) {
     TypeParam effect;
+    const std::int32_t index = std::min(2, parameterCountOf<TypeParam>() - 1);
     effect.setProgram(3);
-    effect.setParameter(2, 0.3f);
+    effect.setParameter(index, 0.3f);
     effect.setProgram(0);
-    EXPECT_NE(effect.getParameter(2), 0.3f);
+    EXPECT_NE(effect.getParameter(index), 0.3f);
     effect.setProgram(3);
-    EXPECT_EQ(effect.getParameter(2), 0.3f);
+    EXPECT_EQ(effect.getParameter(index), 0.3f);
 }
 
 TYPED_TEST(ProgramBank, ValuesAreStoredUnchangedAndOnlyForParameters) {
@@ -106,24 +108,41 @@ TYPED_TEST(ProgramBank, MeterLevelStartsAtZero) {
 }
 
 // Each plug-in's VST 2 record, made from its description.
-template <typename EditEffect>
-void expectRecordShape(std::int32_t parameters, std::int32_t uniqueId) {
-    EditEffect effect(nullptr);
+template <typename Plugin> class PluginRecord : public testing::Test {};
+using Plugins = test_support::ListedEffectPlugins<testing::Types>;
+TYPED_TEST_SUITE(PluginRecord, Plugins);
+
+TYPED_TEST(PluginRecord, ShapeAndIdentifierFromTheDescription) {
+    TypeParam effect(nullptr);
     ASSERT_TRUE(effect.ready());
+    const EffectInfo& info = effect.getCore().info();
     const AEffect* record = effect.getRecord();
     EXPECT_EQ(record->numPrograms, 16);
-    EXPECT_EQ(record->numParams, parameters);
+    EXPECT_EQ(record->numParams, info.parameterCount());
     EXPECT_EQ(record->numInputs, 1);
     EXPECT_EQ(record->numOutputs, 2);
     EXPECT_EQ(record->flags, effFlagsHasVu | effFlagsCanReplacing | effFlagsHasEditor);
-    EXPECT_EQ(record->uniqueID, uniqueId);
+    ASSERT_EQ(std::strlen(info.uniqueId), 4u);
+    char code[5] = {};
+    std::memcpy(code, info.uniqueId, 4);
+    EXPECT_EQ(record->uniqueID, fourCharCode(code));
     EXPECT_EQ(effect.dispatcher(effGetChunk, 0, 0, nullptr, 0.0f), 0);
 }
 
-TEST(PluginRecord, EachPluginsShapeAndIdentifier) {
-    expectRecordShape<TarvikEditEffect>(9, fourCharCode("QmtT"));
-    expectRecordShape<OmbrelEditEffect>(7, fourCharCode("QmtO"));
-    expectRecordShape<QuiselEditEffect>(5, fourCharCode("QmtQ"));
+// The identifiers and parameter counts the shipped plug-ins were published with: hosts find
+// sessions' plug-ins by them, so none may change.
+TEST(PluginRecord, ThePublishedIdentifiers) {
+    const struct {
+        EffectInfo info;
+        std::int32_t parameters;
+        const char* uniqueId;
+    } published[] = {{TarvikEffect::description.info(), 9, "QmtT"},
+                     {OmbrelEffect::description.info(), 7, "QmtO"},
+                     {QuiselEffect::description.info(), 5, "QmtQ"}};
+    for (const auto& p : published) {
+        EXPECT_EQ(p.info.parameterCount(), p.parameters) << p.info.name;
+        EXPECT_STREQ(p.info.uniqueId, p.uniqueId) << p.info.name;
+    }
 }
 
 // Counts what the effect tells its observer.

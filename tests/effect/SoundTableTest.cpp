@@ -7,9 +7,7 @@
 #include <string>
 
 #include "framework/effect/core/Description.h"
-#include "plugins/ombrel/OmbrelEffect.h"
-#include "plugins/quisel/QuiselEffect.h"
-#include "plugins/tarvik/TarvikEffect.h"
+#include "tests/support/EffectTypes.h"
 
 using namespace effect;
 using namespace plugins;
@@ -61,7 +59,7 @@ static_assert(!wellFormed(Fixture<2>{
     {Sound{"Twice", {0.5f, 0.5f}}, Sound{"Twice", {0.1f, 0.1f}}}}));
 
 template <typename Effect> class SoundLoading : public testing::Test {};
-using Effects = testing::Types<TarvikEffect, OmbrelEffect, QuiselEffect>;
+using Effects = test_support::ListedEffectCores<testing::Types>;
 TYPED_TEST_SUITE(SoundLoading, Effects);
 
 // A sound sets every live value and the current program's, and keeps the program's name; a

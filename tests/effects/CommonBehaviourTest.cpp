@@ -1,4 +1,4 @@
-// What the three effects' processing has in common: silence, empty calls, block sizes,
+// What every effect's processing has in common: silence, empty calls, block sizes,
 // in-place buffers, hostile parameter values and the meter.
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Effects, EveryOperation,
-                         testing::Combine(testing::Values(Kind::tarvik, Kind::ombrel, Kind::quisel),
+                         testing::Combine(testing::ValuesIn(everyEffect()),
                                           testing::Values(Mode::replace, Mode::add)),
                          caseName);
 
@@ -233,11 +233,11 @@ TEST_P(EveryOperation, HostileValuesAndInputLeaveNoNonFiniteOutputOrState) {
 TEST(Meter, OnlyQuiselsReplacingProcessingRaisesIt) {
     Noise noise;
     const std::vector<float> input = noise.block(50000);
-    for (Kind kind : {Kind::tarvik, Kind::ombrel, Kind::quisel}) {
+    for (Kind kind : everyEffect()) {
         for (Mode mode : {Mode::replace, Mode::add}) {
             auto effect = newEffect(kind);
             render(*effect, mode, input);
-            const bool raises = kind == Kind::quisel && mode == Mode::replace;
+            const bool raises = kind == effectNamed("quisel") && mode == Mode::replace;
             if (raises) {
                 EXPECT_GT(effect->getMeterLevel(), 0.0f);
             } else {

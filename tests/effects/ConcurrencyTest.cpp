@@ -11,7 +11,12 @@
 #include <thread>
 #include <vector>
 
+#include "plugins/ombrel/OmbrelEffect.h"
+#include "plugins/quisel/QuiselEffect.h"
+#include "plugins/tarvik/TarvikEffect.h"
 #include "tests/effects/EffectHarness.h"
+
+using namespace plugins;
 
 using namespace effect;
 
@@ -66,8 +71,7 @@ TEST_P(Concurrency, ProcessingWhileTheUserInterfaceChangesParametersAndPrograms)
     EXPECT_GE(blocksDone.load(), 50);
 }
 
-INSTANTIATE_TEST_SUITE_P(Effects, Concurrency,
-                         testing::Values(Kind::tarvik, Kind::ombrel, Kind::quisel),
+INSTANTIATE_TEST_SUITE_P(Effects, Concurrency, testing::ValuesIn(everyEffect()),
                          [](const testing::TestParamInfo<Kind>& info) {
                              return std::string(nameOf(info.param));
                          });
@@ -78,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Effects, Concurrency,
 // hundred times, so the reads surely fall among the renames; the renames come thousands of
 // times a second, far faster than any user renames.
 TEST(ProgramNames, AReadDuringARenameGivesOneWholeName) {
-    auto effect = newEffect(Kind::tarvik);
+    auto effect = newEffect(effectNamed("tarvik"));
     const std::string longName(kProgramNameSize - 1, 'A');
     const std::string shortName = "bb";
     std::atomic<bool> running{true};
@@ -132,7 +136,7 @@ TEST(ProgramNames, AReadDuringARenameGivesOneWholeName) {
 // thread processing the same blocks with the value set between them.
 struct BoundaryCase {
     const char* name;
-    Kind kind;
+    const char* effect;
     std::int32_t index;
     float value;
     std::size_t blocksBefore;
@@ -143,12 +147,12 @@ void PrintTo(const BoundaryCase& c, std::ostream* out) {
 }
 
 const BoundaryCase boundaryCases[] = {
-    {"TarvikFollowAttack", Kind::tarvik, TarvikEffect::followAttack, 0.05f, 3},
-    {"TarvikFollowRelease", Kind::tarvik, TarvikEffect::followRelease, 0.1f, 5},
-    {"TarvikCutoff", Kind::tarvik, TarvikEffect::filterFreq, 0.2f, 3},
-    {"TarvikCutoffBeforeTheFirstBlock", Kind::tarvik, TarvikEffect::filterFreq, 0.2f, 0},
-    {"OmbrelCutoff", Kind::ombrel, OmbrelEffect::filterFreq, 0.9f, 4},
-    {"QuiselDelayTime", Kind::quisel, QuiselEffect::delayTime, 0.9f, 2},
+    {"TarvikFollowAttack", "tarvik", TarvikEffect::followAttack, 0.05f, 3},
+    {"TarvikFollowRelease", "tarvik", TarvikEffect::followRelease, 0.1f, 5},
+    {"TarvikCutoff", "tarvik", TarvikEffect::filterFreq, 0.2f, 3},
+    {"TarvikCutoffBeforeTheFirstBlock", "tarvik", TarvikEffect::filterFreq, 0.2f, 0},
+    {"OmbrelCutoff", "ombrel", OmbrelEffect::filterFreq, 0.9f, 4},
+    {"QuiselDelayTime", "quisel", QuiselEffect::delayTime, 0.9f, 2},
 };
 
 constexpr std::size_t kBlock = 512;
@@ -165,20 +169,20 @@ TEST_P(ChangeAtABlockBoundary, IsHeardFromTheNextBlock) {
     const std::vector<float> tail(split, input.end());
 
     // One thread: the blocks before, the change, the blocks after.
-    auto reference = newEffect(c.kind);
+    auto reference = newEffect(effectNamed(c.effect));
     Stereo expected = render(*reference, Mode::replace, head, kBlock);
     reference->setParameter(c.index, c.value);
     const Stereo rest = render(*reference, Mode::replace, tail, kBlock);
     expected.left.insert(expected.left.end(), rest.left.begin(), rest.left.end());
     expected.right.insert(expected.right.end(), rest.right.begin(), rest.right.end());
     // The change must show, or the comparison below proves nothing.
-    auto unchangedEffect = newEffect(c.kind);
+    auto unchangedEffect = newEffect(effectNamed(c.effect));
     const Stereo unchanged = render(*unchangedEffect, Mode::replace, input, kBlock);
     ASSERT_NE(expected.left, unchanged.left);
 
     // Two threads: the audio thread stops at the boundary until the user-interface thread has
     // made the change.
-    auto effect = newEffect(c.kind);
+    auto effect = newEffect(effectNamed(c.effect));
     std::promise<void> atBoundary;
     std::promise<void> changed;
     Stereo out;
@@ -218,11 +222,11 @@ TEST(ChangeDuringABlock, CutoffFollowsFromTheSampleFollowerHoldsForTheBlock) {
     constexpr float attack = 0.05f;
     Noise noise;
     const std::vector<float> input = noise.block(longBlock);
-    auto plain = newEffect(Kind::tarvik);
+    auto plain = newEffect(effectNamed("tarvik"));
     const Stereo unchanged = processBlock(*plain, Mode::replace, input);
     // Both changes before the block read anything (the block may look over its input before
     // it reads the follower's coefficients): that proves nothing either.
-    auto early = newEffect(Kind::tarvik);
+    auto early = newEffect(effectNamed("tarvik"));
     early->setParameter(TarvikEffect::filterFreq, cutoff);
     early->setParameter(TarvikEffect::followAttack, attack);
     const Stereo changedBefore = processBlock(*early, Mode::replace, input);
@@ -232,7 +236,7 @@ TEST(ChangeDuringABlock, CutoffFollowsFromTheSampleFollowerHoldsForTheBlock) {
     std::chrono::microseconds wait{5000};
     constexpr int attempts = 16;
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        auto effect = newEffect(Kind::tarvik);
+        auto effect = newEffect(effectNamed("tarvik"));
         // Everything is in place before the audio thread starts, so that the change lands in
         // the processing and not in the preparation.
         std::vector<float> in = input;
@@ -266,7 +270,7 @@ TEST(ChangeDuringABlock, CutoffFollowsFromTheSampleFollowerHoldsForTheBlock) {
         }
         // The same block processed in two calls, the cutoff changed between them at sample k
         // and the follower left as it was.
-        auto split = newEffect(Kind::tarvik);
+        auto split = newEffect(effectNamed("tarvik"));
         const auto at = input.begin() + static_cast<std::ptrdiff_t>(k);
         Stereo expected =
             processBlock(*split, Mode::replace, std::vector<float>(input.begin(), at));

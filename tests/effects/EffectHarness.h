@@ -4,33 +4,43 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "plugins/ombrel/OmbrelEffect.h"
-#include "plugins/quisel/QuiselEffect.h"
-#include "plugins/tarvik/TarvikEffect.h"
+#include "framework/effect/editors/EffectList.h"
 
 using namespace effect;
-using namespace plugins;
 
 // The program name's buffer, terminator included, as every host hands it over.
 inline constexpr std::size_t kProgramNameSize = EffectCore::kProgramNameSize;
 
-enum class Kind { tarvik, ombrel, quisel };
+// One effect of the build's list: the tests that go over every effect take them all from
+// everyEffect(), so that a new effect gets the same checks; a test of one effect's own
+// behaviour names it with effectNamed.
+using Kind = const effect::ListedEffect*;
 enum class Mode { replace, add };
 
-inline const char* nameOf(Kind kind) {
-    switch (kind) {
-    case Kind::tarvik:
-        return "tarvik";
-    case Kind::ombrel:
-        return "ombrel";
-    case Kind::quisel:
-        return "quisel";
+inline std::vector<Kind> everyEffect() {
+    std::vector<Kind> kinds;
+    for (const effect::ListedEffect& listed : effect::listedEffects()) {
+        kinds.push_back(&listed);
     }
-    return "";
+    return kinds;
+}
+
+inline Kind effectNamed(const char* name) {
+    Kind kind = effect::findListedEffect(name);
+    if (kind == nullptr) {
+        std::abort();
+    }
+    return kind;
+}
+
+// Lower case, as in the cases' names.
+inline const char* nameOf(Kind kind) {
+    return kind->lower;
 }
 
 inline const char* nameOf(Mode mode) {
@@ -38,27 +48,11 @@ inline const char* nameOf(Mode mode) {
 }
 
 inline std::unique_ptr<EffectCore> newEffect(Kind kind) {
-    switch (kind) {
-    case Kind::tarvik:
-        return std::make_unique<TarvikEffect>();
-    case Kind::ombrel:
-        return std::make_unique<OmbrelEffect>();
-    case Kind::quisel:
-        return std::make_unique<QuiselEffect>();
-    }
-    return nullptr;
+    return std::unique_ptr<EffectCore>(kind->parts.makeCore());
 }
 
 inline std::int32_t parameterCountOf(Kind kind) {
-    switch (kind) {
-    case Kind::tarvik:
-        return 9;
-    case Kind::ombrel:
-        return 7;
-    case Kind::quisel:
-        return 5;
-    }
-    return 0;
+    return kind->parts.info.parameterCount();
 }
 
 // The noise source the golden renders were made with: the top 24 bits of an LCG, in -1 to 1,

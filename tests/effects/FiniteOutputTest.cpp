@@ -1,6 +1,6 @@
 // No setting a host may send and no finite input gives a sample that is not finite: Ombrel's
 // resonators at and beyond the unit circle and under a sweep faster than its range, and a
-// random sweep of hostile settings and loud input through all three effects.
+// random sweep of hostile settings and loud input through every effect.
 //
 // The random sweep runs kTrials trials per effect and processing function; set
 // QMT_SWEEP_TRIALS to run more (each trial is half a second of audio).
@@ -15,7 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "EffectHarness.h"
+#include "plugins/ombrel/OmbrelEffect.h"
+#include "tests/effects/EffectHarness.h"
+
+using namespace plugins;
 
 namespace {
 
@@ -144,7 +147,9 @@ class FiniteSweep : public testing::TestWithParam<std::pair<Kind, Mode>> {};
 TEST_P(FiniteSweep, NoSettingOrFiniteInputGivesANonFiniteSample) {
     const auto [kind, mode] = GetParam();
     const std::int32_t count = parameterCountOf(kind);
-    std::mt19937 random(20261213u + static_cast<unsigned>(kind) * 7u + static_cast<unsigned>(mode));
+    // Seeded by the effect's place in the list.
+    const auto place = static_cast<unsigned>(kind - effect::listedEffects().data());
+    std::mt19937 random(20261213u + place * 7u + static_cast<unsigned>(mode));
     const float levels[] = {0.5f, 1.0f, 100.0f, 1e5f};
     const int trials = trialCount();
     // The trials go round the rates a host may use, the ends of the range and beyond.
@@ -183,13 +188,17 @@ TEST_P(FiniteSweep, NoSettingOrFiniteInputGivesANonFiniteSample) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Effects, FiniteSweep,
-    testing::Values(std::pair{Kind::tarvik, Mode::replace}, std::pair{Kind::tarvik, Mode::add},
-                    std::pair{Kind::ombrel, Mode::replace}, std::pair{Kind::ombrel, Mode::add},
-                    std::pair{Kind::quisel, Mode::replace}, std::pair{Kind::quisel, Mode::add}),
-    [](const auto& info) {
-        return std::string(nameOf(info.param.first)) + "_" + nameOf(info.param.second);
-    });
+INSTANTIATE_TEST_SUITE_P(Effects, FiniteSweep, testing::ValuesIn([] {
+                             std::vector<std::pair<Kind, Mode>> cases;
+                             for (Kind kind : everyEffect()) {
+                                 cases.push_back({kind, Mode::replace});
+                                 cases.push_back({kind, Mode::add});
+                             }
+                             return cases;
+                         }()),
+                         [](const auto& info) {
+                             return std::string(nameOf(info.param.first)) + "_" +
+                                    nameOf(info.param.second);
+                         });
 
 } // namespace

@@ -13,16 +13,6 @@ using namespace effect;
 
 namespace {
 
-Kind kindNamed(const std::string& name) {
-    if (name == "ombrel") {
-        return Kind::ombrel;
-    }
-    if (name == "quisel") {
-        return Kind::quisel;
-    }
-    return Kind::tarvik;
-}
-
 float parseFloat(const std::string& text) {
     return std::strtof(text.c_str(), nullptr);
 }
@@ -51,7 +41,10 @@ TEST_P(GoldenRender, MatchesSampleForSample) {
         if (command == "effect") {
             std::string name;
             words >> name;
-            effect = newEffect(kindNamed(name));
+            const Kind kind = effect::findListedEffect(name);
+            ASSERT_NE(kind, nullptr)
+                << GetParam() << " line " << lineNumber << ": no effect " << name;
+            effect = newEffect(kind);
         } else if (command == "set") {
             int index = 0;
             std::string value;

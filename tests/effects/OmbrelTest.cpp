@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "plugins/ombrel/OmbrelEffect.h"
 #include "tests/effects/EffectHarness.h"
+
+using namespace plugins;
 
 using namespace effect;
 

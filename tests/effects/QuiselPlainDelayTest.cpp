@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "EffectHarness.h"
+#include "plugins/quisel/QuiselEffect.h"
+#include "tests/effects/EffectHarness.h"
+
+using namespace plugins;
 
 namespace {
 

@@ -3,7 +3,10 @@
 #include <cmath>
 #include <limits>
 
+#include "plugins/quisel/QuiselEffect.h"
 #include "tests/effects/EffectHarness.h"
+
+using namespace plugins;
 
 using namespace effect;
 

@@ -8,7 +8,12 @@
 #include <new>
 
 #include "framework/effect/dsp/DenormalGuard.h"
+#include "plugins/ombrel/OmbrelEffect.h"
+#include "plugins/quisel/QuiselEffect.h"
+#include "plugins/tarvik/TarvikEffect.h"
 #include "tests/effects/EffectHarness.h"
+
+using namespace plugins;
 
 using namespace effect;
 
@@ -87,8 +92,6 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
 
 namespace {
 
-const Kind everyKind[] = {Kind::tarvik, Kind::ombrel, Kind::quisel};
-
 class CountAllocations {
 public:
     CountAllocations() {
@@ -109,15 +112,13 @@ TEST(Realtime, TheAllocationCounterSeesAnAllocation) {
 
 TEST(Realtime, ProcessingAllocatesNothing) {
     // At 44.1 kHz and at rates whose paths convert their constants.
-    for (const auto& [kind, rate] : {std::pair{Kind::tarvik, 44100.0f},
-                                     {Kind::tarvik, 96000.0f},
-                                     {Kind::tarvik, 8000.0f},
-                                     {Kind::ombrel, 44100.0f},
-                                     {Kind::ombrel, 96000.0f},
-                                     {Kind::ombrel, 8000.0f},
-                                     {Kind::quisel, 44100.0f},
-                                     {Kind::quisel, 96000.0f},
-                                     {Kind::quisel, 8000.0f}}) {
+    std::vector<std::pair<Kind, float>> runs;
+    for (Kind kind : everyEffect()) {
+        for (float rate : {44100.0f, 96000.0f, 8000.0f}) {
+            runs.push_back({kind, rate});
+        }
+    }
+    for (const auto& [kind, rate] : runs) {
         auto effect = newEffect(kind);
         effect->setSampleRate(rate);
         effect->resume();
@@ -154,22 +155,24 @@ template <typename Container> int subnormalsIn(const Container& values) {
     return count;
 }
 
+// The subnormals in the signal state of an effect whose state this test knows; the others are
+// judged by their output alone.
 int subnormalsInState(EffectCore& effect, Kind kind) {
-    switch (kind) {
-    case Kind::tarvik: {
+    const std::string name = kind->lower;
+    if (name == "tarvik") {
         const auto& tarvik = static_cast<TarvikEffect&>(effect);
         const auto& s = tarvik.signalState();
         return subnormal(s.envelope) + subnormal(s.fluctuatePhase) + subnormal(s.writePosition) +
                subnormalsIn(s.stageOut) + subnormalsIn(s.stageIn) +
                subnormalsIn(tarvik.delaySlots());
     }
-    case Kind::ombrel: {
+    if (name == "ombrel") {
         const auto& s = static_cast<OmbrelEffect&>(effect).signalState();
         return subnormal(s.sweepPosition) + subnormal(s.writePosition) +
                subnormalsIn(s.leftHistory) + subnormalsIn(s.rightHistory) +
                subnormalsIn(s.delayLine);
     }
-    case Kind::quisel: {
+    if (name == "quisel") {
         auto& quisel = static_cast<QuiselEffect&>(effect);
         const auto& s = quisel.chorusState();
         int count = subnormal(s.lfoPhase) + subnormal(s.writePosition) + subnormalsIn(s.chorusLine);
@@ -178,16 +181,15 @@ int subnormalsInState(EffectCore& effect, Kind kind) {
         }
         return count;
     }
-    }
     return 0;
 }
 
 struct DecayCase {
-    Kind kind;
+    std::string effect; // lower case
     friend void PrintTo(const DecayCase& c, std::ostream* os) { *os << c.name; }
     // Index and value pairs on top of program 0.
     std::vector<std::pair<std::int32_t, float>> settings;
-    const char* name;
+    std::string name;
 };
 
 class SubnormalDecay : public testing::TestWithParam<DecayCase> {};
@@ -198,7 +200,8 @@ TEST_P(SubnormalDecay, ImpulseThenSixtySecondsOfSilenceLeavesNoSubnormal) {
     }
     const DecayCase c = GetParam();
     for (Mode mode : {Mode::replace, Mode::add}) {
-        auto effect = newEffect(c.kind);
+        const Kind kind = effectNamed(c.effect.c_str());
+        auto effect = newEffect(kind);
         for (const auto& [index, value] : c.settings) {
             effect->setParameter(index, value);
         }
@@ -219,33 +222,36 @@ TEST_P(SubnormalDecay, ImpulseThenSixtySecondsOfSilenceLeavesNoSubnormal) {
             in[0] = 0.0f;
             outputSubnormals += subnormalsIn(left) + subnormalsIn(right);
         }
-        EXPECT_EQ(subnormalsInState(*effect, c.kind), 0) << c.name << " " << nameOf(mode);
+        EXPECT_EQ(subnormalsInState(*effect, kind), 0) << c.name << " " << nameOf(mode);
         EXPECT_EQ(outputSubnormals, 0) << c.name << " " << nameOf(mode);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Effects, SubnormalDecay,
-    testing::Values(DecayCase{Kind::tarvik, {}, "tarvik_program0"},
-                    DecayCase{Kind::tarvik,
-                              {{TarvikEffect::filterRes, 1.0f},
-                               {TarvikEffect::delayFeedback, 0.9f},
-                               {TarvikEffect::delaySize, 0.01f}},
-                              "tarvik_resonant"},
-                    DecayCase{Kind::ombrel, {}, "ombrel_program0"},
-                    // An unmoving sweep leaves one resonator at frequency 0, a double real
-                    // pole that decays slowly, and the other fixed at high radius.
-                    DecayCase{Kind::ombrel,
-                              {{OmbrelEffect::sweepRate, 0.0f},
-                               {OmbrelEffect::filterRes, 0.9f},
-                               {OmbrelEffect::delayFeedback, 0.99f},
-                               {OmbrelEffect::distDepth, 0.0f}},
-                              "ombrel_unswept"},
-                    DecayCase{Kind::quisel, {}, "quisel_program0"},
-                    DecayCase{
-                        Kind::quisel,
-                        {{QuiselEffect::delayFeedback, 0.99f}, {QuiselEffect::delayTime, 0.01f}},
-                        "quisel_long_feedback"}),
+    Effects, SubnormalDecay, testing::ValuesIn([] {
+        // Every effect at program 0, and settings that ring long in one effect or another.
+        std::vector<DecayCase> cases;
+        for (Kind kind : everyEffect()) {
+            cases.push_back({kind->lower, {}, std::string(kind->lower) + "_program0"});
+        }
+        cases.push_back({"tarvik",
+                         {{TarvikEffect::filterRes, 1.0f},
+                          {TarvikEffect::delayFeedback, 0.9f},
+                          {TarvikEffect::delaySize, 0.01f}},
+                         "tarvik_resonant"});
+        // An unmoving sweep leaves one resonator at frequency 0, a double real pole that decays
+        // slowly, and the other fixed at high radius.
+        cases.push_back({"ombrel",
+                         {{OmbrelEffect::sweepRate, 0.0f},
+                          {OmbrelEffect::filterRes, 0.9f},
+                          {OmbrelEffect::delayFeedback, 0.99f},
+                          {OmbrelEffect::distDepth, 0.0f}},
+                         "ombrel_unswept"});
+        cases.push_back({"quisel",
+                         {{QuiselEffect::delayFeedback, 0.99f}, {QuiselEffect::delayTime, 0.01f}},
+                         "quisel_long_feedback"});
+        return cases;
+    }()),
     [](const testing::TestParamInfo<DecayCase>& info) { return std::string(info.param.name); });
 
 #if QMT_DENORMAL_GUARD_MXCSR
@@ -253,7 +259,7 @@ class HostMode : public testing::TestWithParam<unsigned> {};
 
 TEST_P(HostMode, ProcessingGivesTheHostsFloatingPointModeBack) {
     const unsigned saved = _mm_getcsr();
-    for (Kind kind : everyKind) {
+    for (Kind kind : everyEffect()) {
         auto effect = newEffect(kind);
         std::vector<float> in(64, 0.5f), left(64), right(64);
         float* inputs[1] = {in.data()};

@@ -59,7 +59,7 @@ TEST(RateScale, ConvertsByTheRatioOfTheRatesWithinItsRange) {
 // and the output whose first sound after `after` samples is the delayed click.
 struct DelayCase {
     const char* label;
-    Kind kind;
+    const char* effect;
     std::vector<std::pair<std::int32_t, float>> settings;
     bool left;
     double designSamples;
@@ -73,39 +73,39 @@ void PrintTo(const DelayCase& c, std::ostream* out) {
 const DelayCase delayCases[] = {
     // The filter wide open rings for a few samples; the echo of its input follows.
     {"tarvik_full_tap",
-     Kind::tarvik,
+     "tarvik",
      {{0, 1.0f}, {1, 0.0f}, {2, 0.0f}, {6, 0.0f}, {7, 1.0f}, {8, 0.0f}},
      true,
      22050.0,
      200},
     {"tarvik_half_tap",
-     Kind::tarvik,
+     "tarvik",
      {{0, 1.0f}, {1, 0.0f}, {2, 0.0f}, {6, 0.0f}, {7, 1.0f}, {8, 0.0f}},
      false,
      11025.0,
      200},
     {"tarvik_short",
-     Kind::tarvik,
+     "tarvik",
      {{0, 1.0f}, {1, 0.0f}, {2, 0.0f}, {6, 0.0f}, {7, 0.2f}, {8, 0.0f}},
      true,
      4410.0,
      200},
     // Without resonance the resonators pass what the delay gives.
     {"ombrel_delay",
-     Kind::ombrel,
+     "ombrel",
      {{1, 0.0f}, {2, 0.0f}, {4, 0.0f}, {5, 1.0f}, {6, 0.0f}},
      true,
      1764.0,
      0},
-    {"quisel_plain_delay", Kind::quisel, {{0, 1.0f}, {1, 0.0f}, {2, 1.0f}}, true, 1764.0, 0},
-    {"quisel_plain_delay_short", Kind::quisel, {{0, 0.25f}, {1, 0.0f}, {2, 1.0f}}, true, 441.0, 0},
+    {"quisel_plain_delay", "quisel", {{0, 1.0f}, {1, 0.0f}, {2, 1.0f}}, true, 1764.0, 0},
+    {"quisel_plain_delay_short", "quisel", {{0, 0.25f}, {1, 0.0f}, {2, 1.0f}}, true, 441.0, 0},
 };
 
 class DelayAtRate : public testing::TestWithParam<std::tuple<DelayCase, float>> {};
 
 TEST_P(DelayAtRate, IsAsLongInTimeAsAt44100) {
     const auto& [c, rate] = GetParam();
-    auto effect = newEffect(c.kind);
+    auto effect = newEffect(effectNamed(c.effect));
     prepare(*effect, rate);
     for (const auto& [index, value] : c.settings) {
         effect->setParameter(index, value);
@@ -195,8 +195,7 @@ TEST_P(ResumeAtRate, RateToldWhileProcessingIsTakenAtTheNextCall) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Effects, ResumeAtRate,
-                         testing::Values(Kind::tarvik, Kind::ombrel, Kind::quisel),
+INSTANTIATE_TEST_SUITE_P(Effects, ResumeAtRate, testing::ValuesIn(everyEffect()),
                          [](const auto& info) { return std::string(nameOf(info.param)); });
 
 } // namespace

@@ -7,7 +7,10 @@
 #include <limits>
 #include <ostream>
 
+#include "plugins/tarvik/TarvikEffect.h"
 #include "tests/effects/EffectHarness.h"
+
+using namespace plugins;
 
 using namespace effect;
 

@@ -52,6 +52,7 @@
 #include "framework/effect/vst2/Interface.h"
 #include "tests/faults/FailingAllocator.h"
 #include "tests/support/ClapTestHost.h"
+#include "tests/support/EffectPaths.h"
 #include "tests/support/XWindows.h"
 #include "tests/x11/SharedServer.h"
 
@@ -67,23 +68,26 @@ constexpr long long leakSlackBytes = 2048;
 // The status of a case whose process a library ended with exit().
 constexpr int exitedInside = 86;
 
+// One listed effect's libraries, as the build made them.
 struct Plugin {
-    const char* name;
-    const char* library;
-    const char* lv2Library;
-    const char* lv2Bundle;
-    const char* clapLibrary;
-    const char* clapId;
+    std::string name;
+    std::string library;
+    std::string lv2Library;
+    std::string lv2Bundle; // with the slash at its end that LV2 hosts give
+    std::string clapLibrary;
 };
 
-const Plugin plugins[] = {
-    {"Tarvik", QMT_TARVIK, QMT_LV2_PATH "/Tarvik.lv2/Tarvik.so", QMT_LV2_PATH "/Tarvik.lv2/",
-     QMT_CLAP_PATH "/Tarvik.clap", "qmt-effects.tarvik"},
-    {"Ombrel", QMT_OMBREL, QMT_LV2_PATH "/Ombrel.lv2/Ombrel.so", QMT_LV2_PATH "/Ombrel.lv2/",
-     QMT_CLAP_PATH "/Ombrel.clap", "qmt-effects.ombrel"},
-    {"Quisel", QMT_QUISEL, QMT_LV2_PATH "/Quisel.lv2/Quisel.so", QMT_LV2_PATH "/Quisel.lv2/",
-     QMT_CLAP_PATH "/Quisel.clap", "qmt-effects.quisel"},
-};
+const std::vector<Plugin>& plugins() {
+    static const std::vector<Plugin> list = [] {
+        std::vector<Plugin> made;
+        for (const test_support::EffectPaths& effect : test_support::effectPaths()) {
+            made.push_back({effect.name, effect.vst2, effect.lv2Library,
+                            std::string(effect.lv2Bundle) + "/", effect.clap});
+        }
+        return made;
+    }();
+    return list;
+}
 
 enum class Format { vst2, lv2, clap };
 
@@ -442,7 +446,7 @@ private:
         const LV2_Feature* none[] = {nullptr};
         LV2_Feature parentFeature{LV2_UI__parent, parent};
         const LV2_Feature* uiFeatures[] = {&parentFeature, nullptr};
-        const char* bundle = scenario.plugin->lv2Bundle;
+        const char* bundle = scenario.plugin->lv2Bundle.c_str();
         LV2UI_Widget widget = nullptr;
 
         const auto instantiate = [&] {
@@ -598,6 +602,15 @@ private:
         return static_cast<const T*>(plugin->get_extension(plugin, id));
     }
 
+    // Each CLAP file holds its one effect: the factory's first plug-in, or null.
+    static const clap_plugin* createOnly(const clap_plugin_factory* factory,
+                                         const clap_host& host) {
+        const clap_plugin_descriptor* descriptor =
+            factory != nullptr ? factory->get_plugin_descriptor(factory, 0) : nullptr;
+        return descriptor != nullptr ? factory->create_plugin(factory, &host, descriptor->id)
+                                     : nullptr;
+    }
+
     void runClap(void* library, const char* path) {
         const auto* entry = static_cast<const clap_plugin_entry*>(dlsym(library, "clap_entry"));
         if (entry == nullptr) {
@@ -606,7 +619,6 @@ private:
             return;
         }
         ClapHost host;
-        const char* id = scenario.plugin->clapId;
         const Stage stage = scenario.stage;
         if (stage == Stage::clapPresetDiscovery) {
             if (plainly(out, "the entry's init failed", [&] { return entry->init(path); })) {
@@ -632,7 +644,7 @@ private:
             const auto* factory = entryReady ? static_cast<const clap_plugin_factory*>(
                                                    entry->get_factory(CLAP_PLUGIN_FACTORY_ID))
                                              : nullptr;
-            plugin = factory != nullptr ? factory->create_plugin(factory, &host.host, id) : nullptr;
+            plugin = createOnly(factory, host.host);
             return plugin != nullptr;
         };
         const auto step = [&](Stage at, const char* what, auto call) {
@@ -706,8 +718,7 @@ private:
                                            entry->get_factory(CLAP_PLUGIN_FACTORY_ID))
                                      : nullptr;
             }
-            const clap_plugin* again =
-                factory != nullptr ? factory->create_plugin(factory, &host.host, id) : nullptr;
+            const clap_plugin* again = createOnly(factory, host.host);
             if (again == nullptr || !again->init(again) ||
                 !again->activate(again, 44100.0, 1, 256) || !again->start_processing(again)) {
                 out.refused = true;
@@ -1128,10 +1139,10 @@ TEST_P(AllocationFaults, EveryFailedAllocationIsSurvived) {
     std::printf("%s %s %s: %ld allocations, %ld cases (every %ld), %.1f s: %ld crashes, "
                 "%ld escaped exceptions, %ld refused next instances, %ld leaks (largest %lld "
                 "bytes); %ld ended by a system library, %ld leaks inside one\n",
-                scenario.plugin->name, stageName(scenario.stage), scenario.x11 ? "x11" : "headless",
-                tally.total, tally.cases, tally.step, seconds, tally.crashes, tally.escapes,
-                tally.refusals, tally.leaks, tally.largestLeak, tally.systemEnds,
-                tally.systemLeaks);
+                scenario.plugin->name.c_str(), stageName(scenario.stage),
+                scenario.x11 ? "x11" : "headless", tally.total, tally.cases, tally.step, seconds,
+                tally.crashes, tally.escapes, tally.refusals, tally.leaks, tally.largestLeak,
+                tally.systemEnds, tally.systemLeaks);
     for (const std::string& line : tally.examples) {
         std::printf("  %s\n", line.c_str());
     }
@@ -1147,7 +1158,7 @@ TEST_P(AllocationFaults, EveryFailedAllocationIsSurvived) {
 
 std::vector<Scenario> scenarios(bool every) {
     std::vector<Scenario> list;
-    for (const Plugin& plugin : plugins) {
+    for (const Plugin& plugin : plugins()) {
         list.push_back({&plugin, Stage::construct, false, every});
         list.push_back({&plugin, Stage::editorOpen, false, every});
         list.push_back({&plugin, Stage::editorOpen, true, every});
@@ -1162,7 +1173,7 @@ std::vector<Scenario> scenarios(bool every) {
         list.push_back({&plugin, Stage::lv2UiInstantiate, true, true});
         list.push_back({&plugin, Stage::lv2UiIdle, true, true});
     }
-    for (const Plugin& plugin : plugins) {
+    for (const Plugin& plugin : plugins()) {
         list.push_back({&plugin, Stage::clapFactory, false, every});
         list.push_back({&plugin, Stage::clapPresetDiscovery, false, every});
         list.push_back({&plugin, Stage::clapGuiSetParent, true, every});
@@ -1183,7 +1194,7 @@ std::vector<Scenario> scenarios(bool every) {
 
 std::string scenarioName(const ::testing::TestParamInfo<Scenario>& info) {
     const Scenario& s = info.param;
-    return std::string(s.plugin->name) + stageName(s.stage) + (s.x11 ? "InX11" : "Headless");
+    return s.plugin->name + stageName(s.stage) + (s.x11 ? "InX11" : "Headless");
 }
 
 INSTANTIATE_TEST_SUITE_P(Quick, AllocationFaults, ::testing::ValuesIn(scenarios(false)),

@@ -6,21 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <vector>
+
 #include "framework/effect/clap/ClapPlugin.h"
-#include "plugins/ombrel/OmbrelEditor.h"
-#include "plugins/ombrel/OmbrelEffect.h"
-#include "plugins/quisel/QuiselEditor.h"
-#include "plugins/quisel/QuiselEffect.h"
-#include "plugins/tarvik/TarvikEditor.h"
-#include "plugins/tarvik/TarvikEffect.h"
+#include "framework/effect/editors/EffectList.h"
 
 namespace {
-
-constexpr effect::PluginParts kParts[3] = {
-    effect::pluginParts<plugins::TarvikEffect, plugins::TarvikEditor>(),
-    effect::pluginParts<plugins::OmbrelEffect, plugins::OmbrelEditor>(),
-    effect::pluginParts<plugins::QuiselEffect, plugins::QuiselEditor>(),
-};
 
 const void* CLAP_CALL noExtension(const clap_host*, const char*) {
     return nullptr;
@@ -87,8 +78,16 @@ std::int64_t CLAP_CALL readWhole(const clap_istream* stream, void* buffer, std::
 } // namespace
 
 FuzzClap& fuzzClap(std::uint8_t which) {
-    static FuzzClap instances[3] = {make(kParts[0]), make(kParts[1]), make(kParts[2])};
-    return instances[which % 3];
+    // Never destroyed, as the instances live to the end of the process: the leak checker then
+    // still finds them at exit.
+    static std::vector<FuzzClap>* const instances = [] {
+        auto* made = new std::vector<FuzzClap>;
+        for (const effect::ListedEffect& listed : effect::listedEffects()) {
+            made->push_back(make(listed.parts));
+        }
+        return made;
+    }();
+    return (*instances)[which % instances->size()];
 }
 
 std::vector<unsigned char> fuzzSave(const FuzzClap& clap) {

@@ -1,4 +1,4 @@
-// The three plug-ins as a CLAP host holds them: one instance each, made through the adapter's
+// Every listed effect as a CLAP host holds it: one instance each, made through the adapter's
 // factory, initialised and active, for the fuzz targets that feed them outside bytes.
 #pragma once
 
@@ -17,8 +17,8 @@ struct FuzzClap {
 
 constexpr std::uint32_t kFuzzLargestBlock = 512;
 
-// The instance for which % 3; made, active at 48 kHz for blocks up to kFuzzLargestBlock, and
-// processing on the first call. Aborts when it cannot be made.
+// The instance of the listed effect which % their number; made, active at 48 kHz for blocks up to
+// kFuzzLargestBlock, and processing on the first call. Aborts when it cannot be made.
 FuzzClap& fuzzClap(std::uint8_t which);
 
 // The instance's state through a stream that takes it whole; aborts when saving fails.

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "framework/effect/boundary/EffectBase.h"
+#include "framework/effect/editors/EffectList.h"
 #include "framework/effect/editors/SliderPanelEditor.h"
 #include "framework/gui/Frame.h"
 #include "framework/gui/Scale.h"
@@ -33,21 +34,19 @@
 #include "platform/ModuleHandle.h"
 #include "platform/testing/Keystrokes.h"
 #include "platform/testing/Testing.h"
-#include "plugins/ombrel/OmbrelBitmaps.h"
-#include "plugins/quisel/QuiselBitmaps.h"
-#include "plugins/tarvik/TarvikBitmaps.h"
 #include "tests/fuzz/FuzzInput.h"
 #include "tools/snapshot/EditorPicture.h"
 
 using namespace gui;
 using namespace effect;
-using namespace plugins;
 
 namespace pt = platform::testing;
 
 namespace {
 
-constexpr std::size_t pluginCount = 3;
+std::size_t pluginCount() {
+    return snapshot::editorPlugins().size();
+}
 
 #ifdef QMT_EDITOR_LIFECYCLE
 constexpr bool lifecycle = true;
@@ -65,17 +64,10 @@ std::unique_ptr<EffectBase> makeEditorEffect(std::size_t which) {
 // All plug-ins share this program's module handle: an editor that opens again must find its
 // own plug-in's artwork there, not that of the plug-in used last.
 void registerArtwork(std::size_t which) {
-    struct Artwork {
-        const char* name;
-        void (*registerBitmaps)(HINSTANCE);
-    };
-    static constexpr Artwork artwork[] = {{"tarvik", &registerTarvikBitmaps},
-                                          {"ombrel", &registerOmbrelBitmaps},
-                                          {"quisel", &registerQuiselBitmaps}};
-    for (const Artwork& a : artwork) {
-        if (std::strcmp(a.name, snapshot::editorPlugins()[which].name) == 0) {
-            a.registerBitmaps(static_cast<HINSTANCE>(moduleHandle));
-        }
+    const effect::ListedEffect* listed =
+        effect::findListedEffect(snapshot::editorPlugins()[which].name);
+    if (listed != nullptr && listed->registerBitmaps != nullptr) {
+        listed->registerBitmaps(static_cast<HINSTANCE>(moduleHandle));
     }
 }
 
@@ -198,8 +190,8 @@ private:
     std::vector<float> initialValues;
 };
 
-std::array<Session, pluginCount>& sessions() {
-    static std::array<Session, pluginCount> made;
+std::vector<Session>& sessions() {
+    static std::vector<Session> made(pluginCount());
     return made;
 }
 
@@ -246,12 +238,12 @@ constexpr char fuzzCharacters[] = "0123456789.-+e %dBsamplinfx";
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzInput in(data, size);
-    const std::size_t which = in.takeByte() % pluginCount;
+    const std::size_t which = in.takeByte() % pluginCount();
     Session& session = sessions()[which];
     if (!session.running() && !session.start(which)) {
         return 0;
     }
-    static std::size_t registered = pluginCount;
+    static std::size_t registered = pluginCount();
     if (registered != which) {
         registerArtwork(which);
         registered = which;

@@ -1,13 +1,12 @@
 #include "tests/fuzz/FuzzPlugins.h"
 
 #include "framework/effect/boundary/PluginEntry.h"
-#include "plugins/ombrel/OmbrelEditEffect.h"
-#include "plugins/quisel/QuiselEditEffect.h"
-#include "plugins/tarvik/TarvikEditEffect.h"
+#include "tests/support/EffectTypes.h"
+
+#include <iterator>
 
 using namespace gui;
 using namespace effect;
-using namespace plugins;
 
 namespace {
 
@@ -15,15 +14,15 @@ template <typename Effect> EffectBase* make(audioMasterCallback host) {
     return new (std::nothrow) Effect(host);
 }
 
+// Every listed effect's maker, in the list's order.
+template <class... Plugins> struct Makers {
+    static constexpr EffectBase* (*table[])(audioMasterCallback) = {&make<Plugins>...};
+};
+using ListedMakers = test_support::ListedEffectPlugins<Makers>;
+
 } // namespace
 
 AEffect* makeFuzzEffect(std::uint8_t which, audioMasterCallback host) {
-    switch (which % 3) {
-    case 0:
-        return createPluginRecord(host, make<TarvikEditEffect>);
-    case 1:
-        return createPluginRecord(host, make<OmbrelEditEffect>);
-    default:
-        return createPluginRecord(host, make<QuiselEditEffect>);
-    }
+    constexpr std::size_t count = std::size(ListedMakers::table);
+    return createPluginRecord(host, ListedMakers::table[which % count]);
 }

@@ -9,16 +9,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unistd.h>
+#include <vector>
 
 #include "framework/effect/editors/EditorScale.h"
+#include "framework/effect/editors/EffectList.h"
 #include "framework/effect/standalone/Settings.h"
 #include "framework/gui/Scale.h"
-#include "plugins/ombrel/OmbrelEffect.h"
-#include "plugins/quisel/QuiselEffect.h"
-#include "plugins/tarvik/TarvikEffect.h"
 #include "tests/fuzz/FuzzInput.h"
 
 namespace {
@@ -80,18 +80,22 @@ std::string readFile(const std::string& path) {
     return text;
 }
 
+// Two cores of each listed effect.
 effect::EffectCore& core(std::uint8_t which, int copy) {
-    static plugins::TarvikEffect tarvik[2];
-    static plugins::OmbrelEffect ombrel[2];
-    static plugins::QuiselEffect quisel[2];
-    switch (which % 3) {
-    case 0:
-        return tarvik[copy];
-    case 1:
-        return ombrel[copy];
-    default:
-        return quisel[copy];
-    }
+    static const std::vector<std::unique_ptr<effect::EffectCore>> cores = [] {
+        std::vector<std::unique_ptr<effect::EffectCore>> made;
+        for (int c = 0; c < 2; ++c) {
+            for (const effect::ListedEffect& listed : effect::listedEffects()) {
+                made.emplace_back(listed.parts.makeCore());
+                if (made.back() == nullptr) {
+                    std::abort();
+                }
+            }
+        }
+        return made;
+    }();
+    const std::size_t count = effect::listedEffects().size();
+    return *cores[static_cast<std::size_t>(copy) * count + which % count];
 }
 
 void playerSettings(std::uint8_t which, std::string_view text) {

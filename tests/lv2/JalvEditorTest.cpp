@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -36,6 +37,8 @@
 #include "framework/gui/controls/VerticalSlider.h"
 #include "platform/WinApi.h"
 #include "platform/testing/Testing.h"
+#include "tests/support/EffectFiles.h"
+#include "tests/support/GoldenPicture.h"
 #include "tests/support/HeadlessEditor.h"
 #include "tests/support/Spawn.h"
 #include "tests/support/WaitFor.h"
@@ -49,9 +52,10 @@ namespace {
 using platform::testing::Image;
 
 struct Plugin {
-    const char* name; // lower case, as the plug-in's folder and its golden picture
-    const char* uri;
-    const char* library; // the LV2 library in its bundle
+    const effect::ListedEffect* effect;
+    std::string name; // lower case
+    std::string uri;
+    std::string library; // the LV2 library in its bundle
     std::vector<std::string> symbols;
 };
 
@@ -59,20 +63,30 @@ void PrintTo(const Plugin& plugin, std::ostream* out) {
     *out << plugin.name;
 }
 
-const std::vector<Plugin> plugins = {
-    {"tarvik",
-     "urn:qmt-effects:tarvik",
-     QMT_LV2_PATH "/Tarvik.lv2/Tarvik.so",
-     {"delay", "feedback", "volume", "freq", "depth", "mfreq", "mdepth", "delay_2", "d_feed"}},
-    {"ombrel",
-     "urn:qmt-effects:ombrel",
-     QMT_LV2_PATH "/Ombrel.lv2/Ombrel.so",
-     {"delay", "feedback", "freq", "mfreq", "mdepth", "delay_2", "d_feed"}},
-    {"quisel",
-     "urn:qmt-effects:quisel",
-     QMT_LV2_PATH "/Quisel.lv2/Quisel.so",
-     {"delay", "feedback", "volume", "freq", "depth"}},
-};
+std::vector<Plugin> everyPlugin() {
+    std::vector<Plugin> plugins;
+    for (const test_support::EffectFiles& files : test_support::effectFiles()) {
+        const effect::EffectInfo& info = files.effect->parts.info;
+        std::vector<std::string> symbols;
+        for (const effect::ParameterSpec& parameter : info.parameters) {
+            symbols.emplace_back(parameter.symbol);
+        }
+        plugins.push_back({files.effect, files.effect->lower, info.lv2Uri,
+                           std::string(files.lv2Bundle) + "/" + files.name() + ".so", symbols});
+    }
+    return plugins;
+}
+
+// The effect's golden picture; a missing one fails the test in one line.
+Image goldenPicture(const Plugin& plugin, const std::string& suffix = "") {
+    std::string why;
+    const std::string path = test_support::goldenPictureOrWhy(*plugin.effect, suffix, why);
+    if (path.empty()) {
+        ADD_FAILURE() << why;
+        return {};
+    }
+    return headless::readPicture(path);
+}
 
 const std::string outputFolder = QMT_TEST_OUTPUT;
 
@@ -140,8 +154,7 @@ protected:
                              "HOME=" + outputFolder, "NO_AT_BRIDGE=1"},
                             environment),
             log);
-        golden = headless::readPicture(std::string(QMT_GOLDEN_DIR) + "/" + plugin.name +
-                                       "/golden/" + plugin.name + goldenSuffix + ".png");
+        golden = goldenPicture(plugin, goldenSuffix);
         ASSERT_GT(golden.width, 0);
         ASSERT_TRUE(waitFor([&] { return (editor = findEditor()) != 0 || !jalv->running(); }, 20))
             << readFile(log);
@@ -292,7 +305,7 @@ TEST_P(JalvEditorTest, ShowsTheControlValuesTheHostSends) {
     const Plugin& plugin = GetParam();
     const std::vector<float> values = {0.25f, 0.0f, 1.0f};
     std::vector<std::string> controls;
-    std::unique_ptr<EffectBase> effect = headless::makeEffect(plugin.name);
+    std::unique_ptr<EffectBase> effect = headless::makeEffect(plugin.name.c_str());
     for (std::size_t p = 0; p < values.size(); ++p) {
         controls.push_back(plugin.symbols[p] + "=" + std::to_string(values[p]));
         effect->setParameter(std::int32_t(p), values[p]);
@@ -305,7 +318,7 @@ TEST_P(JalvEditorTest, DraggingASliderWritesItsControlPort) {
     const Plugin& plugin = GetParam();
     startJalv(plugin, {});
     ASSERT_TRUE(shows(golden, "before-drag"));
-    const headless::SliderPlace handle = headless::sliderPlace(plugin.name, 0);
+    const headless::SliderPlace handle = headless::sliderPlace(plugin.name.c_str(), 0);
     const std::string window = std::to_string(editor);
     auto at = [&](int dy) {
         return "mousemove --window " + window + " " + std::to_string(handle.centre) + " " +
@@ -316,7 +329,7 @@ TEST_P(JalvEditorTest, DraggingASliderWritesItsControlPort) {
 
     float value = 0.0f;
     ASSERT_NO_FATAL_FAILURE(savedFirstPortValue(plugin, value));
-    const float before = headless::makeEffect(plugin.name)->getParameter(0);
+    const float before = headless::makeEffect(plugin.name.c_str())->getParameter(0);
     // Up by 40 pixels: well above where it started.
     EXPECT_GT(value, before + 0.05f);
 }
@@ -327,11 +340,11 @@ TEST_P(JalvEditorTest, TheWheelADoubleClickATypedValueAndAKeyReachThePort) {
     const Plugin& plugin = GetParam();
     startJalv(plugin, {});
     ASSERT_TRUE(shows(golden, "before-gestures"));
-    const headless::SliderPlace slider = headless::sliderPlace(plugin.name, 0);
+    const headless::SliderPlace slider = headless::sliderPlace(plugin.name.c_str(), 0);
     SliderPanelColumn column{};
     gui::Rect box;
     headless::withEditor(
-        plugin.name, [](EffectBase&) {},
+        plugin.name.c_str(), [](EffectBase&) {},
         [&](SliderPanelEditor& editor) {
             // The column of the first parameter (the port jalv's state names first).
             for (std::int32_t k = 0; k < editor.getLayout().columnCount; ++k) {
@@ -341,9 +354,9 @@ TEST_P(JalvEditorTest, TheWheelADoubleClickATypedValueAndAKeyReachThePort) {
             }
             box = editor.getDisplay(0)->getSize();
         });
-    const float start = headless::makeEffect(plugin.name)->getParameter(0);
+    const float start = headless::makeEffect(plugin.name.c_str())->getParameter(0);
     auto showing = [&](float value) {
-        std::unique_ptr<EffectBase> effect = headless::makeEffect(plugin.name);
+        std::unique_ptr<EffectBase> effect = headless::makeEffect(plugin.name.c_str());
         effect->setParameter(0, value);
         return snapshot::pictureOfEditor(*effect);
     };
@@ -358,9 +371,17 @@ TEST_P(JalvEditorTest, TheWheelADoubleClickATypedValueAndAKeyReachThePort) {
     // A double-click on the track: the resting value.
     ASSERT_TRUE(xdotool(at(slider.centre, slider.top + 8) + "click --repeat 2 --delay 60 1"));
     EXPECT_TRUE(shows(showing(column.defaultValue), "double-click"));
-    // A quarter of the range, typed as the display shows it.
+    // A quarter of the range, typed as the display shows it (a mapped parameter's display shows
+    // the number of its range that the value stands for).
+    const effect::ParameterSpec& spec = plugin.effect->parts.info.parameters[0];
+    double quarter = column.percent ? 25.0 : 0.25 * column.displayScale;
+    if (spec.valueText == effect::ValueText::logarithmic) {
+        quarter = spec.range.low * std::pow(spec.range.high / spec.range.low, 0.25);
+    } else if (spec.valueText == effect::ValueText::linear) {
+        quarter = spec.range.low + 0.25 * (spec.range.high - spec.range.low);
+    }
     char typed[32];
-    std::snprintf(typed, sizeof typed, "%g", (column.percent ? 25.0 : 0.25 * column.displayScale));
+    std::snprintf(typed, sizeof typed, "%g", quarter);
     // (xdotool's type takes every argument after it as text.)
     ASSERT_TRUE(xdotool(at((box.left + box.right) / 2, (box.top + box.bottom) / 2) +
                         "click --repeat 2 --delay 60 1 sleep 0.3"));
@@ -395,7 +416,7 @@ void recordTouch(LV2UI_Feature_Handle handle, std::uint32_t port, bool grabbed) 
 TEST_P(JalvEditorTest, ADragWritesBetweenTouchGrabs) {
     const Plugin& plugin = GetParam();
     setenv("DISPLAY", server().display().c_str(), 1);
-    void* library = dlopen(plugin.library, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    void* library = dlopen(plugin.library.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     ASSERT_NE(library, nullptr) << dlerror();
     auto entry = reinterpret_cast<const LV2UI_Descriptor* (*)(std::uint32_t)>(
         dlsym(library, "lv2ui_descriptor"));
@@ -412,12 +433,11 @@ TEST_P(JalvEditorTest, ADragWritesBetweenTouchGrabs) {
     LV2_Feature touchFeature{LV2_UI__touch, &touch};
     const LV2_Feature* features[] = {&parentFeature, &touchFeature, nullptr};
     LV2UI_Widget widget = nullptr;
-    LV2UI_Handle ui = descriptor->instantiate(descriptor, plugin.uri, "", recordWrite, &record,
-                                              &widget, features);
+    LV2UI_Handle ui = descriptor->instantiate(descriptor, plugin.uri.c_str(), "", recordWrite,
+                                              &record, &widget, features);
     ASSERT_NE(ui, nullptr);
     editor = static_cast<Window>(reinterpret_cast<std::uintptr_t>(widget));
-    golden = headless::readPicture(std::string(QMT_GOLDEN_DIR) + "/" + plugin.name + "/golden/" +
-                                   plugin.name + ".png");
+    golden = goldenPicture(plugin);
     ASSERT_TRUE(waitFor(
         [&] {
             idle->idle(ui);
@@ -426,7 +446,7 @@ TEST_P(JalvEditorTest, ADragWritesBetweenTouchGrabs) {
         },
         10));
 
-    const headless::SliderPlace handle = headless::sliderPlace(plugin.name, 0);
+    const headless::SliderPlace handle = headless::sliderPlace(plugin.name.c_str(), 0);
     const std::string window = std::to_string(editor);
     auto at = [&](int dy) {
         return "mousemove --window " + window + " " + std::to_string(handle.centre) + " " +
@@ -464,7 +484,7 @@ TEST_P(JalvEditorTest, ADragWritesBetweenTouchGrabs) {
     EXPECT_EQ(std::count(record.events.begin(), record.events.end(), "grab 3"), 1) << events;
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, JalvEditorTest, ::testing::ValuesIn(plugins),
+INSTANTIATE_TEST_SUITE_P(Plugins, JalvEditorTest, ::testing::ValuesIn(everyPlugin()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

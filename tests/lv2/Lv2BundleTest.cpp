@@ -19,24 +19,22 @@
 #include <vector>
 
 #include "framework/effect/lv2/Lv2Plugin.h"
-#include "plugins/ombrel/OmbrelEffect.h"
-#include "plugins/quisel/QuiselEffect.h"
-#include "plugins/tarvik/TarvikEffect.h"
 #include "tests/lv2/Tools.h"
+#include "tests/support/EffectFiles.h"
 
 using namespace gui;
 using namespace effect;
-using namespace plugins;
 
 namespace {
 
 struct Plugin {
-    const char* name;
-    const char* uri;
-    const char* vstLibrary;
-    std::function<EffectCore*()> make;
-    // The control ports' symbols. Hosts store them in sessions and presets: a change here
-    // breaks what users saved.
+    std::string name;
+    std::string uri;
+    std::string vstLibrary;
+    std::string bundle; // the bundle's folder, with the slash at its end
+    EffectCore* (*make)();
+    // The control ports' symbols, from the effect's tables (PublishedSymbolsTest holds them to
+    // the published ones).
     std::vector<std::string> symbols;
 };
 
@@ -45,23 +43,20 @@ void PrintTo(const Plugin& plugin, std::ostream* out) {
 }
 
 const std::vector<Plugin>& plugins() {
-    static const std::vector<Plugin> all = {
-        {"Tarvik",
-         "urn:qmt-effects:tarvik",
-         QMT_TARVIK,
-         [] { return new TarvikEffect; },
-         {"delay", "feedback", "volume", "freq", "depth", "mfreq", "mdepth", "delay_2", "d_feed"}},
-        {"Ombrel",
-         "urn:qmt-effects:ombrel",
-         QMT_OMBREL,
-         [] { return new OmbrelEffect; },
-         {"delay", "feedback", "freq", "mfreq", "mdepth", "delay_2", "d_feed"}},
-        {"Quisel",
-         "urn:qmt-effects:quisel",
-         QMT_QUISEL,
-         [] { return new QuiselEffect; },
-         {"delay", "feedback", "volume", "freq", "depth"}},
-    };
+    static const std::vector<Plugin> all = [] {
+        std::vector<Plugin> made;
+        for (const test_support::EffectFiles& files : test_support::effectFiles()) {
+            const EffectInfo& info = files.effect->parts.info;
+            std::vector<std::string> symbols;
+            for (const ParameterSpec& parameter : info.parameters) {
+                symbols.emplace_back(parameter.symbol);
+            }
+            made.push_back({files.name(), info.lv2Uri, files.vst2,
+                            std::string(files.lv2Bundle) + "/", files.effect->parts.makeCore,
+                            symbols});
+        }
+        return made;
+    }();
     return all;
 }
 
@@ -130,9 +125,8 @@ void parseInfo(const std::string& output, std::vector<Port>& ports,
 
 // preset URI -> symbol -> value, from the bundle's presets.ttl as N-Triples.
 std::map<std::string, std::map<std::string, std::string>> presetValues(const Plugin& plugin) {
-    const ToolRun run =
-        runTool({QMT_SORDI, "-i", "turtle", "-o", "ntriples",
-                 std::string("file://") + QMT_LV2_PATH + "/" + plugin.name + ".lv2/presets.ttl"});
+    const ToolRun run = runTool(
+        {QMT_SORDI, "-i", "turtle", "-o", "ntriples", "file://" + plugin.bundle + "presets.ttl"});
     std::map<std::string, std::string> nodeOwner;
     std::map<std::string, std::string> nodeSymbol;
     std::map<std::string, std::string> nodeValue;
@@ -261,7 +255,7 @@ TEST(Lv2SoundUris, AreThePublishedOnes) {
 
 TEST_P(Lv2BundleTest, DescriptionValidatesAgainstTheSchemas) {
     const Plugin& plugin = GetParam();
-    const std::string bundle = std::string(QMT_LV2_PATH) + "/" + plugin.name + ".lv2/";
+    const std::string& bundle = plugin.bundle;
     const ToolRun run = runTool({QMT_LV2_VALIDATE, bundle + "manifest.ttl",
                                  bundle + plugin.name + ".ttl", bundle + "presets.ttl"});
     EXPECT_EQ(run.status, 0) << run.output;

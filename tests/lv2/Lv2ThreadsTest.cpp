@@ -26,6 +26,7 @@
 #include <lv2/core/lv2.h>
 #include <lv2/ui/ui.h>
 
+#include "tests/support/EffectFiles.h"
 #include "tests/support/XWindows.h"
 #include "tests/x11/WindowPicture.h"
 #include "tests/x11/XvfbServer.h"
@@ -39,8 +40,8 @@ constexpr auto timeLimit = 4s;
 constexpr std::uint32_t kMaxBlock = 512;
 
 struct Plugin {
-    const char* name;
-    const char* library;
+    std::string name;
+    std::string library;
     std::uint32_t controls;
 };
 
@@ -48,11 +49,15 @@ void PrintTo(const Plugin& plugin, std::ostream* out) {
     *out << plugin.name;
 }
 
-const std::vector<Plugin> plugins = {
-    {"Tarvik", QMT_LV2_PATH "/Tarvik.lv2/Tarvik.so", 9},
-    {"Ombrel", QMT_LV2_PATH "/Ombrel.lv2/Ombrel.so", 7},
-    {"Quisel", QMT_LV2_PATH "/Quisel.lv2/Quisel.so", 5},
-};
+// Every listed effect's LV2 library, with its number of controls.
+std::vector<Plugin> everyPlugin() {
+    std::vector<Plugin> plugins;
+    for (const test_support::EffectFiles& files : test_support::effectFiles()) {
+        plugins.push_back({files.name(), std::string(files.lv2Bundle) + "/" + files.name() + ".so",
+                           static_cast<std::uint32_t>(files.effect->parts.info.parameterCount())});
+    }
+    return plugins;
+}
 
 // What the host keeps per plug-in: the values the interface wrote, for the audio thread.
 struct HostControls {
@@ -122,7 +127,7 @@ protected:
 TEST_P(Lv2ThreadsTest, AudioInterfaceAndInstancesAtOnce) {
     const Plugin& plugin = GetParam();
 
-    void* library = dlopen(plugin.library, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    void* library = dlopen(plugin.library.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     ASSERT_NE(library, nullptr) << dlerror();
     auto pluginEntry = reinterpret_cast<const LV2_Descriptor* (*)(std::uint32_t)>(
         dlsym(library, "lv2_descriptor"));
@@ -228,7 +233,7 @@ int recordSize(LV2UI_Feature_Handle handle, int width, int height) {
 // find their window gone and go on.
 TEST_P(Lv2ThreadsTest, EditorLivesInTheHostsWindow) {
     const Plugin& plugin = GetParam();
-    void* library = dlopen(plugin.library, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    void* library = dlopen(plugin.library.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     ASSERT_NE(library, nullptr) << dlerror();
     auto uiEntry = reinterpret_cast<const LV2UI_Descriptor* (*)(std::uint32_t)>(
         dlsym(library, "lv2ui_descriptor"));
@@ -282,7 +287,7 @@ TEST_P(Lv2ThreadsTest, EditorLivesInTheHostsWindow) {
     dlclose(library);
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, Lv2ThreadsTest, ::testing::ValuesIn(plugins),
+INSTANTIATE_TEST_SUITE_P(Plugins, Lv2ThreadsTest, ::testing::ValuesIn(everyPlugin()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/effect/editors/EffectList.h"
 #include "framework/effect/lv2/Lv2Plugin.h"
 #include "plugins/ombrel/OmbrelEffect.h"
 #include "plugins/quisel/QuiselEffect.h"
@@ -45,6 +46,25 @@ TEST(PublishedSymbols, EveryParameterKeepsItsSymbolAndEveryPluginItsUris) {
         EXPECT_EQ(symbolsOf(c.info), c.symbols) << c.info.name;
         EXPECT_STREQ(c.info.lv2Uri, c.uri);
         EXPECT_EQ(lv2::uiUri(c.info), std::string(c.uri) + ":ui");
+    }
+}
+
+// No two listed effects share a name or an identifier any format finds them by: a host would
+// take one for the other, in its list and in saved sessions.
+TEST(PublishedSymbols, EveryEffectHasIdentifiersOfItsOwn) {
+    const auto listed = listedEffects();
+    ASSERT_FALSE(listed.empty());
+    for (std::size_t a = 0; a < listed.size(); ++a) {
+        const EffectInfo& first = listed[a].parts.info;
+        EXPECT_STREQ(first.name, listed[a].name);
+        for (std::size_t b = a + 1; b < listed.size(); ++b) {
+            const EffectInfo& second = listed[b].parts.info;
+            SCOPED_TRACE(std::string(first.name) + " and " + second.name);
+            EXPECT_STRNE(first.name, second.name);
+            EXPECT_STRNE(first.uniqueId, second.uniqueId);
+            EXPECT_STRNE(first.lv2Uri, second.lv2Uri);
+            EXPECT_STRNE(first.clapId, second.clapId);
+        }
     }
 }
 

@@ -30,6 +30,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -43,6 +44,7 @@
 #include "plugins/tarvik/TarvikEffect.h"
 #include "tests/host/CommandRunner.h"
 #include "tests/rates/RateMeasures.h"
+#include "tests/support/EffectFiles.h"
 
 namespace {
 
@@ -56,22 +58,20 @@ constexpr double kMeasuredRates[] = {22050, 32000, 44100, 48000, 88200, 96000, 1
 constexpr double kOddRates[] = {8000, 11025, 384000};
 constexpr std::int32_t kBlock = 512;
 
-enum class Effect { tarvik, ombrel, quisel };
+// One effect of the build's list.
+using Effect = const effect::ListedEffect*;
 enum class Format { core, vst2, lv2, clap };
 // Quisel's adding processing is another signal path (a chorus), which only VST 2 hosts that
 // call it play: its cases run on the core and the VST 2 library alone.
 enum class Processing { replacing, adding };
 
-const char* nameOf(Effect effect) {
-    switch (effect) {
-    case Effect::tarvik:
-        return "Tarvik";
-    case Effect::ombrel:
-        return "Ombrel";
-    case Effect::quisel:
-        return "Quisel";
+// The effect of that name, for the cases of one effect's own settings.
+Effect named(const char* name) {
+    Effect effect = effect::findListedEffect(name);
+    if (effect == nullptr) {
+        std::abort();
     }
-    return "";
+    return effect;
 }
 
 const char* nameOf(Format format) {
@@ -89,30 +89,17 @@ const char* nameOf(Format format) {
 }
 
 std::unique_ptr<EffectCore> makeCore(Effect effect) {
-    switch (effect) {
-    case Effect::tarvik:
-        return std::make_unique<plugins::TarvikEffect>();
-    case Effect::ombrel:
-        return std::make_unique<plugins::OmbrelEffect>();
-    case Effect::quisel:
-        return std::make_unique<plugins::QuiselEffect>();
-    }
-    return nullptr;
+    return std::unique_ptr<EffectCore>(effect->parts.makeCore());
 }
 
 std::string pluginPath(Format format, Effect effect) {
-    const std::string name = nameOf(effect);
-    switch (format) {
-    case Format::vst2:
-        return effect == Effect::tarvik   ? VST2_TARVIK
-               : effect == Effect::ombrel ? VST2_OMBREL
-                                          : VST2_QUISEL;
-    case Format::lv2:
-        return std::string(LV2_FOLDER) + "/" + name + ".lv2";
-    case Format::clap:
-        return std::string(CLAP_FOLDER) + "/" + name + ".clap";
-    case Format::core:
-        break;
+    for (const test_support::EffectFiles& files : test_support::effectFiles()) {
+        if (files.effect == effect) {
+            return format == Format::vst2   ? files.vst2
+                   : format == Format::lv2  ? files.lv2Bundle
+                   : format == Format::clap ? files.clap
+                                            : "";
+        }
     }
     return "";
 }
@@ -402,24 +389,24 @@ std::vector<MeasuredCase> measuredCases() {
                               {T::followMix, 0.0f},  {T::fluctuateDepth, 0.0f},
                               {T::delaySize, 1.0f},  {T::delayFeedback, 0.0f}};
     cases.push_back(
-        echoCase("TarvikEchoLeft", {Effect::tarvik, {}, tarvikEcho, {}}, 0, 0.01, 1.1, 0.5));
+        echoCase("TarvikEchoLeft", {named("Tarvik"), {}, tarvikEcho, {}}, 0, 0.01, 1.1, 0.5));
     cases.push_back(
-        echoCase("TarvikEchoRight", {Effect::tarvik, {}, tarvikEcho, {}}, 1, 0.01, 1.1, 0.25));
+        echoCase("TarvikEchoRight", {named("Tarvik"), {}, tarvikEcho, {}}, 1, 0.01, 1.1, 0.25));
     // Quisel's replacing processing is the wet delay alone: 1764 samples at the top.
     cases.push_back(echoCase(
         "QuiselEcho",
-        {Effect::quisel, {}, {{Q::delayTime, 1.0f}, {Q::delayFeedback, 0.0f}, {Q::mix, 1.0f}}, {}},
+        {named("Quisel"), {}, {{Q::delayTime, 1.0f}, {Q::delayFeedback, 0.0f}, {Q::mix, 1.0f}}, {}},
         0, 0.0, 0.25, 0.04));
     // Ombrel at radius 0 passes the delay's output through its resonators unchanged, and with
     // no feedback the delay gives the click once: 1764 samples at the top.
     Settings ombrelDelay = ombrelResonators(0.2f, 0.0f);
     ombrelDelay.push_back({O::delayTime, 1.0f});
     cases.push_back(
-        echoCase("OmbrelEcho", {Effect::ombrel, {}, ombrelDelay, {}}, 0, 0.0, 0.25, 0.04));
+        echoCase("OmbrelEcho", {named("Ombrel"), {}, ombrelDelay, {}}, 0, 0.0, 0.25, 0.04));
     // The chorus's left tap lies at 0.6 of the delay, after the dry click (2 ms).
     cases.push_back(echoCase(
         "QuiselChorusEcho",
-        {Effect::quisel,
+        {named("Quisel"),
          Processing::adding,
          {{Q::delayTime, 1.0f}, {Q::delayFeedback, 0.0f}, {Q::mix, 1.0f}, {Q::lfoDepth, 0.0f}},
          {}},
@@ -433,7 +420,7 @@ std::vector<MeasuredCase> measuredCases() {
         Settings settings = tarvikEcho;
         settings[0] = {T::filterFreq, freq};
         MeasuredCase c = levelCase(freq == 1.0f ? "TarvikEchoLevel" : "TarvikEchoLevel045",
-                                   {Effect::tarvik, {}, settings, {}});
+                                   {named("Tarvik"), {}, settings, {}});
         c.input = [](double rate, double) {
             return rates::toneBurst(rate, 0.9, kClickAt, 0.02, 1000.0, 0.5f);
         };
@@ -445,23 +432,23 @@ std::vector<MeasuredCase> measuredCases() {
     // the lowest, where 0.8 damps the ringing before it shows as a peak in the spectrum; at
     // 0.05, as low as that, the peak at 820 Hz stands less than 1 dB above the low
     // frequencies, at 0.08 3 dB).
-    cases.push_back(ringCase("TarvikRing015", {Effect::tarvik, {}, tarvikFilter(0.15f), {}}));
+    cases.push_back(ringCase("TarvikRing015", {named("Tarvik"), {}, tarvikFilter(0.15f), {}}));
     // The slowest pair of the loop's poles at 70 % (q 2.8): 2697 Hz.
-    cases.push_back(ringCase("TarvikRing030", {Effect::tarvik, {}, tarvikFilter(0.3f), {}}, 2697));
-    cases.push_back(ringCase("TarvikRing050", {Effect::tarvik, {}, tarvikFilter(0.5f), {}}));
-    cases.push_back(ringCase("TarvikRing070", {Effect::tarvik, {}, tarvikFilter(0.7f), {}}));
+    cases.push_back(ringCase("TarvikRing030", {named("Tarvik"), {}, tarvikFilter(0.3f), {}}, 2697));
+    cases.push_back(ringCase("TarvikRing050", {named("Tarvik"), {}, tarvikFilter(0.5f), {}}));
+    cases.push_back(ringCase("TarvikRing070", {named("Tarvik"), {}, tarvikFilter(0.7f), {}}));
     // An all-pole pair rings at its angle: half the frequency value, in cycles per sample.
     cases.push_back(
-        ringCase("OmbrelRing010", {Effect::ombrel, {}, ombrelResonators(0.1f, 0.9f), {}}, 2205));
+        ringCase("OmbrelRing010", {named("Ombrel"), {}, ombrelResonators(0.1f, 0.9f), {}}, 2205));
     cases.push_back(
-        ringCase("OmbrelRing020", {Effect::ombrel, {}, ombrelResonators(0.2f, 0.8f), {}}, 4410));
+        ringCase("OmbrelRing020", {named("Ombrel"), {}, ombrelResonators(0.2f, 0.8f), {}}, 4410));
     cases.push_back(
-        ringCase("OmbrelRing040", {Effect::ombrel, {}, ombrelResonators(0.4f, 0.8f), {}}));
+        ringCase("OmbrelRing040", {named("Ombrel"), {}, ombrelResonators(0.4f, 0.8f), {}}));
 
     // Periods: Tarvik's oscillator at 4 Hz (100 Hz at 1) moves the cutoff from 0.4 down to
     // 0.22 and back (clear of its floor, 0.1) across a 2 kHz tone.
     cases.push_back(periodCase("TarvikFluctuation",
-                               {Effect::tarvik,
+                               {named("Tarvik"),
                                 {},
                                 {{T::filterFreq, 0.4f},
                                  {T::filterRes, 0.5f},
@@ -479,12 +466,12 @@ std::vector<MeasuredCase> measuredCases() {
     Settings ombrelSweep = ombrelResonators(0.2f, 0.8f);
     ombrelSweep.push_back({O::sweepRate, 0.2f});
     ombrelSweep.push_back({O::sweepDepth, 0.04f});
-    cases.push_back(periodCase("OmbrelSweep", {Effect::ombrel, {}, ombrelSweep, {}}, 0, 5000.0, 0.1,
-                               10002.0 / 44100.0));
+    cases.push_back(periodCase("OmbrelSweep", {named("Ombrel"), {}, ombrelSweep, {}}, 0, 5000.0,
+                               0.1, 10002.0 / 44100.0));
     // The chorus's oscillator at 4 Hz (10 Hz at 1) moves a tap at no delay over a quarter of a
     // millisecond (1 ms at depth 1): against the dry 1 kHz tone its sum swings by 3 dB.
     cases.push_back(periodCase("QuiselChorusRate",
-                               {Effect::quisel,
+                               {named("Quisel"),
                                 Processing::adding,
                                 {{Q::delayTime, 0.0f},
                                  {Q::delayFeedback, 0.0f},
@@ -499,7 +486,7 @@ std::vector<MeasuredCase> measuredCases() {
     {
         MeasuredCase c;
         c.name = "TarvikFollowerRelease";
-        c.job = {Effect::tarvik,
+        c.job = {named("Tarvik"),
                  {},
                  {{T::filterFreq, 0.05f},
                   {T::filterRes, 0.3f},
@@ -521,16 +508,17 @@ std::vector<MeasuredCase> measuredCases() {
         cases.push_back(std::move(c));
     }
 
-    // Levels: each effect at its defaults and at a busy factory sound.
-    cases.push_back(levelCase("TarvikLevelDefaults", {Effect::tarvik, {}, {}, {}}));
+    // Levels: every effect at its defaults, and each at a busy factory sound.
+    for (const effect::ListedEffect& listed : effect::listedEffects()) {
+        cases.push_back(
+            levelCase(std::string(listed.name) + "LevelDefaults", {&listed, {}, {}, {}}));
+    }
     cases.push_back(
-        levelCase("TarvikLevelDubEcho", {Effect::tarvik, {}, soundSettings<T>("Dub Echo"), {}}));
-    cases.push_back(levelCase("OmbrelLevelDefaults", {Effect::ombrel, {}, {}, {}}));
+        levelCase("TarvikLevelDubEcho", {named("Tarvik"), {}, soundSettings<T>("Dub Echo"), {}}));
     cases.push_back(levelCase("OmbrelLevelGentleShimmer",
-                              {Effect::ombrel, {}, soundSettings<O>("Gentle Shimmer"), {}}));
-    cases.push_back(levelCase("QuiselLevelDefaults", {Effect::quisel, {}, {}, {}}));
+                              {named("Ombrel"), {}, soundSettings<O>("Gentle Shimmer"), {}}));
     cases.push_back(levelCase("QuiselLevelShortRoom",
-                              {Effect::quisel, {}, soundSettings<Q>("Short Room"), {}}));
+                              {named("Quisel"), {}, soundSettings<Q>("Short Room"), {}}));
     return cases;
 }
 
@@ -674,19 +662,19 @@ std::vector<SafetyCase> safetyCases() {
                                                             {T::delaySize, 0.0f},
                                                             {T::delayFeedback, 0.0f}});
     cases.push_back({"TarvikRunaway",
-                     {Effect::tarvik,
+                     {named("Tarvik"),
                       {},
                       {{T::filterFreq, 0.1f}, {T::filterRes, 1.0f}, {T::delayFeedback, 1.0f}},
                       tarvikCalm},
                      T::kOutputCeiling});
     cases.push_back({"TarvikResonance95",
-                     {Effect::tarvik, {}, {{T::filterRes, 0.95f}}, tarvikCalm},
+                     {named("Tarvik"), {}, {{T::filterRes, 0.95f}}, tarvikCalm},
                      T::kOutputCeiling});
     // Everything at the top, and the centre and the sweep's rate thrown from end to end every
     // millisecond for 300 ms: faster than the resonators ring.
     {
         SafetyCase c{"OmbrelPumped",
-                     {Effect::ombrel,
+                     {named("Ombrel"),
                       {},
                       {{O::filterFreq, 1.0f},
                        {O::filterRes, 1.0f},
@@ -714,13 +702,13 @@ std::vector<SafetyCase> safetyCases() {
     }
     // Feedback at the top, at the longest delay and at a delay of two samples.
     cases.push_back({"QuiselFeedbackLong",
-                     {Effect::quisel,
+                     {named("Quisel"),
                       {},
                       {{Q::delayTime, 1.0f}, {Q::delayFeedback, 1.0f}, {Q::mix, 1.0f}},
                       calmAt(kCalmAt, {{Q::delayFeedback, 0.0f}})},
                      Q::kSignalLimit});
     cases.push_back({"QuiselFeedbackShort",
-                     {Effect::quisel,
+                     {named("Quisel"),
                       {},
                       {{Q::delayTime, 0.001f}, {Q::delayFeedback, 1.0f}, {Q::mix, 1.0f}},
                       calmAt(kCalmAt, {{Q::delayFeedback, 0.0f}})},
@@ -728,7 +716,7 @@ std::vector<SafetyCase> safetyCases() {
     // The chorus at the top of every range; its dry input (within full scale) comes on top of
     // the bounded wet signal.
     cases.push_back({"QuiselChorusRunaway",
-                     {Effect::quisel,
+                     {named("Quisel"),
                       Processing::adding,
                       {{Q::delayTime, 1.0f},
                        {Q::delayFeedback, 1.0f},

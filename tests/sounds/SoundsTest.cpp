@@ -25,11 +25,9 @@
 
 #include "fileformats/Wav.h"
 #include "framework/effect/vst2/Interface.h"
-#include "plugins/ombrel/OmbrelEffect.h"
-#include "plugins/quisel/QuiselEffect.h"
-#include "plugins/tarvik/TarvikEffect.h"
 #include "tests/host/CommandRunner.h"
 #include "tests/sounds/SoundMeasures.h"
+#include "tests/support/EffectFiles.h"
 #include "tests/support/RecordingHost.h"
 #include "tools/demo/PhraseSynth.h"
 #include "tools/demo/RateConversion.h"
@@ -55,21 +53,27 @@ constexpr double kSilenceDb = -60.0; // RMS
 constexpr double kRateDistance = 1.5; // dB
 constexpr double kOtherRates[] = {48000.0, 96000.0};
 
+// One listed effect: its core and the files the build made of it.
 struct Plugin {
     const char* name;
     const char* vst2;
-    std::function<EffectCore*()> make;
+    const char* lv2Bundle;
+    const char* clap;
+    EffectCore* (*make)();
 };
 
 void PrintTo(const Plugin& p, std::ostream* out) {
     *out << p.name;
 }
 
-const Plugin plugins[] = {
-    {"Tarvik", VST2_TARVIK, [] { return new plugins::TarvikEffect; }},
-    {"Ombrel", VST2_OMBREL, [] { return new plugins::OmbrelEffect; }},
-    {"Quisel", VST2_QUISEL, [] { return new plugins::QuiselEffect; }},
-};
+std::vector<Plugin> everyPlugin() {
+    std::vector<Plugin> plugins;
+    for (const test_support::EffectFiles& files : test_support::effectFiles()) {
+        plugins.push_back(
+            {files.name(), files.vst2, files.lv2Bundle, files.clap, files.effect->parts.makeCore});
+    }
+    return plugins;
+}
 
 std::vector<float> phraseAt(int rate) {
     PhraseSettings settings;
@@ -472,8 +476,8 @@ TEST_P(FactorySounds, LoadAsLv2AndClapPresets) {
     const auto list = sounds();
     const std::string name = GetParam().name;
     const std::string folder = freshOutputFolder("presets-" + name);
-    for (const std::string& path : {std::string(LV2_FOLDER) + "/" + name + ".lv2",
-                                    std::string(CLAP_FOLDER) + "/" + name + ".clap"}) {
+    for (const std::string& path :
+         {std::string(GetParam().lv2Bundle), std::string(GetParam().clap)}) {
         SCOPED_TRACE(path);
         const auto presets = presetsOf(path);
         // The 16 programs stay beside them (LV2 hosts list presets in an order of their own).
@@ -539,7 +543,7 @@ TEST_P(FactorySounds, LoadFromVst2BankAndProgramFiles) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, FactorySounds, testing::ValuesIn(plugins),
+INSTANTIATE_TEST_SUITE_P(Plugins, FactorySounds, testing::ValuesIn(everyPlugin()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

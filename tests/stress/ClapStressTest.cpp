@@ -36,6 +36,7 @@
 #include "framework/effect/clapabi/Interface.h"
 #include "tests/stress/StressHost.h"
 #include "tests/support/ClapTestHost.h"
+#include "tests/support/EffectPaths.h"
 #ifdef QMT_STRESS_X11
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -48,16 +49,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-struct Plugin {
-    const char* name;
-    const char* id;
-};
-
-const Plugin plugins[] = {
-    {"Tarvik", "qmt-effects.tarvik"},
-    {"Ombrel", "qmt-effects.ombrel"},
-    {"Quisel", "qmt-effects.quisel"},
-};
+using Plugin = test_support::EffectPaths;
 
 using stress::Backend;
 using Case = stress::Case<Plugin>;
@@ -297,13 +289,18 @@ class ClapStress : public stress::StressTest<Plugin> {};
 TEST_P(ClapStress, ProcessingWithEventsWhileTheEditorStateAndPresetsChange) {
     const Case c = GetParam();
 
-    ClapLibrary library(std::string(QMT_CLAP_FOLDER) + "/" + c.plugin.name + ".clap");
+    ClapLibrary library(c.plugin.clap);
     ASSERT_NE(library.factory, nullptr) << library.error;
+    // Each CLAP file holds its one effect.
+    ASSERT_EQ(library.factory->get_plugin_count(library.factory), 1u);
+    const clap_plugin_descriptor* descriptor =
+        library.factory->get_plugin_descriptor(library.factory, 0);
+    ASSERT_NE(descriptor, nullptr);
     Host host;
     Counts counts;
     host.counts = &counts;
     const clap_plugin* plugin =
-        library.factory->create_plugin(library.factory, &host.host, c.plugin.id);
+        library.factory->create_plugin(library.factory, &host.host, descriptor->id);
     ASSERT_NE(plugin, nullptr);
     ASSERT_TRUE(plugin->init(plugin));
     const auto* gui =
@@ -460,7 +457,8 @@ TEST_P(ClapStress, ProcessingWithEventsWhileTheEditorStateAndPresetsChange) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, ClapStress, ::testing::ValuesIn(stress::allCases(plugins)),
+INSTANTIATE_TEST_SUITE_P(Plugins, ClapStress,
+                         ::testing::ValuesIn(stress::allCases(test_support::effectPaths())),
                          stress::caseName<Plugin>);
 
 } // namespace

@@ -1,4 +1,4 @@
-// The shipped libraries, loaded as hosts load them, under three host threads at once:
+// Every listed effect's VST 2 library, loaded as hosts load it, under three host threads at once:
 // - the audio thread processes blocks of 1 to 512 frames with both processing functions and
 //   automates a random parameter every block;
 // - the editor thread opens the editor, idles it for a few milliseconds and closes it, over
@@ -23,6 +23,7 @@
 
 #include "framework/effect/vst2/Interface.h"
 #include "tests/stress/StressHost.h"
+#include "tests/support/EffectPaths.h"
 
 namespace {
 
@@ -37,16 +38,7 @@ constexpr int fewestEditorCycles = 50;
 constexpr auto timeLimit = 8s;
 constexpr auto hardTimeLimit = 120s;
 
-struct Plugin {
-    const char* name;
-    const char* library;
-};
-
-const Plugin plugins[] = {
-    {"Tarvik", QMT_TARVIK},
-    {"Ombrel", QMT_OMBREL},
-    {"Quisel", QMT_QUISEL},
-};
+using Plugin = test_support::EffectPaths;
 
 using stress::Backend;
 using Case = stress::Case<Plugin>;
@@ -163,7 +155,7 @@ TEST_P(EditorStress, AutomationProgramsAndEditorOpenCloseAtOnce) {
     void* parent = c.backend == Backend::x11 ? reinterpret_cast<void*>(hostWindow.id()) : nullptr;
 
     std::string error;
-    AEffect* effect = instantiate(c.plugin.library, error);
+    AEffect* effect = instantiate(c.plugin.vst2, error);
     ASSERT_NE(effect, nullptr) << error;
     dispatch(effect, effOpen);
     dispatch(effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
@@ -210,7 +202,8 @@ TEST_P(EditorStress, AutomationProgramsAndEditorOpenCloseAtOnce) {
     EXPECT_GT(counts.programChanges.load(), 50);
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, EditorStress, ::testing::ValuesIn(stress::allCases(plugins)),
+INSTANTIATE_TEST_SUITE_P(Plugins, EditorStress,
+                         ::testing::ValuesIn(stress::allCases(test_support::effectPaths())),
                          stress::caseName<Plugin>);
 
 } // namespace

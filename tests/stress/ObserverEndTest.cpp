@@ -8,9 +8,10 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
 
-#include "plugins/tarvik/TarvikEffect.h"
+#include "framework/effect/editors/EffectList.h"
 
 namespace {
 
@@ -42,9 +43,13 @@ const Telling tellings[] = {
     {"a program rename", [](effect::EffectCore& core) { core.setProgramName("Late"); }},
 };
 
-TEST(ObserverEnd, NoCallIsUnderWayOnceTheObserverIsTakenAway) {
+class ObserverEnd : public testing::TestWithParam<effect::ListedEffect> {};
+
+TEST_P(ObserverEnd, NoCallIsUnderWayOnceTheObserverIsTakenAway) {
     for (const Telling& telling : tellings) {
-        plugins::TarvikEffect core;
+        std::unique_ptr<effect::EffectCore> made(GetParam().parts.makeCore());
+        ASSERT_NE(made, nullptr);
+        effect::EffectCore& core = *made;
         auto observer = std::make_unique<SlowObserver>();
         core.setObserver(observer.get());
         std::thread teller([&] { telling.tell(core); });
@@ -57,5 +62,8 @@ TEST(ObserverEnd, NoCallIsUnderWayOnceTheObserverIsTakenAway) {
         teller.join();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Effects, ObserverEnd, testing::ValuesIn(effect::listedEffects()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

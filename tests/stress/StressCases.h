@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,8 +21,7 @@ template <class Plugin> void PrintTo(const Case<Plugin>& c, std::ostream* out) {
     *out << c.plugin.name << (c.backend == Backend::x11 ? " in an X11 window" : " headless");
 }
 
-template <class Plugin, std::size_t N>
-std::vector<Case<Plugin>> allCases(const Plugin (&plugins)[N]) {
+template <class Plugin> std::vector<Case<Plugin>> allCases(std::span<const Plugin> plugins) {
     std::vector<Case<Plugin>> cases;
     for (const Plugin& plugin : plugins) {
         cases.push_back({plugin, Backend::headless});
@@ -31,7 +30,7 @@ std::vector<Case<Plugin>> allCases(const Plugin (&plugins)[N]) {
     return cases;
 }
 
-// The case's part of the test's name: TarvikHeadless, TarvikInX11.
+// The case's part of the test's name: the effect's name and Headless or InX11.
 template <class Plugin> std::string caseName(const ::testing::TestParamInfo<Case<Plugin>>& info) {
     return std::string(info.param.plugin.name) +
            (info.param.backend == Backend::x11 ? "InX11" : "Headless");
