@@ -34,6 +34,10 @@ public:
     // both sides together and once with them apart. The factory sounds' test measures the
     // level of each band over short frames on each side, which tells these apart where the
     // average level alone would not.
+    // The largest magnitude an input sample keeps: beyond it the input counts as this, and an
+    // input that is not a number as silence, so the output is always finite.
+    static constexpr float kInputLimit = 32768.0f;
+
     static constexpr effect::Sound sounds[] = {
         // rate   depth  spread
         {"Slow Swell", {0.2f, 0.9f, 0.0f}},    {"Slow Wide Swell", {0.2f, 0.9f, 1.0f}},

@@ -8,6 +8,7 @@
 #include "framework/effect/core/SinglePathProcessing.h"
 #include "framework/effect/core/ValueTexts.h"
 #include "framework/effect/dsp/ProcessBlock.h"
+#include "framework/effect/dsp/SignalLimit.h"
 
 namespace plugins {
 
@@ -64,7 +65,7 @@ void TremblaEffect::run(const float* input, float* left, float* right, std::int3
 
     double phase = state.phase;
     for (std::int32_t i = 0; i < sampleFrames; ++i) {
-        const float x = input[i];
+        const float x = withinLimit(input[i], kInputLimit);
         double behind = phase - lag;
         if (behind < 0.0) {
             behind += 1.0;

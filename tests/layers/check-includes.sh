@@ -8,7 +8,7 @@
 # own format's interface definitions and no other adapter. The interface definitions
 # (framework/effect/vst2 and framework/effect/clapabi) include nothing of ours, host/ includes
 # only them (its loaders and what they share never the host tool over them, host/plughost and
-# host/platform_win32), each plug-in only its own folder of plugins/ and the headers they share
+# host/platform_win32), each plug-in (plugins/<name>/, examples/<name>/) only its own folder and the headers they share
 # at its root, and only the testing interface itself includes platform/testing. The file formats (fileformats/: BMP, PNG, WAV) stand apart below them
 # all: they include nothing of ours, and the host and the testing interface may use them.
 # Inside platform/ the sub-layers run one way too, lowest first: the kernel services (with the
@@ -32,7 +32,11 @@ layer_of() {
     framework/gui/*) echo gui ;;
     platform/testing/*) echo testing ;;
     platform/*) echo platform ;;
-    plugins/*) echo plugins ;;
+    # What an effect's folder holds for the tools and benchmarks over it (its artwork's design,
+    # its hand-written kernels) and its own tests are theirs, not the effect's.
+    plugins/*/resources/Design.cpp | examples/*/resources/Design.cpp | *KernelBench.cpp | \
+        examples/*/tests/*) echo other ;;
+    plugins/* | examples/*) echo plugins ;;
     host/plughost/* | host/platform_win32/*) echo "host tool" ;;
     host/*) echo host ;;
     fileformats/*) echo fileformats ;;
@@ -96,12 +100,13 @@ allowed() {
         ;;
     plugins)
         if [[ $target_layer == plugins ]]; then
-            # plugins/<name>/: only the plug-in's own folder, and the headers at the root of
-            # plugins/ that the plug-ins share (no plug-in's folder).
-            local own=${file#plugins/}
-            own=plugins/${own%%/*}/
+            # plugins/<name>/ (or examples/<name>/): only the plug-in's own folder, and the
+            # headers at the root of plugins/ that the plug-ins share (no plug-in's folder).
+            local top=${file%%/*}
+            local own=${file#"$top"/}
+            own=$top/${own%%/*}/
             local rest=${target#plugins/}
-            [[ $target == "$own"* || $rest != */* ]]
+            [[ $target == "$own"* || ($target == plugins/* && $rest != */*) ]]
         else
             [[ $target_layer != host && $target_layer != "host tool" &&
                 $target_layer != testing && $target_layer != other && $target_layer != fileformats ]]
@@ -117,7 +122,7 @@ allowed() {
 }
 
 folders=()
-for folder in framework platform plugins host fileformats; do
+for folder in framework platform plugins examples host fileformats; do
     [[ -d $folder ]] && folders+=("$folder")
 done
 if ((${#folders[@]} == 0)); then

@@ -2,6 +2,7 @@
 // threads that open it, parents that change under it or go before it, many openings, two
 // libraries' editors side by side, and a host that only ever calls the editor's idle.
 // The test framework first: the X headers define names it uses.
+#include "tests/support/WaitFor.h"
 #include "tests/x11/EditorHost.h"
 
 #include <X11/Xlib.h>
@@ -194,8 +195,14 @@ TEST_F(X11EditorTest, TwoHundredOpeningsLeaveNothingOnTheServer) {
         cycled.closeEditor();
     }
     keeper.idle();
-    EXPECT_EQ(cycled.window.childCount(), 0);
-    EXPECT_EQ(serverResources(display, kept), before);
+    // The editors' requests travel on the library's connection, this question on the host's:
+    // the server may answer it before it has taken the last close.
+    EXPECT_TRUE(support::waitFor([&] { return cycled.window.childCount() == 0; },
+                                 std::chrono::milliseconds(3000)))
+        << cycled.window.childCount() << " windows left in the host's";
+    EXPECT_TRUE(support::waitFor([&] { return serverResources(display, kept) == before; },
+                                 std::chrono::milliseconds(3000)))
+        << "the editors' connection holds more than before the 200 openings";
     keeper.closeEditor();
 }
 
