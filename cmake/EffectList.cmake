@@ -7,7 +7,8 @@
 #                                         SHIPPED leaves out the framework's examples
 #   qmt_effect_property(out NAME KEY)     KEY: LOWER ("echo"), FOLDER (the source folder,
 #                                         relative to the root: "plugins/echo"), SUMMARY (the
-#                                         effect's one line), SHIPPED (ON or OFF)
+#                                         effect's one line), SHIPPED (ON or OFF), KIND
+#                                         (shipped or example), FLAG (true or false)
 #   qmt_effect_targets(out KIND [SHIPPED]) the targets of one kind that this build makes:
 #                                         CORE (echo_core), VST2 (Echo), LV2 (the bundle,
 #                                         echo_lv2_bundle), CLAP (echo_clap)
@@ -46,10 +47,15 @@ function(qmt_list_effect name)
     set_property(GLOBAL PROPERTY QMT_EFFECT_${name}_LOWER ${lower})
     set_property(GLOBAL PROPERTY QMT_EFFECT_${name}_FOLDER ${folder})
     set_property(GLOBAL PROPERTY QMT_EFFECT_${name}_SUMMARY "${EFFECT_SUMMARY}")
+    # SHIPPED for CMake's conditions, KIND for files (shipped or example), FLAG for C++ and JSON.
     if(EFFECT_EXAMPLE)
         set_property(GLOBAL PROPERTY QMT_EFFECT_${name}_SHIPPED OFF)
+        set_property(GLOBAL PROPERTY QMT_EFFECT_${name}_KIND example)
+        set_property(GLOBAL PROPERTY QMT_EFFECT_${name}_FLAG false)
     else()
         set_property(GLOBAL PROPERTY QMT_EFFECT_${name}_SHIPPED ON)
+        set_property(GLOBAL PROPERTY QMT_EFFECT_${name}_KIND shipped)
+        set_property(GLOBAL PROPERTY QMT_EFFECT_${name}_FLAG true)
     endif()
 endfunction()
 
@@ -127,12 +133,7 @@ function(qmt_write_effect_list)
         qmt_effect_property(lower ${name} LOWER)
         qmt_effect_property(source ${name} FOLDER)
         qmt_effect_property(summary ${name} SUMMARY)
-        qmt_effect_property(shipped ${name} SHIPPED)
-        if(shipped)
-            set(kind shipped)
-        else()
-            set(kind example)
-        endif()
+        qmt_effect_property(kind ${name} KIND)
         string(APPEND table "${name}\t${lower}\t${kind}\t${source}\t${summary}\n")
     endforeach()
     file(CONFIGURE OUTPUT ${folder}/effects.tsv CONTENT "${table}" @ONLY)
@@ -147,12 +148,7 @@ function(qmt_write_effect_list)
         qmt_effect_property(lower ${name} LOWER)
         qmt_effect_property(source ${name} FOLDER)
         qmt_effect_property(summary ${name} SUMMARY)
-        qmt_effect_property(shipped ${name} SHIPPED)
-        if(shipped)
-            set(shipped true)
-        else()
-            set(shipped false)
-        endif()
+        qmt_effect_property(shipped ${name} FLAG)
         string(APPEND includes "#include \"${source}/${name}Bitmaps.h\"\n"
                                "#include \"${source}/${name}Editor.h\"\n"
                                "#include \"${source}/${name}Effect.h\"\n")
