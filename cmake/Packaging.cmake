@@ -135,7 +135,11 @@ if(TARGET manual)
     list(APPEND windows_folders ${QMT_MANUAL_DIR}/html manual)
 endif()
 if(TARGET sound_files)
-    list(APPEND windows_folders ${QMT_SOUNDS_DIR}/vst2 sounds)
+    # The shipped effects' folders one by one: the build writes the examples' sounds beside them.
+    qmt_effects(sounded_effects SHIPPED)
+    foreach(name IN LISTS sounded_effects)
+        list(APPEND windows_folders ${QMT_SOUNDS_DIR}/vst2/${name} sounds/${name})
+    endforeach()
 endif()
 file(WRITE ${CMAKE_BINARY_DIR}/CPackWindowsConfig.cmake
      "# The Windows archive; made by cpack --config CPackWindowsConfig.cmake\n"
