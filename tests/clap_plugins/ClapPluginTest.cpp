@@ -448,16 +448,16 @@ TEST_P(ClapPluginTest, ValueTextsBothWays) {
 }
 
 // Where a number lies in a mapped parameter's range, 0..1, taken at the ends beyond it.
-double mappedValue(const effect::ParameterSpec& spec, double number) {
-    const double low = spec.range.low;
-    const double high = spec.range.high;
+double mappedValue(const effect::ParameterSpec& parameter, double number) {
+    const double low = parameter.range.low;
+    const double high = parameter.range.high;
     if (number <= low) {
         return 0.0;
     }
     if (number >= high) {
         return 1.0;
     }
-    return spec.valueText == effect::ValueText::logarithmic
+    return parameter.valueText == effect::ValueText::logarithmic
                ? std::log(number / low) / std::log(high / low)
                : (number - low) / (high - low);
 }
@@ -500,15 +500,15 @@ TEST_P(ClapPluginTest, TextsGiveOnlyFiniteValuesInRange) {
         char half[64] = {};
         ASSERT_TRUE(params->value_to_text(a.plugin, id, 0.5, half, sizeof half));
         const bool wholeNumber = std::strchr(half, '.') == nullptr;
-        const effect::ParameterSpec& spec = p.files->effect->parts.info.parameters[id];
+        const effect::ParameterSpec& parameter = p.files->effect->parts.info.parameters[id];
         for (const auto& c : cases) {
             double value = -3.0;
             const bool taken = params->text_to_value(a.plugin, id, c.text, &value);
             double expected = decibels ? c.decibels : c.number;
-            if (effect::isMapped(spec.valueText) && expected >= 0.0) {
+            if (effect::isMapped(parameter.valueText) && expected >= 0.0) {
                 // A mapped parameter's text is a number of its range: the value is where the
                 // number lies in it, at the end beyond it.
-                expected = mappedValue(spec, std::strtod(c.text, nullptr));
+                expected = mappedValue(parameter, std::strtod(c.text, nullptr));
             }
             if (expected == refused) {
                 EXPECT_FALSE(taken)
